@@ -1,0 +1,18 @@
+#pragma once
+// The command line of tessary-copy.
+
+#include "engine/CopyOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TCliRequest {
+    enum Action { Run, ShowHelp, ShowVersion, UsageError } What = Run;
+    QString Error; // for UsageError: what is wrong
+    TCopyOptionValues Options;
+};
+
+// Arguments without the program name.
+TCliRequest ParseCommandLine(const QStringList &args);
+
+QString UsageText();

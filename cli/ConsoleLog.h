@@ -1,0 +1,43 @@
+#pragma once
+// The run's output on a terminal: log lines on stdout as they come, dialogs
+// and a live status line on stderr.
+
+#include "engine/CopyLog.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+
+class TCopyRun;
+
+class TConsoleLog : public CopyLog {
+public:
+    // StopRequests counts Ctrl-C presses; the run is asked to stop at the next pause.
+    TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stopRequests);
+    void SetRun(TCopyRun *run) { FRun = run; }
+
+    void ClearLog() override {}
+    void AppendLine(const QString &line) override;
+    void SetStatus(const QString &text) override;
+    void ProcessMessages() override;
+    void SetButtonCaption(const QString &) override {}
+    bool ConfirmDeleteSource(const QString &question) override;
+    void ShowCopyError(const QString &message) override;
+    void ShowStartError(const QString &message) override;
+
+    const QString &Status() const { return FStatus; }
+    // Removes the live status line from the terminal.
+    void EndStatus();
+
+private:
+    FILE *FOut;
+    FILE *FErr;
+    const volatile sig_atomic_t &FStopRequests;
+    TCopyRun *FRun = nullptr;
+    bool FLiveStatus;       // stderr is a terminal
+    bool FStatusShown = false;
+    QElapsedTimer FSinceStatus;
+    QString FStatus;
+};

@@ -1,0 +1,87 @@
+// tessary-copy: one copy run of the engine from the command line.
+
+#include "cli/CliOptions.h"
+#include "cli/ConsoleLog.h"
+#include "engine/CopyRun.h"
+#include "fileops/PendingTempFile.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+volatile sig_atomic_t gInterrupts = 0;
+
+// The first Ctrl-C asks the run to stop; the second ends the program at
+// once, without leaving a partial file behind.
+void OnInterrupt(int)
+{
+    gInterrupts = gInterrupts + 1;
+    if (gInterrupts >= 2) {
+        RemovePendingTempFile();
+        _exit(130);
+    }
+}
+
+void InstallInterruptHandler()
+{
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int UsageError(const QString &error)
+{
+    const QString text = QStringLiteral("tessary-copy: ") + error +
+                         QStringLiteral("\nTry 'tessary-copy --help' for more information.\n");
+    fputs(text.toLocal8Bit().constData(), stderr);
+    return 2;
+}
+
+int ExitStatus(const TRunResult &result)
+{
+    if (gInterrupts > 0)
+        return 130;
+    if (!result.Started)
+        return 2;
+    return (result.Failed > 0 || result.FolderUnreadable) ? 1 : 0;
+}
+
+int RunCopy(const TCopyOptionValues &options)
+{
+    TConsoleLog log(stdout, stderr, gInterrupts);
+    TCopyRun run(options, log);
+    log.SetRun(&run);
+    InstallInterruptHandler();
+    run.Click();
+    log.EndStatus();
+    if (run.LastResult().Started)
+        log.AppendLine(log.Status());
+    return ExitStatus(run.LastResult());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const TCliRequest request = ParseCommandLine(app.arguments().mid(1));
+    switch (request.What) {
+    case TCliRequest::ShowHelp:
+        fputs(UsageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case TCliRequest::ShowVersion:
+        puts("tessary-copy " TESSARY_VERSION_SHORT);
+        return 0;
+    case TCliRequest::UsageError:
+        return UsageError(request.Error);
+    case TCliRequest::Run:
+        break;
+    }
+    return RunCopy(request.Options);
+}

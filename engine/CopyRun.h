@@ -1,0 +1,45 @@
+#pragma once
+// One copy run, started and stopped by the Start/Stop button: scan every
+// mask of the filter, then copy the selection flat into the target folder.
+
+#include "engine/CopyLog.h"
+#include "engine/CopyOptions.h"
+
+#include <QString>
+
+class TSelectionList;
+
+// What the last run came to, for callers that report it (the command line).
+struct TRunResult {
+    bool Started = false;          // false when the run was refused at the start
+    unsigned Copied = 0;
+    unsigned Skipped = 0;
+    unsigned Deleted = 0;
+    unsigned Failed = 0;           // copies that failed
+    bool FolderUnreadable = false; // a folder of the source could not be listed
+};
+
+class TCopyRun {
+public:
+    TCopyRun(const CopyOptions &options, CopyLog &log) : FOptions(options), FLog(log) {}
+
+    // A click on Start/Stop: starts a run, or asks the running one to stop at
+    // its next checkpoint. Returns when the run it started has ended.
+    void Click();
+
+    bool Running() const { return FRunning; }
+    const TRunResult &LastResult() const { return FResult; }
+
+private:
+    bool CanStart();
+    void RunPhases(QString filter, const QString &targetBase);
+    void ScanPhase(QString filter, TSelectionList &selection);
+    void CopyPhase(const TSelectionList &selection, const QString &targetBase);
+    void CopyEntry(const QString &name, const QString &source, const QString &target);
+    void Finish();
+
+    const CopyOptions &FOptions;
+    CopyLog &FLog;
+    bool FRunning = false;
+    TRunResult FResult;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The texts of a copy run, translated in the "default" domain where they are used.
+
+#include "platform/Translation.h"
+
+namespace RunTexts {
+inline constexpr const char *Start = N_("Start");
+inline constexpr const char *Stop = N_("Stop");
+inline constexpr const char *ConfirmDeleteLine1 =
+    N_("You selected the option \"Delete source files after successful copy\"!");
+inline constexpr const char *ConfirmDeleteLine2 = N_("Do you really want to start copying files?");
+inline constexpr const char *NoSourceFolder = N_("No source folder given");
+inline constexpr const char *NoTargetFolder = N_("No target folder given");
+inline constexpr const char *Scanning = N_("Scanning: ");
+inline constexpr const char *CannotReadFolder = N_("Cannot read folder");
+inline constexpr const char *CopyFiles = N_("Copy files:");
+inline constexpr const char *Copying = N_("Copying: ");
+inline constexpr const char *Skipped = N_("Skipped: ");
+inline constexpr const char *ErrorCopyingFile = N_("Error copying file: ");
+inline constexpr const char *ErrorCode = N_(" - Error (0x%.8x)");
+inline constexpr const char *Source = N_("Source: ");
+inline constexpr const char *NoFiles = N_("No files");
+inline constexpr const char *StatusWithDeleted = N_("Status: %u copied, %u deleted, %u skipped");
+inline constexpr const char *StatusCopiedSkipped = N_("Status: %u copied, %u skipped");
+} // namespace RunTexts
+
+// Fixed prefixes of the log lines; they are not translated.
+namespace LogPrefix {
+inline const QString Done = QStringLiteral("  ");
+inline const QString Failed = QStringLiteral("* ");
+inline const QString Skipped = QStringLiteral("  * ");
+inline const QString FailedDetail = QStringLiteral("*   ");
+} // namespace LogPrefix

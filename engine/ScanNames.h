@@ -1,0 +1,20 @@
+#pragma once
+// Name and path texts of the source scan.
+
+#include <QString>
+
+// Dir and Name joined by exactly one delimiter; an empty part gives the other.
+QString JoinPath(const QString &dir, const QString &name);
+
+// The text after the last "." of the last path component; empty without one.
+QString GetExtension(const QString &name);
+// Name without that "." and what follows it.
+QString RemoveExtension(const QString &name);
+// RemoveExtension(Name) + Suffix + Ext, with "." put before a non-empty Ext that lacks it.
+QString ReplaceNameEnd(const QString &name, const QString &suffix, const QString &ext);
+// Suffix inserted before the extension: "a.txt", "-1" gives "a-1.txt".
+QString InsertNameSuffix(const QString &name, const QString &suffix);
+
+// A path cut to about MaxLen characters for the status line, folders in the
+// middle replaced by "...".
+QString ShortenPath(const QString &s, qsizetype maxLen);

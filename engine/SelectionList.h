@@ -1,0 +1,33 @@
+#pragma once
+// The run's selection: target names with their source files, in the order
+// the names were first found, which is the order of copying.
+
+#include "engine/FileData.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+struct TSelectionEntry {
+    QString Name; // the target file's name
+    TFileData Data;
+};
+
+class TSelectionList {
+public:
+    // The first entry whose name equals Name case-insensitively, or -1.
+    qsizetype IndexOf(const QString &name) const;
+    // Appends an entry; a name not yet indexed is indexed at this entry.
+    void Append(const QString &name, const TFileData &data);
+
+    TSelectionEntry &operator[](qsizetype i) { return FEntries[size_t(i)]; }
+    const TSelectionEntry &operator[](qsizetype i) const { return FEntries[size_t(i)]; }
+    qsizetype Count() const { return qsizetype(FEntries.size()); }
+    auto begin() const { return FEntries.begin(); }
+    auto end() const { return FEntries.end(); }
+
+private:
+    std::vector<TSelectionEntry> FEntries;
+    QHash<QString, qsizetype> FIndex; // case-folded name -> first entry
+};

@@ -1,0 +1,123 @@
+#include "fileops/ExtFileStream.h"
+
+#include "fileops/SafeFormat.h"
+#include "fileops/SystemErrors.h"
+#include "platform/FileSystem.h"
+#include "platform/Translation.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+EExtFileStreamError::EExtFileStreamError(const QString &msg, int error)
+    : std::runtime_error(msg.toStdString()), ErrorCode(error), FMessage(msg)
+{
+}
+
+EExtFileStreamError EExtFileStreamError::CreateResFmt(const char *resString, const QString &arg,
+                                                      int error)
+{
+    return {SafeFormat(gnugettext::LoadResString(resString), {arg}), error};
+}
+
+ECopyError ECopyError::CreateResFmt(const char *resString, const QString &arg, int error)
+{
+    return {SafeFormat(gnugettext::LoadResString(resString), {arg}), error};
+}
+
+namespace {
+
+// The open flags of Mode, or -1 for a mode that is not valid.
+int OpenFlags(uint16_t mode)
+{
+    if ((mode & 0xFF00) == fmCreate)
+        return O_RDWR | O_CREAT | ((mode & fmCreateExclusive) ? O_EXCL : O_TRUNC);
+    const int share = (mode >> 4) & 0x0F;
+    if ((mode & 0x03) > fmOpenReadWrite || share > 4 || (mode & 0xFF00) != 0)
+        return -1;
+    static constexpr int access[] = {O_RDONLY, O_WRONLY, O_RDWR};
+    return access[mode & 0x03];
+}
+
+[[noreturn]] void RaiseOpenError(const char *resString, const QString &fileName, int error)
+{
+    const QString expanded = QFileInfo(fileName).absoluteFilePath();
+    const QString msg = SafeFormat(gnugettext::LoadResString(resString),
+                                   {expanded, SystemMessageText(error)});
+    throw EExtFileStreamError(msg, error);
+}
+
+} // namespace
+
+TExtFileStream::TExtFileStream(const QString &fileName, uint16_t mode, uint32_t rights)
+{
+    const bool create = (mode & 0xFF00) == fmCreate;
+    const char *failure = create ? N_("Cannot create file \"%s\". %s")
+                                 : N_("Cannot open file \"%s\". %s");
+    const int flags = OpenFlags(mode);
+    if (flags < 0)
+        RaiseOpenError(failure, fileName, EINVAL);
+    const mode_t perms = rights != 0 ? mode_t(rights & 07777) : 0666;
+    do {
+        FHandle = open(EncodePath(fileName).constData(), flags | O_CLOEXEC, perms);
+    } while (FHandle < 0 && errno == EINTR);
+    if (FHandle < 0)
+        RaiseOpenError(failure, fileName, errno);
+    FFileName = fileName;
+}
+
+TExtFileStream::~TExtFileStream()
+{
+    Close();
+}
+
+int TExtFileStream::Close()
+{
+    if (FHandle < 0)
+        return 0;
+    const int result = close(FHandle) == 0 ? 0 : errno;
+    FHandle = -1;
+    return result == EINTR ? 0 : result;
+}
+
+int TExtFileStream::Read(void *buffer, int64_t count, int64_t &readCount)
+{
+    auto *bytes = static_cast<char *>(buffer);
+    readCount = 0;
+    while (readCount < count) {
+        const ssize_t n = read(FHandle, bytes + readCount, size_t(count - readCount));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            readCount = -1;
+            return err;
+        }
+        if (n == 0)
+            break;
+        readCount += n;
+    }
+    return 0;
+}
+
+int TExtFileStream::Write(const void *buffer, int64_t count, int64_t &writeCount)
+{
+    const auto *bytes = static_cast<const char *>(buffer);
+    writeCount = 0;
+    while (writeCount < count) {
+        const ssize_t n = write(FHandle, bytes + writeCount, size_t(count - writeCount));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            writeCount = -1;
+            return err;
+        }
+        if (n == 0)
+            break; // no progress: the caller sees a short write
+        writeCount += n;
+    }
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The temporary file a copy is writing, so that a program ended by a signal
+// can remove it and leave no partial file behind.
+
+#include <QString>
+
+void SetPendingTempFile(const QString &path);
+void ClearPendingTempFile();
+
+// Removes the pending temporary file, if any. Safe to call from a signal handler.
+void RemovePendingTempFile();

@@ -1,0 +1,111 @@
+#include "fileops/SafeFormat.h"
+
+#include "platform/Translation.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Spec {
+    bool LeftAlign = false;
+    int Width = 0;
+    int Precision = -1;
+    QChar Kind;
+};
+
+std::optional<QString> FormatNumber(const Spec &spec, const FormatArg &arg)
+{
+    QString digits;
+    bool negative = false;
+    if (const auto *s = std::get_if<int64_t>(&arg)) {
+        if (spec.Kind == u'd') {
+            negative = *s < 0;
+            digits = QString::number(negative ? -static_cast<uint64_t>(*s) : uint64_t(*s));
+        } else {
+            // As the unsigned 32-bit value where it fits, like a DWORD code.
+            const uint64_t u = (*s >= INT32_MIN && *s < 0) ? uint32_t(*s) : uint64_t(*s);
+            digits = QString::number(u, spec.Kind == u'x' ? 16 : 10);
+        }
+    } else if (const auto *u = std::get_if<uint64_t>(&arg)) {
+        digits = QString::number(*u, spec.Kind == u'x' ? 16 : 10);
+    } else {
+        return std::nullopt;
+    }
+    if (spec.Kind == u'x')
+        digits = digits.toUpper();
+    if (spec.Precision > digits.size())
+        digits = QString(spec.Precision - digits.size(), u'0') + digits;
+    return negative ? u'-' + digits : digits;
+}
+
+std::optional<QString> FormatOne(const Spec &spec, const FormatArg &arg)
+{
+    std::optional<QString> text;
+    if (spec.Kind == u's') {
+        if (const auto *s = std::get_if<QString>(&arg))
+            text = spec.Precision >= 0 ? s->left(spec.Precision) : *s;
+    } else {
+        text = FormatNumber(spec, arg);
+    }
+    if (text && text->size() < spec.Width) {
+        const QString pad(spec.Width - text->size(), u' ');
+        *text = spec.LeftAlign ? *text + pad : pad + *text;
+    }
+    return text;
+}
+
+int ReadNumber(const QString &format, qsizetype &i)
+{
+    int value = 0;
+    while (i < format.size() && format[i].isDigit() && value < 100000)
+        value = value * 10 + format[i++].digitValue();
+    return value;
+}
+
+std::optional<QString> TryFormat(const QString &format, const std::vector<FormatArg> &args)
+{
+    QString out;
+    size_t next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%') {
+            out += format[i];
+            continue;
+        }
+        if (++i >= format.size())
+            return std::nullopt;
+        if (format[i] == u'%') {
+            out += u'%';
+            continue;
+        }
+        Spec spec;
+        if (format[i] == u'-') {
+            spec.LeftAlign = true;
+            ++i;
+        }
+        spec.Width = ReadNumber(format, i);
+        if (i < format.size() && format[i] == u'.') {
+            ++i;
+            spec.Precision = ReadNumber(format, i);
+        }
+        if (i >= format.size() || next >= args.size())
+            return std::nullopt;
+        spec.Kind = format[i].toLower();
+        if (spec.Kind != u's' && spec.Kind != u'd' && spec.Kind != u'u' && spec.Kind != u'x')
+            return std::nullopt;
+        const auto text = FormatOne(spec, args[next++]);
+        if (!text)
+            return std::nullopt;
+        out += *text;
+    }
+    return out;
+}
+
+} // namespace
+
+QString SafeFormat(const QString &format, std::initializer_list<FormatArg> args)
+{
+    if (auto text = TryFormat(format, std::vector<FormatArg>(args)))
+        return *text;
+    return gnugettext::LoadResString(N_("Format error: ")) + format;
+}

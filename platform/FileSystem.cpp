@@ -1,0 +1,168 @@
+#include "platform/FileSystem.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+bool TFileStat::IsDir() const
+{
+    return S_ISDIR(Mode);
+}
+
+bool TFileStat::IsRegular() const
+{
+    return S_ISREG(Mode);
+}
+
+QByteArray EncodePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString DecodePath(const QByteArray &path)
+{
+    return QFile::decodeName(path);
+}
+
+static TimeSpec ToTimeSpec(const struct statx_timestamp &ts)
+{
+    return {ts.tv_sec, static_cast<int32_t>(ts.tv_nsec)};
+}
+
+static void FillFromStatx(const struct statx &sx, TFileStat &st)
+{
+    st.Mode = sx.stx_mode;
+    st.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.Ino = sx.stx_ino;
+    st.Size = static_cast<int64_t>(sx.stx_size);
+    st.MTime = ToTimeSpec(sx.stx_mtime);
+    st.ATime = ToTimeSpec(sx.stx_atime);
+    st.BirthTime = (sx.stx_mask & STATX_BTIME) ? ToTimeSpec(sx.stx_btime) : st.MTime;
+}
+
+int StatAt(int dirFd, const char *name, bool followLink, TFileStat &st)
+{
+    constexpr unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
+    struct statx sx {};
+    const int flags = AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH);
+    if (statx(dirFd, name, flags, mask, &sx) != 0)
+        return errno;
+    st = TFileStat{};
+    FillFromStatx(sx, st);
+    if (!S_ISLNK(sx.stx_mode))
+        return 0;
+    st.IsLink = true;
+    if (!followLink)
+        return 0;
+    struct statx target {};
+    // A link whose target cannot be read is taken as the link itself.
+    if (statx(dirFd, name, 0, mask, &target) == 0)
+        FillFromStatx(target, st);
+    return 0;
+}
+
+int StatPath(const QString &path, bool followLink, TFileStat &st)
+{
+    return StatAt(AT_FDCWD, EncodePath(path).constData(), followLink, st);
+}
+
+uint32_t AttributesOf(const QString &name, const TFileStat &st)
+{
+    uint32_t attr = 0;
+    if (S_ISDIR(st.Mode))
+        attr |= faDirectory;
+    else if (S_ISREG(st.Mode))
+        attr |= faArchive;
+    if (!(st.Mode & S_IWUSR))
+        attr |= faReadOnly;
+    if (name.startsWith(u'.'))
+        attr |= faHidden;
+    if (st.IsLink)
+        attr |= faSymLink;
+    return attr;
+}
+
+bool FileExists(const QString &path)
+{
+    struct stat st {};
+    return stat(EncodePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const QString &path)
+{
+    struct stat st {};
+    return stat(EncodePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static int MakeOneFolder(const QByteArray &path)
+{
+    if (mkdir(path.constData(), 0777) == 0)
+        return 0;
+    const int err = errno;
+    struct stat st {};
+    if (err == EEXIST && stat(path.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    return err;
+}
+
+int ForceDirectories(const QString &path)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    const QByteArray full = EncodePath(path);
+    if (MakeOneFolder(full) == 0)
+        return 0;
+    // Create the parents from the top down, then the folder itself.
+    for (qsizetype i = 1; i < full.size(); ++i) {
+        if (full[i] != '/')
+            continue;
+        const int err = MakeOneFolder(full.left(i));
+        if (err != 0 && err != EACCES)
+            return err;
+    }
+    return MakeOneFolder(full);
+}
+
+int DeleteFilePath(const QString &path)
+{
+    return unlink(EncodePath(path).constData()) == 0 ? 0 : errno;
+}
+
+int RemoveFolder(const QString &path)
+{
+    return rmdir(EncodePath(path).constData()) == 0 ? 0 : errno;
+}
+
+int SetPermissions(const QString &path, mode_t mode)
+{
+    return chmod(EncodePath(path).constData(), mode & 07777) == 0 ? 0 : errno;
+}
+
+int RenamePath(const QString &from, const QString &to)
+{
+    return rename(EncodePath(from).constData(), EncodePath(to).constData()) == 0 ? 0 : errno;
+}
+
+int SetModificationTime(const QString &path, TimeSpec mtime)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(mtime.Sec);
+    times[1].tv_nsec = mtime.NSec;
+    return utimensat(AT_FDCWD, EncodePath(path).constData(), times, 0) == 0 ? 0 : errno;
+}
+
+int64_t UtcOffsetNow()
+{
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    return local.tm_gmtoff;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The file-system services the file layer stands on. Every function that can
+// fail returns 0 or an errno value and never throws.
+
+#include <QString>
+
+#include <cstdint>
+#include <sys/types.h>
+
+inline constexpr QChar PathDelim = u'/';
+
+// Attribute bits, with the meaning they have on Linux.
+enum : uint32_t {
+    faReadOnly = 0x01,  // the owner may not write
+    faHidden = 0x02,    // the name begins with "."
+    faSysFile = 0x04,   // never set on Linux
+    faDirectory = 0x10,
+    faArchive = 0x20,   // a regular file
+    faSymLink = 0x400,  // the path itself is a symbolic link
+};
+
+inline constexpr uint32_t faAnyFile = 511;
+inline constexpr uint32_t FilesOnlyAttributes = faReadOnly | faHidden | faSysFile | faArchive;
+
+struct TimeSpec {
+    int64_t Sec = 0;
+    int32_t NSec = 0;
+};
+
+// What a path leads to. With links followed, a dangling link reports the link
+// itself (IsLink true, IsDir false).
+struct TFileStat {
+    mode_t Mode = 0;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    int64_t Size = 0;
+    TimeSpec MTime;
+    TimeSpec ATime;
+    TimeSpec BirthTime; // the modification time where the file system keeps none
+    bool IsLink = false;
+
+    bool IsDir() const;
+    bool IsRegular() const;
+    bool SameFileAs(const TFileStat &other) const { return Dev == other.Dev && Ino == other.Ino; }
+};
+
+QByteArray EncodePath(const QString &path);
+QString DecodePath(const QByteArray &path);
+
+// Reads the file information of Path; FollowLink reads what a link leads to.
+int StatPath(const QString &path, bool followLink, TFileStat &st);
+int StatAt(int dirFd, const char *name, bool followLink, TFileStat &st);
+
+// Attributes of an entry named Name: what it leads to, plus faSymLink for a link.
+uint32_t AttributesOf(const QString &name, const TFileStat &st);
+
+// True when Path exists and is not a folder (links followed).
+bool FileExists(const QString &path);
+bool DirectoryExists(const QString &path);
+
+// Creates Path with every missing parent folder; 0 when it exists afterwards.
+int ForceDirectories(const QString &path);
+int DeleteFilePath(const QString &path);
+int RemoveFolder(const QString &path);
+
+// Sets the permission bits (links followed).
+int SetPermissions(const QString &path, mode_t mode);
+int RenamePath(const QString &from, const QString &to);
+
+// Sets the modification time only; the access time stays as it is.
+int SetModificationTime(const QString &path, TimeSpec mtime);
+
+// The offset of local time from UTC in seconds, as in effect at this moment.
+int64_t UtcOffsetNow();

@@ -1,0 +1,94 @@
+#include "TempTree.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TempTree::TempTree()
+{
+    EXPECT_TRUE(FDir.isValid());
+}
+
+QString TempTree::Path(const QString &relative) const
+{
+    return relative.isEmpty() ? FDir.path() : FDir.path() + u'/' + relative;
+}
+
+QString TempTree::MakeFile(const QString &relative, const QByteArray &content, int64_t mtime)
+{
+    const QString path = Path(relative);
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(content);
+    file.close();
+    if (mtime != 0)
+        SetMTime(path, mtime);
+    return path;
+}
+
+QString TempTree::MakeFolder(const QString &relative)
+{
+    const QString path = Path(relative);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString TempTree::MakeLink(const QString &relative, const QString &target)
+{
+    const QString path = Path(relative);
+    QDir().mkpath(path.section(u'/', 0, -2));
+    EXPECT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()),
+              0);
+    return path;
+}
+
+QByteArray TempTree::Read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+int64_t TempTree::MTime(const QString &path)
+{
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return st.st_mtim.tv_sec;
+}
+
+void TempTree::SetMTime(const QString &path, int64_t seconds, long nanoseconds)
+{
+    struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), nanoseconds}};
+    EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times,
+                        AT_SYMLINK_NOFOLLOW),
+              0);
+}
+
+unsigned TempTree::Mode(const QString &path)
+{
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+QStringList TempTree::Names(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+bool RunningAsRoot()
+{
+    return geteuid() == 0;
+}

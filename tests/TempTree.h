@@ -1,0 +1,34 @@
+#pragma once
+// A temporary folder tree for tests, removed with the object.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+class TempTree {
+public:
+    TempTree();
+
+    // Full path of a path relative to the tree's root ("" gives the root).
+    QString Path(const QString &relative = {}) const;
+
+    // Creates the file with its folders; Mtime in seconds since 1970 when not 0.
+    QString MakeFile(const QString &relative, const QByteArray &content = {}, int64_t mtime = 0);
+    QString MakeFolder(const QString &relative);
+    QString MakeLink(const QString &relative, const QString &target);
+
+    static QByteArray Read(const QString &path);
+    static int64_t MTime(const QString &path);
+    static void SetMTime(const QString &path, int64_t seconds, long nanoseconds = 0);
+    static unsigned Mode(const QString &path);
+    // The names in a folder, sorted.
+    static QStringList Names(const QString &folder);
+
+private:
+    QTemporaryDir FDir;
+};
+
+// True when the process may ignore file permissions (then permission cases are skipped).
+bool RunningAsRoot();
