@@ -1,8 +1,12 @@
 #include "cli/CliOptions.h"
 
+#include "timeslot/TimePeriod.h"
+
+#include <QRegularExpression>
 #include <optional>
 
-namespace {
+namespace
+{
 
 struct OptionDef {
     QChar Short;
@@ -13,10 +17,15 @@ struct OptionDef {
 const QList<OptionDef> &Options()
 {
     static const QList<OptionDef> defs = {
-        {u'f', QStringLiteral("filter"), true},     {u'r', QStringLiteral("recurse"), false},
-        {u'R', QStringLiteral("no-recurse"), false}, {u'd', QStringLiteral("duplicates"), true},
-        {u'o', QStringLiteral("overwrite"), true},  {u't', QStringLiteral("tolerance"), true},
-        {{}, QStringLiteral("ignore-dst"), false},  {u'h', QStringLiteral("help"), false},
+        {u'f', QStringLiteral("filter"), true},       {u'r', QStringLiteral("recurse"), false},
+        {u'R', QStringLiteral("no-recurse"), false},  {u'd', QStringLiteral("duplicates"), true},
+        {u'o', QStringLiteral("overwrite"), true},    {u't', QStringLiteral("tolerance"), true},
+        {{}, QStringLiteral("ignore-dst"), false},    {{}, QStringLiteral("sync"), false},
+        {{}, QStringLiteral("delete-source"), false}, {u'y', QStringLiteral("yes"), false},
+        {{}, QStringLiteral("since"), true},          {{}, QStringLiteral("before"), true},
+        {{}, QStringLiteral("between"), true},        {{}, QStringLiteral("today-from"), true},
+        {{}, QStringLiteral("last-days"), true},      {{}, QStringLiteral("older-than-days"), true},
+        {{}, QStringLiteral("timestamp"), true},      {u'h', QStringLiteral("help"), false},
         {u'V', QStringLiteral("version"), false},
     };
     return defs;
@@ -45,6 +54,87 @@ std::optional<int> WordIndex(const QString &value, const QStringList &words)
     return i < 0 ? std::nullopt : std::optional<int>(int(i));
 }
 
+// A date as YYYY-MM-DD.
+std::optional<TDateTime> ParseDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!form.match(text).hasMatch() || !date.isValid())
+        return std::nullopt;
+    return DateToDateTime(date);
+}
+
+// A time of day as H:MM or HH:MM, as a fraction of a day.
+std::optional<TDateTime> ParseTimeOfDay(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
+    const auto match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int hours = match.captured(1).toInt();
+    const int minutes = match.captured(2).toInt();
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    return (hours * 60 + minutes) / 1440.0;
+}
+
+std::optional<int32_t> ParseDays(const QString &text)
+{
+    bool ok = false;
+    const int days = text.toInt(&ok);
+    if (!ok || days < 1 || days > 9999)
+        return std::nullopt;
+    return days;
+}
+
+// The time-slot options; returns an error text.
+QString ApplyTimeSlot(const QString &name, const QString &value, TTimePeriod &period)
+{
+    const QString badDate = QStringLiteral("invalid date '%1' for --%2 (YYYY-MM-DD)");
+    if (name == u"since" || name == u"before") {
+        const auto date = ParseDate(value);
+        if (!date)
+            return badDate.arg(value, name);
+        period.Mode = name == u"since" ? TTimeMode::tmNewer : TTimeMode::tmOlder;
+        (name == u"since" ? period.Dat1 : period.Dat2) = *date;
+    } else if (name == u"between") {
+        const QStringList dates = value.split(u',');
+        const auto from = dates.size() == 2 ? ParseDate(dates[0]) : std::nullopt;
+        const auto to = dates.size() == 2 ? ParseDate(dates[1]) : std::nullopt;
+        if (!from || !to)
+            return QStringLiteral("invalid dates '%1' for --between (YYYY-MM-DD,YYYY-MM-DD)")
+                .arg(value);
+        if (*from > *to)
+            return QStringLiteral("the first date of --between is after the second");
+        period.Mode = TTimeMode::tmSpan;
+        period.Dat1 = *from;
+        period.Dat2 = *to;
+    } else if (name == u"today-from") {
+        const auto time = ParseTimeOfDay(value);
+        if (!time)
+            return QStringLiteral("invalid time '%1' for --today-from (HH:MM)").arg(value);
+        period.Mode = TTimeMode::tmToday;
+        period.DayTime = *time;
+    } else {
+        const auto days = ParseDays(value);
+        if (!days)
+            return QStringLiteral("invalid day count '%1' for --%2 (1 to 9999)").arg(value, name);
+        period.Mode = name == u"last-days" ? TTimeMode::tmLastDays : TTimeMode::tmPrevDays;
+        period.Days = *days;
+    }
+    return {};
+}
+
+bool IsTimeSlotOption(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("since"),     QStringLiteral("before"),
+        QStringLiteral("between"),   QStringLiteral("today-from"),
+        QStringLiteral("last-days"), QStringLiteral("older-than-days"),
+    };
+    return names.contains(name);
+}
+
 // Applies one option with its value (empty for a flag); returns an error text.
 QString Apply(const OptionDef &def, const QString &value, TCliRequest &request)
 {
@@ -55,15 +145,15 @@ QString Apply(const OptionDef &def, const QString &value, TCliRequest &request)
     } else if (name == u"recurse" || name == u"no-recurse") {
         options.RecurseOn = name == u"recurse";
     } else if (name == u"duplicates") {
-        const auto index = WordIndex(value, {QStringLiteral("recent"), QStringLiteral("oldest"),
-                                             QStringLiteral("all")});
+        const auto index = WordIndex(
+            value, {QStringLiteral("recent"), QStringLiteral("oldest"), QStringLiteral("all")});
         if (!index)
             return QStringLiteral("invalid duplicate policy '%1' (recent, oldest or all)")
                 .arg(value);
         options.Policy = TDuplicatePolicy(*index);
     } else if (name == u"overwrite") {
-        const auto index = WordIndex(value, {QStringLiteral("never"), QStringLiteral("older"),
-                                             QStringLiteral("always")});
+        const auto index = WordIndex(
+            value, {QStringLiteral("never"), QStringLiteral("older"), QStringLiteral("always")});
         if (!index)
             return QStringLiteral("invalid overwrite mode '%1' (never, older or always)")
                 .arg(value);
@@ -76,6 +166,22 @@ QString Apply(const OptionDef &def, const QString &value, TCliRequest &request)
         options.ToleranceSecs = seconds;
     } else if (name == u"ignore-dst") {
         options.IgnoreDstOn = true;
+    } else if (name == u"sync") {
+        options.SyncOn = true;
+    } else if (name == u"delete-source") {
+        options.DeleteSourceOn = true;
+    } else if (name == u"yes") {
+        request.AssumeYes = true;
+    } else if (IsTimeSlotOption(name)) {
+        if (options.Period.Mode != TTimeMode::tmAll)
+            return QStringLiteral("only one time slot option may be given");
+        return ApplyTimeSlot(name, value, options.Period);
+    } else if (name == u"timestamp") {
+        const auto index = WordIndex(
+            value, {QStringLiteral("modified"), QStringLiteral("created"), QStringLiteral("both")});
+        if (!index)
+            return QStringLiteral("invalid timestamp '%1' (modified, created or both)").arg(value);
+        options.Period.TmRef = TTimeRef(*index);
     } else if (name == u"help") {
         request.What = TCliRequest::ShowHelp;
     } else if (name == u"version") {
@@ -85,7 +191,8 @@ QString Apply(const OptionDef &def, const QString &value, TCliRequest &request)
 }
 
 // Reads the arguments in order; returns an error text, empty when all is well.
-class ArgReader {
+class ArgReader
+{
 public:
     ArgReader(const QStringList &args, TCliRequest &request) : FArgs(args), FRequest(request) {}
 
@@ -195,10 +302,26 @@ QString UsageText()
         "  -o, --overwrite=MODE       existing targets: never (default), older or always\n"
         "  -t, --tolerance=SECONDS    time tolerance of \"older\", 1 to 7200 (default 2)\n"
         "      --ignore-dst           with \"older\", ignore a difference of one hour\n"
+        "      --sync                 first delete the files of TARGET that match the masks\n"
+        "                             but were not selected\n"
+        "      --delete-source        move each copied source file to the trash\n"
+        "  -y, --yes                  do not ask before --delete-source\n"
+        "\n"
+        "Time slot (at most one; dates as YYYY-MM-DD, times as HH:MM):\n"
+        "      --since=DATE           files from DATE on\n"
+        "      --before=DATE          files before DATE\n"
+        "      --between=DATE,DATE    files from the first date through the whole second day\n"
+        "      --today-from=TIME      files of today from TIME on\n"
+        "      --last-days=N          files not older than N days (1 to 9999)\n"
+        "      --older-than-days=N    files older than N days (1 to 9999)\n"
+        "      --timestamp=WHICH      the file time tested: modified (default), created\n"
+        "                             or both (either of the two)\n"
+        "\n"
         "  -h, --help                 show this help\n"
         "  -V, --version              show the version\n"
         "\n"
         "Every log line goes to standard output, the final status line last.\n"
-        "Exit status: 0 done, 1 a copy failed or a folder could not be read,\n"
+        "Exit status: 0 done, 1 a copy failed, a folder could not be read, a source\n"
+        "could not be moved to the trash or the question was not answered with yes,\n"
         "2 usage error, 130 stopped by Ctrl-C.\n");
 }

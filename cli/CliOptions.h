@@ -10,6 +10,7 @@ struct TCliRequest {
     enum Action { Run, ShowHelp, ShowVersion, UsageError } What = Run;
     QString Error; // for UsageError: what is wrong
     TCopyOptionValues Options;
+    bool AssumeYes = false; // answer the question before deleting sources with Yes
 };
 
 // Arguments without the program name.

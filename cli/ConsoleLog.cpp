@@ -2,10 +2,12 @@
 
 #include "engine/CopyRun.h"
 
+#include <cerrno>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 constexpr qint64 StatusIntervalMs = 50;
 
 void WriteText(FILE *stream, const QString &text)
@@ -17,7 +19,8 @@ void WriteText(FILE *stream, const QString &text)
 
 int TerminalWidth(FILE *stream)
 {
-    struct winsize size {};
+    struct winsize size {
+    };
     if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
         return size.ws_col;
     return 80;
@@ -63,10 +66,75 @@ void TConsoleLog::ProcessMessages()
         FRun->Click();
 }
 
-// Deleting sources is not offered on the command line.
-bool TConsoleLog::ConfirmDeleteSource(const QString &)
+namespace
 {
-    return false;
+enum class ReadResult { Line, End, Interrupted };
+
+// Reads one line from standard input; a signal (Ctrl-C) ends the wait.
+ReadResult ReadAnswerLine(QByteArray &line)
+{
+    struct sigaction current {
+    };
+    sigaction(SIGINT, nullptr, &current);
+    struct sigaction interrupting = current;
+    interrupting.sa_flags &= ~SA_RESTART;
+    sigaction(SIGINT, &interrupting, nullptr);
+    ReadResult result = ReadResult::End;
+    for (char c = 0;;) {
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            result = ReadResult::Interrupted;
+            break;
+        }
+        if (n <= 0)
+            break;
+        if (c == '\n') {
+            result = ReadResult::Line;
+            break;
+        }
+        line += c;
+    }
+    sigaction(SIGINT, &current, nullptr);
+    return result;
+}
+
+bool IsYes(const QByteArray &answer)
+{
+    const QByteArray word = answer.trimmed().toLower();
+    return word == "y" || word == "yes";
+}
+} // namespace
+
+bool TConsoleLog::ConfirmDeleteSource(const QString &question)
+{
+    if (FAssumeYes) {
+        FAnswer = TAnswer::Yes;
+        return true;
+    }
+    if (!isatty(STDIN_FILENO)) {
+        FAnswer = TAnswer::NoTerminal;
+        return false;
+    }
+    EndStatus();
+    QString text = question;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    WriteText(FErr, text + QStringLiteral(" [y/N] "));
+    QByteArray answer;
+    switch (ReadAnswerLine(answer)) {
+    case ReadResult::Interrupted:
+        FAnswer = TAnswer::Interrupted;
+        break;
+    case ReadResult::End:
+        WriteText(FErr, QStringLiteral("\n"));
+        FAnswer = TAnswer::No;
+        break;
+    case ReadResult::Line:
+        FAnswer = IsYes(answer) ? TAnswer::Yes : TAnswer::No;
+        break;
+    }
+    if (FAnswer == TAnswer::Interrupted)
+        WriteText(FErr, QStringLiteral("\n"));
+    return FAnswer == TAnswer::Yes;
 }
 
 void TConsoleLog::ShowCopyError(const QString &message)

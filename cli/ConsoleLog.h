@@ -6,17 +6,22 @@
 
 #include <QElapsedTimer>
 #include <QString>
-
 #include <csignal>
 #include <cstdio>
 
 class TCopyRun;
 
-class TConsoleLog : public CopyLog {
+class TConsoleLog : public CopyLog
+{
 public:
     // StopRequests counts Ctrl-C presses; the run is asked to stop at the next pause.
     TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stopRequests);
     void SetRun(TCopyRun *run) { FRun = run; }
+    void SetAssumeYes(bool yes) { FAssumeYes = yes; }
+
+    // How the question before deleting sources was answered.
+    enum class TAnswer { NotAsked, Yes, No, NoTerminal, Interrupted };
+    TAnswer Answer() const { return FAnswer; }
 
     void ClearLog() override {}
     void AppendLine(const QString &line) override;
@@ -36,7 +41,9 @@ private:
     FILE *FErr;
     const volatile sig_atomic_t &FStopRequests;
     TCopyRun *FRun = nullptr;
-    bool FLiveStatus;       // stderr is a terminal
+    bool FAssumeYes = false;
+    TAnswer FAnswer = TAnswer::NotAsked;
+    bool FLiveStatus; // stderr is a terminal
     bool FStatusShown = false;
     QElapsedTimer FSinceStatus;
     QString FStatus;

@@ -6,12 +6,12 @@
 #include "fileops/PendingTempFile.h"
 
 #include <QCoreApplication>
-
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 volatile sig_atomic_t gInterrupts = 0;
 
@@ -28,7 +28,8 @@ void OnInterrupt(int)
 
 void InstallInterruptHandler()
 {
-    struct sigaction action {};
+    struct sigaction action {
+    };
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -43,26 +44,33 @@ int UsageError(const QString &error)
     return 2;
 }
 
-int ExitStatus(const TRunResult &result)
+int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
 {
     if (gInterrupts > 0)
         return 130;
+    if (answer == TConsoleLog::TAnswer::NoTerminal)
+        return UsageError(QStringLiteral("--delete-source needs --yes when standard input is "
+                                         "not a terminal"));
+    if (answer == TConsoleLog::TAnswer::No)
+        return 1;
     if (!result.Started)
         return 2;
-    return (result.Failed > 0 || result.FolderUnreadable) ? 1 : 0;
+    const bool trouble = result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0;
+    return trouble ? 1 : 0;
 }
 
-int RunCopy(const TCopyOptionValues &options)
+int RunCopy(const TCliRequest &request)
 {
     TConsoleLog log(stdout, stderr, gInterrupts);
-    TCopyRun run(options, log);
+    TCopyRun run(request.Options, log);
     log.SetRun(&run);
+    log.SetAssumeYes(request.AssumeYes);
     InstallInterruptHandler();
     run.Click();
     log.EndStatus();
     if (run.LastResult().Started)
         log.AppendLine(log.Status());
-    return ExitStatus(run.LastResult());
+    return ExitStatus(run.LastResult(), log.Answer());
 }
 
 } // namespace
@@ -83,5 +91,5 @@ int main(int argc, char *argv[])
     case TCliRequest::Run:
         break;
     }
-    return RunCopy(request.Options);
+    return RunCopy(request);
 }

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-class CopyLog {
+class CopyLog
+{
 public:
     virtual ~CopyLog() = default;
 

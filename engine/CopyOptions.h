@@ -5,7 +5,6 @@
 #include "timeslot/TimePeriod.h"
 
 #include <QString>
-
 #include <cstdint>
 
 enum class TDuplicatePolicy { dpRetainRecent, dpRetainOldest, dpRetainAll };
@@ -13,7 +12,8 @@ enum class TDuplicatePolicy { dpRetainRecent, dpRetainOldest, dpRetainAll };
 // Item indexes of the overwrite mode; any other value behaves as omNever.
 enum TOverwriteMode : int { omNever = 0, omOlder = 1, omAlways = 2 };
 
-class CopyOptions {
+class CopyOptions
+{
 public:
     virtual ~CopyOptions() = default;
 

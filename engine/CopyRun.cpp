@@ -4,15 +4,18 @@
 #include "engine/RunTexts.h"
 #include "engine/SelectionList.h"
 #include "engine/SourceScan.h"
+#include "engine/SyncTarget.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
+#include "fileops/RecycleBin.h"
 #include "fileops/SafeFormat.h"
 #include "fileops/SystemErrors.h"
 #include "platform/FileSystem.h"
 
 using gnugettext::gettext;
 
-namespace {
+namespace
+{
 const QString LineBreak = QStringLiteral("\r\n");
 } // namespace
 
@@ -60,6 +63,9 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase)
     ForceDirectories(targetBase); // a failure shows in every copy
     FLog.ClearLog();
     ScanPhase(filter, selection);
+    if (FRunning && FOptions.SyncTarget())
+        FResult.Deleted = SyncPhase(selection, FOptions, FLog, !FResult.FolderUnreadable,
+                                    [this] { return FRunning; });
     if (FRunning)
         CopyPhase(selection, targetBase);
 }
@@ -100,8 +106,9 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
 {
     int errorCode = 0;
     bool copied = false;
+    bool sameFile = false;
     try {
-        CopyFileWithTime(source, target, -1, CopyBufferSize);
+        sameFile = !CopyFileWithTime(source, target, -1, CopyBufferSize);
         copied = true;
     } catch (const ECopyError &e) {
         errorCode = e.ErrorCode;
@@ -113,6 +120,9 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
     if (copied) {
         FLog.AppendLine(LogPrefix::Done + name);
         ++FResult.Copied;
+        // A source that is its own target is the only copy there is.
+        if (!sameFile && FOptions.DeleteSource())
+            DeleteSource(source);
         return;
     }
     ++FResult.Failed;
@@ -121,17 +131,29 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
     FLog.AppendLine(LogPrefix::FailedDetail + gettext(RunTexts::Source) + source);
 }
 
+void TCopyRun::DeleteSource(const QString &source)
+{
+    const int32_t result = RecycleFile(source);
+    if (IsSuccessCode(result)) {
+        FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::SourceFileDeleted) + u':' + source);
+        return;
+    }
+    ++FResult.RecycleFailed;
+    FLog.AppendLine(LogPrefix::Failed +
+                    SafeFormat(gettext(RunTexts::ErrorDeletingSource), {int64_t(result)}) + u':' +
+                    source);
+}
+
 void TCopyRun::Finish()
 {
     FRunning = false;
     const bool withDeleted = FOptions.SyncTarget();
-    const QString status =
-        withDeleted
-            ? SafeFormat(gettext(RunTexts::StatusWithDeleted),
-                         {uint64_t(FResult.Copied), uint64_t(FResult.Deleted),
-                          uint64_t(FResult.Skipped)})
-            : SafeFormat(gettext(RunTexts::StatusCopiedSkipped),
-                         {uint64_t(FResult.Copied), uint64_t(FResult.Skipped)});
+    const QString status = withDeleted
+                               ? SafeFormat(gettext(RunTexts::StatusWithDeleted),
+                                            {uint64_t(FResult.Copied), uint64_t(FResult.Deleted),
+                                             uint64_t(FResult.Skipped)})
+                               : SafeFormat(gettext(RunTexts::StatusCopiedSkipped),
+                                            {uint64_t(FResult.Copied), uint64_t(FResult.Skipped)});
     FLog.SetStatus(status);
     FLog.SetButtonCaption(gettext(RunTexts::Start));
 }

@@ -11,15 +11,17 @@ class TSelectionList;
 
 // What the last run came to, for callers that report it (the command line).
 struct TRunResult {
-    bool Started = false;          // false when the run was refused at the start
+    bool Started = false; // false when the run was refused at the start
     unsigned Copied = 0;
     unsigned Skipped = 0;
     unsigned Deleted = 0;
     unsigned Failed = 0;           // copies that failed
+    unsigned RecycleFailed = 0;    // copied sources that could not go to the trash
     bool FolderUnreadable = false; // a folder of the source could not be listed
 };
 
-class TCopyRun {
+class TCopyRun
+{
 public:
     TCopyRun(const CopyOptions &options, CopyLog &log) : FOptions(options), FLog(log) {}
 
@@ -36,6 +38,7 @@ private:
     void ScanPhase(QString filter, TSelectionList &selection);
     void CopyPhase(const TSelectionList &selection, const QString &targetBase);
     void CopyEntry(const QString &name, const QString &source, const QString &target);
+    void DeleteSource(const QString &source);
     void Finish();
 
     const CopyOptions &FOptions;

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-class TFileData {
+class TFileData
+{
 public:
     TFileData(const QString &path, TDateTime ts) : Path(path), FTs(ts) {}
 

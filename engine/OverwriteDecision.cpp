@@ -5,7 +5,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 constexpr int64_t DstShift = 3600;
 
 int64_t Seconds(const QString &path)

@@ -3,7 +3,8 @@
 
 #include "platform/Translation.h"
 
-namespace RunTexts {
+namespace RunTexts
+{
 inline constexpr const char *Start = N_("Start");
 inline constexpr const char *Stop = N_("Stop");
 inline constexpr const char *ConfirmDeleteLine1 =
@@ -20,12 +21,19 @@ inline constexpr const char *ErrorCopyingFile = N_("Error copying file: ");
 inline constexpr const char *ErrorCode = N_(" - Error (0x%.8x)");
 inline constexpr const char *Source = N_("Source: ");
 inline constexpr const char *NoFiles = N_("No files");
+inline constexpr const char *Synchronizing = N_("Synchronizing");
+inline constexpr const char *DeleteFiles = N_("Delete files:");
+inline constexpr const char *SyncSkipped =
+    N_("Synchronization skipped: not every source folder could be read");
+inline constexpr const char *SourceFileDeleted = N_("Source file deleted");
+inline constexpr const char *ErrorDeletingSource = N_("Error deleting source file (0x%.8x)");
 inline constexpr const char *StatusWithDeleted = N_("Status: %u copied, %u deleted, %u skipped");
 inline constexpr const char *StatusCopiedSkipped = N_("Status: %u copied, %u skipped");
 } // namespace RunTexts
 
 // Fixed prefixes of the log lines; they are not translated.
-namespace LogPrefix {
+namespace LogPrefix
+{
 inline const QString Done = QStringLiteral("  ");
 inline const QString Failed = QStringLiteral("* ");
 inline const QString Skipped = QStringLiteral("  * ");

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <vector>
 
 struct TSelectionEntry {
@@ -14,7 +13,8 @@ struct TSelectionEntry {
     TFileData Data;
 };
 
-class TSelectionList {
+class TSelectionList
+{
 public:
     // The first entry whose name equals Name case-insensitively, or -1.
     qsizetype IndexOf(const QString &name) const;

@@ -11,7 +11,8 @@
 
 using gnugettext::gettext;
 
-namespace {
+namespace
+{
 constexpr qsizetype StatusPathLength = 50;
 const QString AllEntries = QStringLiteral("*.*");
 } // namespace
@@ -24,8 +25,9 @@ void TSourceScan::ScanFolder(const QString &folder, const QString &mask)
     TDirListing listing;
     if (const int err = listing.Read(folder); err != 0) {
         FFolderUnreadable = true;
-        FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::CannotReadFolder) + QStringLiteral(": ") +
-                        folder + QStringLiteral(" - ") + SystemErrorText(err));
+        FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::CannotReadFolder) +
+                        QStringLiteral(": ") + folder + QStringLiteral(" - ") +
+                        SystemErrorText(err));
         return;
     }
     // A link back to a folder above would walk forever.

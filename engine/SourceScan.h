@@ -8,13 +8,13 @@
 #include "engine/SelectionList.h"
 
 #include <QString>
-
 #include <vector>
 
 struct TSearchRec;
 struct TFileStat;
 
-class TSourceScan {
+class TSourceScan
+{
 public:
     TSourceScan(TSelectionList &selection, const CopyOptions &options, CopyLog &log)
         : FSelection(selection), FOptions(options), FLog(log)

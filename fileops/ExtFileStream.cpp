@@ -6,7 +6,6 @@
 #include "platform/Translation.h"
 
 #include <QFileInfo>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,7 +26,8 @@ ECopyError ECopyError::CreateResFmt(const char *resString, const QString &arg, i
     return {SafeFormat(gnugettext::LoadResString(resString), {arg}), error};
 }
 
-namespace {
+namespace
+{
 
 // The open flags of Mode, or -1 for a mode that is not valid.
 int OpenFlags(uint16_t mode)
@@ -44,8 +44,8 @@ int OpenFlags(uint16_t mode)
 [[noreturn]] void RaiseOpenError(const char *resString, const QString &fileName, int error)
 {
     const QString expanded = QFileInfo(fileName).absoluteFilePath();
-    const QString msg = SafeFormat(gnugettext::LoadResString(resString),
-                                   {expanded, SystemMessageText(error)});
+    const QString msg =
+        SafeFormat(gnugettext::LoadResString(resString), {expanded, SystemMessageText(error)});
     throw EExtFileStreamError(msg, error);
 }
 
@@ -54,8 +54,8 @@ int OpenFlags(uint16_t mode)
 TExtFileStream::TExtFileStream(const QString &fileName, uint16_t mode, uint32_t rights)
 {
     const bool create = (mode & 0xFF00) == fmCreate;
-    const char *failure = create ? N_("Cannot create file \"%s\". %s")
-                                 : N_("Cannot open file \"%s\". %s");
+    const char *failure =
+        create ? N_("Cannot create file \"%s\". %s") : N_("Cannot open file \"%s\". %s");
     const int flags = OpenFlags(mode);
     if (flags < 0)
         RaiseOpenError(failure, fileName, EINVAL);

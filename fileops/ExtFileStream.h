@@ -3,11 +3,11 @@
 // (0 or an errno value) instead of throwing; opening raises EExtFileStreamError.
 
 #include <QString>
-
 #include <cstdint>
 #include <stdexcept>
 
-class EExtFileStreamError : public std::runtime_error {
+class EExtFileStreamError : public std::runtime_error
+{
 public:
     EExtFileStreamError(const QString &msg, int error);
     // The resource text, translated, formatted with one path argument.
@@ -21,7 +21,8 @@ private:
 };
 
 // Every failure of CopyFileWithTime.
-class ECopyError : public EExtFileStreamError {
+class ECopyError : public EExtFileStreamError
+{
 public:
     using EExtFileStreamError::EExtFileStreamError;
     static ECopyError CreateResFmt(const char *resString, const QString &arg, int error);
@@ -34,7 +35,8 @@ inline constexpr uint16_t fmOpenWrite = 0x0001;
 inline constexpr uint16_t fmOpenReadWrite = 0x0002;
 inline constexpr uint16_t fmShareDenyNone = 0x0040;
 
-class TExtFileStream {
+class TExtFileStream
+{
 public:
     // Mode: fmCreate (with fmCreateExclusive or not) creates the file with read
     // and write access; otherwise the access is in the two low bits and the

@@ -11,7 +11,8 @@
 #include <random>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const char *const msgFileNotFound = N_("File not found: \"%s\"");
 const char *const msgErrorOpening = N_("Error opening \"%s\"");
@@ -41,7 +42,8 @@ QString RandomTempName()
 }
 
 // The temporary file beside the target; removed again unless committed.
-class TempTarget {
+class TempTarget
+{
 public:
     explicit TempTarget(const QString &target) : FTarget(target)
     {
@@ -50,8 +52,8 @@ public:
             FPath = folder + RandomTempName();
             SetPendingTempFile(FPath);
             try {
-                FStream = std::make_unique<TExtFileStream>(FPath, fmCreate | fmCreateExclusive,
-                                                           0600);
+                FStream =
+                    std::make_unique<TExtFileStream>(FPath, fmCreate | fmCreateExclusive, 0600);
                 return;
             } catch (const EExtFileStreamError &e) {
                 ClearPendingTempFile();
@@ -149,16 +151,16 @@ bool IsSameFile(const QString &target, const TFileStat &source)
 
 } // namespace
 
-void CopyFileWithTime(const QString &source, const QString &target, int attributes,
+bool CopyFileWithTime(const QString &source, const QString &target, int attributes,
                       int64_t bufferSize)
 {
     if (source == target)
-        return;
+        return false;
     TFileStat src;
     if (target.isEmpty() || StatPath(source, true, src) != 0 || !src.IsRegular())
         Raise(msgFileNotFound, source, ENOENT);
     if (IsSameFile(target, src))
-        return;
+        return false;
     const FILETIME lastWrite = TimeSpecToFileTime(src.MTime);
     const mode_t mode = attributes >= 0 ? mode_t(attributes) : src.Mode;
 
@@ -173,6 +175,7 @@ void CopyFileWithTime(const QString &source, const QString &target, int attribut
     if (const int err = SetPermissions(temp.Path(), mode); err != 0)
         Raise(msgErrorAttributes, target, err);
     temp.Commit();
+    return true;
 }
 
 bool IsCopyTempName(const QString &name)

@@ -7,15 +7,14 @@
 #include "fileops/ExtFileStream.h"
 
 #include <QString>
-
 #include <cstdint>
 
 inline constexpr int64_t CopyBufferSize = 262144;
 
 // Attributes: the permission bits for the target; negative takes the source's.
 // Source and target that are the same file (same path, or same device and
-// inode) are left alone without an error.
-void CopyFileWithTime(const QString &source, const QString &target, int attributes,
+// inode) are left alone without an error; the result is then false.
+bool CopyFileWithTime(const QString &source, const QString &target, int attributes,
                       int64_t bufferSize);
 
 // True for the names of the temporary files the copy creates.

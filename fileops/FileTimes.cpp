@@ -3,19 +3,21 @@
 #include <cmath>
 #include <ctime>
 
-namespace {
+namespace
+{
 
 constexpr uint64_t TicksPerSecond = 10'000'000;
 constexpr uint64_t TicksPerMSec = 10'000;
 constexpr int64_t MSecsPerDay = 86'400'000;
 constexpr int64_t SecsFrom1601To1970 = 11'644'473'600;
 constexpr int64_t DaysFrom1601To1899 = 109'205; // 1601-01-01 to 1899-12-30
-constexpr double MaxDateTime = 2'958'466.0;    // 10000-01-01, past the last valid day
+constexpr double MaxDateTime = 2'958'466.0;     // 10000-01-01, past the last valid day
 constexpr uint32_t ReparseTagSymlink = 0xA000000C;
 
 FILETIME NowUtcFileTime()
 {
-    struct timespec now {};
+    struct timespec now {
+    };
     clock_gettime(CLOCK_REALTIME, &now);
     return TimeSpecToFileTime({now.tv_sec, static_cast<int32_t>(now.tv_nsec)});
 }

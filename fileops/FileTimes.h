@@ -6,7 +6,6 @@
 #include "platform/DirSearch.h"
 
 #include <QString>
-
 #include <cstdint>
 
 using FILETIME = uint64_t;

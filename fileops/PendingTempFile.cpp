@@ -7,7 +7,8 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 // Plain storage, because a signal handler may read it at any moment.
 char gPendingPath[PATH_MAX + 1];
 volatile sig_atomic_t gHasPending = 0;

@@ -5,7 +5,8 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Spec {
     bool LeftAlign = false;

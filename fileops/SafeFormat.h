@@ -4,7 +4,6 @@
 // Supported: %% and %[-][width][.precision] with s, d, u, x (upper-case hex).
 
 #include <QString>
-
 #include <cstdint>
 #include <initializer_list>
 #include <variant>

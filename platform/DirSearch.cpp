@@ -6,7 +6,8 @@
 #include <memory>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 struct DirCloser {
     void operator()(DIR *dir) const { closedir(dir); }

@@ -6,7 +6,6 @@
 #include "platform/FileSystem.h"
 
 #include <QString>
-
 #include <vector>
 
 // One found entry: its name, its attributes and what it leads to.
@@ -16,7 +15,8 @@ struct TSearchRec {
     TFileStat Stat;
 };
 
-class TDirListing {
+class TDirListing
+{
 public:
     // Reads Folder; returns 0 or the errno value of opening or reading it.
     int Read(const QString &folder);
@@ -39,7 +39,8 @@ private:
 };
 
 // FindFirst/FindNext/FindClose over a listing.
-class TDirSearch {
+class TDirSearch
+{
 public:
     explicit TDirSearch(const TDirListing &listing) : FListing(listing) {}
 

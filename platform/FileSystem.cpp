@@ -1,7 +1,6 @@
 #include "platform/FileSystem.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -49,7 +48,8 @@ static void FillFromStatx(const struct statx &sx, TFileStat &st)
 int StatAt(int dirFd, const char *name, bool followLink, TFileStat &st)
 {
     constexpr unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-    struct statx sx {};
+    struct statx sx {
+    };
     const int flags = AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH);
     if (statx(dirFd, name, flags, mask, &sx) != 0)
         return errno;
@@ -60,7 +60,8 @@ int StatAt(int dirFd, const char *name, bool followLink, TFileStat &st)
     st.IsLink = true;
     if (!followLink)
         return 0;
-    struct statx target {};
+    struct statx target {
+    };
     // A link whose target cannot be read is taken as the link itself.
     if (statx(dirFd, name, 0, mask, &target) == 0)
         FillFromStatx(target, st);
@@ -90,13 +91,15 @@ uint32_t AttributesOf(const QString &name, const TFileStat &st)
 
 bool FileExists(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return stat(EncodePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return stat(EncodePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -105,7 +108,8 @@ static int MakeOneFolder(const QByteArray &path)
     if (mkdir(path.constData(), 0777) == 0)
         return 0;
     const int err = errno;
-    struct stat st {};
+    struct stat st {
+    };
     if (err == EEXIST && stat(path.constData(), &st) == 0)
         return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     return err;
@@ -162,7 +166,8 @@ int SetModificationTime(const QString &path, TimeSpec mtime)
 int64_t UtcOffsetNow()
 {
     const time_t now = time(nullptr);
-    struct tm local {};
+    struct tm local {
+    };
     localtime_r(&now, &local);
     return local.tm_gmtoff;
 }

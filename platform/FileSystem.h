@@ -3,7 +3,6 @@
 // fail returns 0 or an errno value and never throws.
 
 #include <QString>
-
 #include <cstdint>
 #include <sys/types.h>
 
@@ -11,12 +10,12 @@ inline constexpr QChar PathDelim = u'/';
 
 // Attribute bits, with the meaning they have on Linux.
 enum : uint32_t {
-    faReadOnly = 0x01,  // the owner may not write
-    faHidden = 0x02,    // the name begins with "."
-    faSysFile = 0x04,   // never set on Linux
+    faReadOnly = 0x01, // the owner may not write
+    faHidden = 0x02,   // the name begins with "."
+    faSysFile = 0x04,  // never set on Linux
     faDirectory = 0x10,
-    faArchive = 0x20,   // a regular file
-    faSymLink = 0x400,  // the path itself is a symbolic link
+    faArchive = 0x20,  // a regular file
+    faSymLink = 0x400, // the path itself is a symbolic link
 };
 
 inline constexpr uint32_t faAnyFile = 511;

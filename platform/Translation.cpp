@@ -1,6 +1,7 @@
 #include "platform/Translation.h"
 
-namespace gnugettext {
+namespace gnugettext
+{
 
 // No catalog is loaded yet: the built-in English texts are shown.
 QString gettext(const char *msgid)

@@ -10,7 +10,8 @@ constexpr const char *N_(const char *text)
     return text;
 }
 
-namespace gnugettext {
+namespace gnugettext
+{
 
 // A text of the "default" domain.
 QString gettext(const char *msgid);

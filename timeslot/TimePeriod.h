@@ -3,6 +3,8 @@
 
 #include "fileops/FileTimes.h"
 
+#include <QDate>
+#include <QTime>
 #include <cstdint>
 
 // The ordinals are stored in the settings file and must not change.
@@ -31,8 +33,24 @@ struct TTimePeriod {
     TDateTime Dat2 = 0;       // end day at 00:00
 };
 
-// True when the local date-time value T lies in the period; "today" is read at every call.
+#include <QString>
+
+// True when the local date-time value T lies in the period. Today is the
+// current local date at 00:00, read at every call unless given.
 bool IsInTimePeriod(const TTimePeriod &period, TDateTime t);
+bool IsInTimePeriod(const TTimePeriod &period, TDateTime t, TDateTime today);
 
 // True when a found file is to be selected, by the period's file time.
 bool IsFileInTimePeriod(const TTimePeriod &period, const TSearchRec &entry);
+bool IsFileInTimePeriod(const TTimePeriod &period, const TSearchRec &entry, TDateTime today);
+
+// The one-line description, for example "not older than 7 days[B]".
+QString TimePeriodToStr(const TTimePeriod &period);
+
+// The count followed by its unit word: "1 day", "0 days", "10,000 days" (grouped).
+QString CountWithUnit(const QString &singular, const QString &plural, int32_t count, bool grouped);
+
+// Conversions between date-time values and Qt's dates and times of day.
+QDate DateTimeToDate(TDateTime dateTime);
+QTime DateTimeToTime(TDateTime dateTime);
+TDateTime DateToDateTime(const QDate &date);
