@@ -2,10 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,7 +56,8 @@ QByteArray TempTree::Read(const QString &path)
 
 int64_t TempTree::MTime(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return st.st_mtim.tv_sec;
@@ -67,14 +66,14 @@ int64_t TempTree::MTime(const QString &path)
 void TempTree::SetMTime(const QString &path, int64_t seconds, long nanoseconds)
 {
     struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), nanoseconds}};
-    EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times,
-                        AT_SYMLINK_NOFOLLOW),
+    EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW),
               0);
 }
 
 unsigned TempTree::Mode(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 07777;

@@ -1,13 +1,15 @@
 #pragma once
 // A temporary folder tree for tests, removed with the object.
 
+#include "QtPrinters.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <cstdint>
 
-class TempTree {
+class TempTree
+{
 public:
     TempTree();
 

@@ -1,0 +1,163 @@
+#include "cli/CliOptions.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct ParseCase {
+    const char *What;
+    QStringList Args;
+    std::function<void(const TCopyOptionValues &)> Check; // for a run
+};
+
+QString Filter(const QStringList &args)
+{
+    return ParseCommandLine(args).Options.FilterText;
+}
+
+} // namespace
+
+TEST(ParseCommandLine, DefaultsAreThoseOfAFirstStart)
+{
+    const TCliRequest request = ParseCommandLine({"src", "dst"});
+    ASSERT_EQ(request.What, TCliRequest::Run) << request.Error.toStdString();
+    const TCopyOptionValues &o = request.Options;
+    EXPECT_EQ(o.Source, "src");
+    EXPECT_EQ(o.Target, "dst");
+    EXPECT_EQ(o.FilterText, "*.*");
+    EXPECT_TRUE(o.RecurseOn);
+    EXPECT_EQ(o.Policy, TDuplicatePolicy::dpRetainRecent);
+    EXPECT_EQ(o.Overwrite, omNever);
+    EXPECT_EQ(o.ToleranceSecs, 2);
+    EXPECT_FALSE(o.IgnoreDstOn);
+    EXPECT_FALSE(o.SyncOn);
+    EXPECT_FALSE(o.DeleteSourceOn);
+}
+
+TEST(ParseCommandLine, OptionSpellings)
+{
+    using O = const TCopyOptionValues &;
+    const ParseCase cases[] = {
+        {"--filter=X", {"--filter=*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, "*.txt"); }},
+        {"--filter X",
+         {"--filter", "*.txt", "s", "d"},
+         [](O o) { EXPECT_EQ(o.FilterText, "*.txt"); }},
+        {"-f X", {"-f", "*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, "*.txt"); }},
+        {"-fX", {"-f*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, "*.txt"); }},
+        {"value with = and ;",
+         {"--filter=a=b;*.c", "s", "d"},
+         [](O o) { EXPECT_EQ(o.FilterText, "a=b;*.c"); }},
+        {"value that looks like an option",
+         {"-f", "-x", "s", "d"},
+         [](O o) { EXPECT_EQ(o.FilterText, "-x"); }},
+        {"empty filter", {"--filter=", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, ""); }},
+        {"empty filter word", {"-f", "", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, ""); }},
+        {"options after the folders",
+         {"s", "d", "-R", "--filter=*.c"},
+         [](O o) {
+             EXPECT_FALSE(o.RecurseOn);
+             EXPECT_EQ(o.FilterText, "*.c");
+             EXPECT_EQ(o.Source, "s");
+             EXPECT_EQ(o.Target, "d");
+         }},
+        {"options between the folders",
+         {"s", "-o", "always", "d"},
+         [](O o) {
+             EXPECT_EQ(o.Overwrite, omAlways);
+             EXPECT_EQ(o.Target, "d");
+         }},
+        {"-- ends the options",
+         {"--", "-s", "--filter=x"},
+         [](O o) {
+             EXPECT_EQ(o.Source, "-s");
+             EXPECT_EQ(o.Target, "--filter=x");
+             EXPECT_EQ(o.FilterText, "*.*");
+         }},
+        {"a lone - is a folder", {"-", "d"}, [](O o) { EXPECT_EQ(o.Source, "-"); }},
+        {"last filter wins",
+         {"-f", "a", "--filter=b", "s", "d"},
+         [](O o) { EXPECT_EQ(o.FilterText, "b"); }},
+        {"-R then -r", {"-R", "s", "d", "-r"}, [](O o) { EXPECT_TRUE(o.RecurseOn); }},
+        {"-r then -R", {"-r", "-R", "s", "d"}, [](O o) { EXPECT_FALSE(o.RecurseOn); }},
+        {"long recursion words",
+         {"--no-recurse", "--recurse", "--no-recurse", "s", "d"},
+         [](O o) { EXPECT_FALSE(o.RecurseOn); }},
+        {"clustered flags",
+         {"-Rf*.doc", "s", "d"},
+         [](O o) {
+             EXPECT_FALSE(o.RecurseOn);
+             EXPECT_EQ(o.FilterText, "*.doc");
+         }},
+        {"duplicates oldest",
+         {"--duplicates=oldest", "s", "d"},
+         [](O o) { EXPECT_EQ(o.Policy, TDuplicatePolicy::dpRetainOldest); }},
+        {"duplicates all",
+         {"-d", "all", "s", "d"},
+         [](O o) { EXPECT_EQ(o.Policy, TDuplicatePolicy::dpRetainAll); }},
+        {"last duplicates wins",
+         {"-d", "all", "-d", "recent", "s", "d"},
+         [](O o) { EXPECT_EQ(o.Policy, TDuplicatePolicy::dpRetainRecent); }},
+        {"overwrite older",
+         {"--overwrite", "older", "s", "d"},
+         [](O o) { EXPECT_EQ(o.Overwrite, omOlder); }},
+        {"overwrite never",
+         {"-o", "always", "-onever", "s", "d"},
+         [](O o) { EXPECT_EQ(o.Overwrite, omNever); }},
+        {"tolerance 1", {"--tolerance=1", "s", "d"}, [](O o) { EXPECT_EQ(o.ToleranceSecs, 1); }},
+        {"tolerance 7200", {"-t", "7200", "s", "d"}, [](O o) { EXPECT_EQ(o.ToleranceSecs, 7200); }},
+        {"ignore dst", {"s", "d", "--ignore-dst"}, [](O o) { EXPECT_TRUE(o.IgnoreDstOn); }},
+    };
+    for (const ParseCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const TCliRequest request = ParseCommandLine(c.Args);
+        ASSERT_EQ(request.What, TCliRequest::Run) << request.Error.toStdString();
+        c.Check(request.Options);
+    }
+    EXPECT_EQ(Filter({"s", "d"}), "*.*");
+}
+
+TEST(ParseCommandLine, UsageErrors)
+{
+    const struct {
+        const char *What;
+        QStringList Args;
+    } cases[] = {
+        {"no folders", {}},
+        {"one folder", {"s"}},
+        {"three folders", {"s", "d", "e"}},
+        {"folder swallowed as a value", {"-f", "s", "d"}},
+        {"unknown long option", {"--bogus", "s", "d"}},
+        {"unknown short option", {"-x", "s", "d"}},
+        {"abbreviation is no option name", {"--filt=*.txt", "s", "d"}},
+        {"value missing at the end", {"s", "d", "--filter"}},
+        {"short value missing at the end", {"s", "d", "-t"}},
+        {"flag with a value", {"--ignore-dst=1", "s", "d"}},
+        {"bad duplicates word", {"--duplicates=newest", "s", "d"}},
+        {"value words are lower case", {"--duplicates=ALL", "s", "d"}},
+        {"bad overwrite word", {"-o", "sometimes", "s", "d"}},
+        {"overwrite as a number", {"--overwrite=1", "s", "d"}},
+        {"tolerance 0", {"-t", "0", "s", "d"}},
+        {"tolerance 7201", {"--tolerance=7201", "s", "d"}},
+        {"tolerance negative", {"--tolerance=-5", "s", "d"}},
+        {"tolerance not a number", {"-t", "abc", "s", "d"}},
+        {"tolerance with trailing text", {"-t", "5s", "s", "d"}},
+        {"tolerance empty", {"--tolerance=", "s", "d"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const TCliRequest request = ParseCommandLine(c.Args);
+        EXPECT_EQ(request.What, TCliRequest::UsageError);
+        EXPECT_FALSE(request.Error.isEmpty());
+    }
+}
+
+TEST(ParseCommandLine, HelpAndVersionNeedNoFolders)
+{
+    EXPECT_EQ(ParseCommandLine({"-h"}).What, TCliRequest::ShowHelp);
+    EXPECT_EQ(ParseCommandLine({"s", "d", "--help"}).What, TCliRequest::ShowHelp);
+    EXPECT_EQ(ParseCommandLine({"-V"}).What, TCliRequest::ShowVersion);
+    EXPECT_EQ(ParseCommandLine({"--version"}).What, TCliRequest::ShowVersion);
+    EXPECT_TRUE(UsageText().startsWith("Usage: tessary-copy [OPTIONS] SOURCE TARGET"));
+}

@@ -1,0 +1,328 @@
+#include "engine/CopyRun.h"
+
+#include "RecordingLog.h"
+#include "TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int64_t T0 = 1700000000; // a fixed last-write time, seconds since 1970
+
+class CopyRunTest : public ::testing::Test
+{
+protected:
+    CopyRunTest()
+    {
+        Src = Tree.MakeFolder("src");
+        Dst = Tree.Path("dst");
+        Options.Source = Src;
+        Options.Target = Dst;
+    }
+
+    QString Final(unsigned copied, unsigned skipped) const
+    {
+        return QStringLiteral("Status: %1 copied, %2 skipped").arg(copied).arg(skipped);
+    }
+    int ScansOfRoot() const { return int(Log.Statuses.count("Scanning: " + Src + u'/')); }
+
+    TempTree Tree;
+    QString Src, Dst;
+    TCopyOptionValues Options;
+    TRecordingLog Log;
+    TCopyRun Run{Options, Log};
+};
+
+QString NotFoundDialog(const QString &name, const QString &source)
+{
+    return "Error copying file: " + name + "\r\nFile not found: \"" + source +
+           "\"\r\nNo such file or directory (0x00000002)";
+}
+
+} // namespace
+
+TEST_F(CopyRunTest, CopiesFlatAndReportsEveryStep)
+{
+    Tree.MakeFile("src/a.txt", "A", T0);
+    Tree.MakeFile("src/sub/a.txt", "old A", T0 - 100);
+    Tree.MakeFile("src/sub/b.txt", "B", T0 + 5);
+    Options.Target = Tree.Path("dst/new/deeper"); // missing parents are created
+    Log.Lines << "line of the previous run";
+    Run.Click();
+
+    const QString target = Options.Target + u'/';
+    EXPECT_EQ(Log.Events, QStringList({"caption:Stop", "clear", "status:Scanning: " + Src + u'/',
+                                       "status:Scanning: " + Src + "/sub",
+                                       "line:Copy files:", "status:Copying: a.txt", "line:  a.txt",
+                                       "status:Copying: b.txt", "line:  b.txt",
+                                       "status:" + Final(2, 0), "caption:Start"}));
+    EXPECT_EQ(TempTree::Names(Options.Target), QStringList({"a.txt", "b.txt"}));
+    EXPECT_EQ(TempTree::Read(target + "a.txt"), "A"); // the newer of the two
+    EXPECT_EQ(TempTree::MTime(target + "a.txt"), T0);
+    EXPECT_EQ(TempTree::MTime(target + "b.txt"), T0 + 5);
+    EXPECT_FALSE(Run.Running());
+    EXPECT_TRUE(Log.CopyErrors.isEmpty());
+    const TRunResult &result = Run.LastResult();
+    EXPECT_TRUE(result.Started);
+    EXPECT_EQ(result.Copied, 2u);
+    EXPECT_EQ(result.Failed, 0u);
+    EXPECT_FALSE(result.FolderUnreadable);
+}
+
+TEST_F(CopyRunTest, EmptyFilterEndsAtOnceAndLeavesTheLog)
+{
+    Tree.MakeFile("src/a.txt");
+    Options.FilterText.clear();
+    for (const bool sync : {false, true}) {
+        SCOPED_TRACE(sync ? "with synchronisation" : "without");
+        Options.SyncOn = sync;
+        Log = TRecordingLog();
+        Run.Click();
+        const QString status =
+            sync ? QStringLiteral("Status: 0 copied, 0 deleted, 0 skipped") : Final(0, 0);
+        EXPECT_EQ(Log.Events, QStringList({"caption:Stop", "status:" + status, "caption:Start"}));
+        EXPECT_EQ(Log.Clears, 0);
+        EXPECT_FALSE(QFileInfo::exists(Dst)) << "the target folder was created";
+    }
+}
+
+TEST_F(CopyRunTest, FilterItemsAreTakenAsWritten)
+{
+    Tree.MakeFile("src/a.txt");
+    Tree.MakeFile("src/b.doc");
+    Options.RecurseOn = false;
+    const struct {
+        const char *Filter;
+        int Scans;
+        QStringList Lines;
+    } cases[] = {
+        {"*.txt;", 1, {"Copy files:", "  a.txt"}},
+        {";*.txt", 2, {"Copy files:", "  a.txt"}}, // an empty mask first, which finds nothing
+        {"*.txt;;*.doc", 3, {"Copy files:", "  a.txt", "  b.doc"}},
+        {"*.txt; *.doc", 2, {"Copy files:", "  a.txt"}}, // the blank belongs to the mask
+        {"B.DOC", 1, {"Copy files:", "  b.doc"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Filter);
+        QDir(Dst).removeRecursively();
+        Log = TRecordingLog();
+        Options.FilterText = QString::fromUtf8(c.Filter);
+        Run.Click();
+        EXPECT_EQ(ScansOfRoot(), c.Scans);
+        EXPECT_EQ(Log.Lines, c.Lines);
+    }
+}
+
+TEST_F(CopyRunTest, EmptyFolderTextRefusesToStart)
+{
+    Tree.MakeFile("src/a.txt");
+    const struct {
+        bool EmptySource;
+        const char *Message;
+    } cases[] = {{true, "No source folder given"}, {false, "No target folder given"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Message);
+        Log = TRecordingLog();
+        Options.Source = c.EmptySource ? QString() : Src;
+        Options.Target = c.EmptySource ? Dst : QString();
+        Run.Click();
+        EXPECT_EQ(Log.StartErrors, QStringList({c.Message}));
+        EXPECT_TRUE(Log.Events.isEmpty()) << Log.Events.join('\n').toStdString();
+        EXPECT_EQ(Log.Pumps, 0);
+        EXPECT_FALSE(Run.Running());
+        EXPECT_FALSE(Run.LastResult().Started);
+        EXPECT_FALSE(QFileInfo::exists(Dst));
+        EXPECT_EQ(TempTree::Names(Src), QStringList({"a.txt"}));
+    }
+}
+
+TEST_F(CopyRunTest, OverwriteDecision)
+{
+    const struct {
+        const char *What;
+        int Mode;
+        bool IgnoreDst;
+        bool TargetExists;
+        int64_t D; // source minus target, seconds
+        long SourceNs;
+        bool Copied;
+    } cases[] = {
+        {"older: within the tolerance", omOlder, false, true, 2, 0, false},
+        {"older: beyond the tolerance", omOlder, false, true, 3, 0, true},
+        {"older: 2.6 s rounds to 3", omOlder, false, true, 2, 600000000, true},
+        {"older: source older", omOlder, false, true, -5, 0, false},
+        {"older: no target", omOlder, false, false, -5, 0, true},
+        {"older: one hour newer", omOlder, false, true, 3600, 0, true},
+        {"older+dst: one hour newer", omOlder, true, true, 3600, 0, false},
+        {"older+dst: hour plus 3", omOlder, true, true, 3603, 0, true},
+        {"older+dst: hour minus 2", omOlder, true, true, 3598, 0, false},
+        {"older+dst: hour plus 2", omOlder, true, true, 3602, 0, false},
+        {"older+dst: target an hour newer", omOlder, true, true, -3600, 0, false},
+        {"older+dst: 3 s newer", omOlder, true, true, 3, 0, true},
+        {"never: target exists", omNever, false, true, 100, 0, false},
+        {"never: no target", omNever, false, false, 0, 0, true},
+        {"always: newer target", omAlways, false, true, -100, 0, true},
+        {"unknown mode acts as never", 7, false, true, 100, 0, false},
+        {"unknown mode, no target", -1, false, false, 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TempTree tree;
+        const QString source = tree.MakeFile("src/a.txt", "new");
+        TempTree::SetMTime(source, T0 + c.D, c.SourceNs);
+        if (c.TargetExists)
+            tree.MakeFile("dst/a.txt", "old", T0);
+        TCopyOptionValues options;
+        options.Source = tree.Path("src");
+        options.Target = tree.Path("dst");
+        options.Overwrite = c.Mode;
+        options.ToleranceSecs = 2;
+        options.IgnoreDstOn = c.IgnoreDst;
+        TRecordingLog log;
+        TCopyRun run(options, log);
+        run.Click();
+        EXPECT_EQ(log.Lines,
+                  QStringList({"Copy files:", c.Copied ? "  a.txt" : "  * Skipped: a.txt"}));
+        EXPECT_EQ(log.LastStatus(), c.Copied ? Final(1, 0) : Final(0, 1));
+        EXPECT_EQ(TempTree::Read(tree.Path("dst/a.txt")), c.Copied ? "new" : "old");
+    }
+}
+
+TEST_F(CopyRunTest, SourceGoneBeforeItsCopy)
+{
+    const QString source = Tree.MakeFile("src/a.txt", "A");
+    Log.OnProcessMessages = [&] {
+        if (Log.LastStatus() == "Copying: a.txt")
+            QFile::remove(source);
+    };
+    Run.Click();
+    EXPECT_EQ(Log.CopyErrors, QStringList({NotFoundDialog("a.txt", source)}));
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "* a.txt - Error (0x00000002)",
+                                      "*   Source: " + source, "  No files"}));
+    EXPECT_EQ(Log.LastStatus(), Final(0, 0));
+    EXPECT_EQ(Run.LastResult().Failed, 1u);
+    EXPECT_TRUE(TempTree::Names(Dst).isEmpty()) << TempTree::Names(Dst).join(' ').toStdString();
+}
+
+TEST_F(CopyRunTest, FailedCopyLeavesTheTargetAndTheRunGoesOn)
+{
+    const QString source = Tree.MakeFile("src/a.txt", "A");
+    Tree.MakeFile("src/b.txt", "B");
+    Tree.MakeFile("dst/a.txt", "old", T0);
+    Options.Overwrite = omAlways;
+    Log.OnProcessMessages = [&] {
+        if (Log.LastStatus() == "Copying: a.txt")
+            QFile::remove(source);
+    };
+    Run.Click();
+    EXPECT_EQ(Log.Events.filter(QRegularExpression("^(line|copy-error)")),
+              QStringList({"line:Copy files:", "copy-error", "line:* a.txt - Error (0x00000002)",
+                           "line:*   Source: " + source, "line:  b.txt"}));
+    EXPECT_EQ(Log.LastStatus(), Final(1, 0));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "b.txt"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/a.txt"), "old");
+    EXPECT_EQ(TempTree::MTime(Dst + "/a.txt"), T0);
+}
+
+TEST_F(CopyRunTest, SourceThatIsItsOwnTargetIsLeftAlone)
+{
+    Tree.MakeFile("src/a.txt", "A", T0);
+    Options.Target = Src; // the target folder is scanned too
+    Options.Overwrite = omAlways;
+    Run.Click();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt"}));
+    EXPECT_TRUE(Log.CopyErrors.isEmpty());
+    EXPECT_EQ(TempTree::Names(Src), QStringList({"a.txt"}));
+    EXPECT_EQ(TempTree::Read(Src + "/a.txt"), "A");
+    EXPECT_EQ(TempTree::MTime(Src + "/a.txt"), T0);
+}
+
+TEST_F(CopyRunTest, MissingSourceFolderIsLoggedOncePerMask)
+{
+    Options.Source = Tree.Path("missing");
+    Options.FilterText = "*.txt;*.doc";
+    Run.Click();
+    const QString line =
+        "* Cannot read folder: " + Options.Source + "/ - No such file or directory (0x00000002)";
+    EXPECT_EQ(Log.Lines, QStringList({line, line, "Copy files:", "  No files"}));
+    EXPECT_EQ(Log.LastStatus(), Final(0, 0));
+    EXPECT_TRUE(Run.LastResult().FolderUnreadable);
+    EXPECT_EQ(Log.Captions, QStringList({"Stop", "Start"}));
+}
+
+TEST_F(CopyRunTest, StopDuringTheScanEndsAfterThatMask)
+{
+    for (const char *name : {"x.a", "x.b", "x.c", "sub/y.a", "sub/y.b", "sub/y.c"})
+        Tree.MakeFile(QStringLiteral("src/") + name);
+    Options.FilterText = "*.a;*.b;*.c";
+    Log.OnProcessMessages = [&] {
+        if (ScansOfRoot() == 2 && Log.LastStatus().endsWith(u'/'))
+            Run.Click(); // Stop, while the second mask is scanned
+    };
+    Run.Click();
+    EXPECT_EQ(ScansOfRoot(), 2);
+    EXPECT_EQ(Log.Statuses.count("Scanning: " + Src + "/sub"), 2); // the second mask finished
+    EXPECT_TRUE(Log.Lines.isEmpty()) << Log.Lines.join('\n').toStdString();
+    EXPECT_EQ(Log.LastStatus(), Final(0, 0));
+    EXPECT_EQ(Log.Captions, QStringList({"Stop", "Start"}));
+    EXPECT_FALSE(Run.Running());
+    EXPECT_FALSE(QFileInfo::exists(Dst + "/x.a"));
+}
+
+TEST_F(CopyRunTest, StopDuringTheCopyFinishesTheCurrentFile)
+{
+    Tree.MakeFile("src/a.txt");
+    Tree.MakeFile("src/b.txt");
+    Log.OnProcessMessages = [&] {
+        if (Log.LastStatus() == "Copying: a.txt" && Run.Running())
+            Run.Click();
+    };
+    Run.Click();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt"}));
+    EXPECT_EQ(Log.LastStatus(), Final(1, 0));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt"}));
+}
+
+TEST_F(CopyRunTest, OptionsChangedDuringTheRun)
+{
+    const QString other = Tree.MakeFolder("other");
+    Tree.MakeFile("src/x.a");
+    Tree.MakeFile("src/x.b");
+    Tree.MakeFile("other/y.a");
+    Tree.MakeFile("other/y.b");
+    Options.FilterText = "*.a;*.b";
+    Options.RecurseOn = false;
+    Log.OnProcessMessages = [&] {
+        if (Log.Pumps == 1) {
+            // The source folder is read again for the next mask; the filter and
+            // the target were read at the start.
+            Options.Source = other;
+            Options.FilterText = "*.*";
+            Options.Target = Tree.Path("elsewhere");
+        }
+    };
+    Run.Click();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  x.a", "  y.b"}));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x.a", "y.b"}));
+    EXPECT_FALSE(QFileInfo::exists(Tree.Path("elsewhere")));
+}
+
+TEST_F(CopyRunTest, RefusedDeleteConfirmationChangesNothing)
+{
+    Tree.MakeFile("src/a.txt");
+    Options.DeleteSourceOn = true;
+    Log.ConfirmAnswer = false;
+    Run.Click();
+    EXPECT_EQ(Log.Questions,
+              QStringList({"You selected the option \"Delete source files after successful "
+                           "copy\"!\r\nDo you really want to start copying files?"}));
+    EXPECT_TRUE(Log.Events.isEmpty()) << Log.Events.join('\n').toStdString();
+    EXPECT_FALSE(Run.Running());
+    EXPECT_FALSE(QFileInfo::exists(Dst));
+    EXPECT_EQ(TempTree::Names(Src), QStringList({"a.txt"}));
+}

@@ -1,0 +1,116 @@
+#include "RecordingLog.h"
+#include "TempTree.h"
+#include "engine/CopyRun.h"
+#include "fileops/RecycleBin.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Runs with the trash in a temporary folder.
+class DeleteSourceTest : public testing::Test
+{
+protected:
+    DeleteSourceTest()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path(QStringLiteral("data"))));
+        Src = Tree.MakeFolder(QStringLiteral("src"));
+        Options.Source = Src;
+        Options.Target = Tree.Path(QStringLiteral("dst"));
+        Options.DeleteSourceOn = true;
+    }
+    ~DeleteSourceTest() override { qunsetenv("XDG_DATA_HOME"); }
+
+    QStringList Trashed() const
+    {
+        return TempTree::Names(Tree.Path(QStringLiteral("data/Trash/files")));
+    }
+
+    TempTree Tree;
+    QString Src;
+    TCopyOptionValues Options;
+    TRecordingLog Log;
+    TCopyRun Run{Options, Log};
+};
+
+TEST_F(DeleteSourceTest, AsksFirstAndARefusalTouchesNothing)
+{
+    Tree.MakeFile(QStringLiteral("src/a.txt"));
+    Log.Lines << QStringLiteral("earlier line");
+    Log.ConfirmAnswer = false;
+    Run.Click();
+    EXPECT_EQ(Log.Questions, QStringList({"You selected the option \"Delete source files after "
+                                          "successful copy\"!\r\nDo you really want to start "
+                                          "copying files?"}));
+    EXPECT_EQ(Log.Events, QStringList());
+    EXPECT_EQ(Log.Lines, QStringList({"earlier line"}));
+    EXPECT_FALSE(QFile::exists(Options.Target));
+    EXPECT_FALSE(Run.LastResult().Started);
+}
+
+TEST_F(DeleteSourceTest, CopiedSourcesGoToTheTrash)
+{
+    const QString a = Tree.MakeFile(QStringLiteral("src/a.txt"), "A");
+    const QString b = Tree.MakeFile(QStringLiteral("src/b.txt"), "B");
+    Tree.MakeFile(QStringLiteral("dst/b.txt"), "existing"); // skipped, so its source stays
+    Run.Click();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "  Source file deleted:" + a,
+                                      "  * Skipped: b.txt"}));
+    EXPECT_EQ(TempTree::Names(Src), QStringList({"b.txt"}));
+    EXPECT_EQ(Trashed(), QStringList({"a.txt"}));
+    EXPECT_EQ(TempTree::Read(Options.Target + QStringLiteral("/a.txt")), "A");
+}
+
+TEST_F(DeleteSourceTest, ASourceThatIsItsOwnTargetStays)
+{
+    const QString a = Tree.MakeFile(QStringLiteral("src/a.txt"), "only copy");
+    Options.Target = Src;
+    Options.Overwrite = omAlways;
+    Run.Click();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt"}));
+    EXPECT_EQ(TempTree::Read(a), "only copy");
+    EXPECT_EQ(Trashed(), QStringList());
+    EXPECT_EQ(Run.LastResult().Copied, 1u);
+}
+
+TEST(RecycleBin, FilesAndFoldersAndMissingPaths)
+{
+    TempTree tree;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.Path(QStringLiteral("data"))));
+    const QString file = tree.MakeFile(QStringLiteral("w/file.txt"));
+    const QString folder = tree.MakeFolder(QStringLiteral("w/folder"));
+    tree.MakeFile(QStringLiteral("w/folder/inner.txt"));
+    EXPECT_EQ(RecycleFile(file), 0);
+    EXPECT_EQ(RecycleFolder(folder + u'/'), 0);
+    EXPECT_EQ(RecycleFile(file), ENOENT);
+    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("w"))), QStringList());
+    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("data/Trash/files"))),
+              QStringList({"file.txt", "folder"}));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(RecycleBin, ARelativeDataHomeIsIgnored)
+{
+    TempTree tree;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(tree.Path(QStringLiteral("home"))));
+    qputenv("XDG_DATA_HOME", "relative/data");
+    const QString file = tree.MakeFile(QStringLiteral("w/file.txt"));
+    EXPECT_EQ(RecycleFile(file), 0);
+    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("home/.local/share/Trash/files"))),
+              QStringList({"file.txt"}));
+    qputenv("HOME", home);
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(RecycleBin, SuccessCodes)
+{
+    EXPECT_TRUE(IsSuccessCode(0));
+    EXPECT_FALSE(IsSuccessCode(5));
+    EXPECT_TRUE(IsSuccessCode(int32_t(0x80070000)));
+    EXPECT_FALSE(IsSuccessCode(int32_t(0x80070005)));
+}
+
+} // namespace
