@@ -2,6 +2,7 @@
 
 #include "platform/Translation.h"
 
+#include <QLocale>
 #include <optional>
 #include <vector>
 
@@ -40,10 +41,27 @@ std::optional<QString> FormatNumber(const Spec &spec, const FormatArg &arg)
     return negative ? u'-' + digits : digits;
 }
 
+// The number with the locale's group separator and Precision decimals (2 by default).
+std::optional<QString> FormatGrouped(const Spec &spec, const FormatArg &arg)
+{
+    double value = 0;
+    if (const auto *s = std::get_if<int64_t>(&arg))
+        value = double(*s);
+    else if (const auto *u = std::get_if<uint64_t>(&arg))
+        value = double(*u);
+    else
+        return std::nullopt;
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', spec.Precision < 0 ? 2 : spec.Precision);
+}
+
 std::optional<QString> FormatOne(const Spec &spec, const FormatArg &arg)
 {
     std::optional<QString> text;
-    if (spec.Kind == u's') {
+    if (spec.Kind == u'n') {
+        text = FormatGrouped(spec, arg);
+    } else if (spec.Kind == u's') {
         if (const auto *s = std::get_if<QString>(&arg))
             text = spec.Precision >= 0 ? s->left(spec.Precision) : *s;
     } else {
@@ -92,7 +110,7 @@ std::optional<QString> TryFormat(const QString &format, const std::vector<Format
         if (i >= format.size() || next >= args.size())
             return std::nullopt;
         spec.Kind = format[i].toLower();
-        if (spec.Kind != u's' && spec.Kind != u'd' && spec.Kind != u'u' && spec.Kind != u'x')
+        if (!QStringView(u"sduxn").contains(spec.Kind))
             return std::nullopt;
         const auto text = FormatOne(spec, args[next++]);
         if (!text)

@@ -1,7 +1,8 @@
 #pragma once
 // printf-style formatting that never fails: a format text that does not fit
 // its arguments gives "Format error: " and the format text itself.
-// Supported: %% and %[-][width][.precision] with s, d, u, x (upper-case hex).
+// Supported: %% and %[-][width][.precision] with s, d, u, x (upper-case hex)
+// and n (grouped by the locale, precision decimals, 2 by default).
 
 #include <QString>
 #include <cstdint>

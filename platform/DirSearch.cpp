@@ -18,32 +18,34 @@ bool ContainsDot(const QChar *from, const QChar *end)
     return std::find(from, end, u'.') != end;
 }
 
-bool Match(const QChar *p, const QChar *pEnd, const QChar *n, const QChar *nEnd)
+bool SameChar(QChar a, QChar b)
 {
-    while (p != pEnd) {
-        const auto rest = pEnd - p;
-        if (rest == 2 && p[0] == u'.' && p[1] == u'*' && !ContainsDot(n, nEnd))
-            return true;
-        if (rest == 1 && p[0] == u'.' && n == nEnd)
-            return true;
-        if (*p == u'*') {
-            while (p != pEnd && *p == u'*')
-                ++p;
-            if (p == pEnd)
-                return true;
-            for (const QChar *k = n; k <= nEnd; ++k)
-                if (Match(p, pEnd, k, nEnd))
-                    return true;
+    return a == b || a.toCaseFolded() == b.toCaseFolded();
+}
+
+// "*" and "?" only; a star is retried one character further at a time, which
+// keeps the work at most name length times pattern length.
+bool Glob(const QChar *p, const QChar *pEnd, const QChar *n, const QChar *nEnd)
+{
+    const QChar *starP = nullptr;
+    const QChar *starN = nullptr;
+    while (n != nEnd) {
+        if (p != pEnd && *p == u'*') {
+            starP = ++p;
+            starN = n;
+        } else if (p != pEnd && (*p == u'?' || SameChar(*p, *n))) {
+            ++p;
+            ++n;
+        } else if (starP) {
+            p = starP;
+            n = ++starN;
+        } else {
             return false;
         }
-        if (n == nEnd)
-            return false;
-        if (*p != u'?' && p->toCaseFolded() != n->toCaseFolded())
-            return false;
-        ++p;
-        ++n;
     }
-    return n == nEnd;
+    while (p != pEnd && *p == u'*')
+        ++p;
+    return p == pEnd;
 }
 
 } // namespace
@@ -52,8 +54,19 @@ bool MatchesMask(const QString &name, const QString &pattern)
 {
     if (pattern.isEmpty() || pattern.contains(PathDelim))
         return false;
-    return Match(pattern.constData(), pattern.constData() + pattern.size(), name.constData(),
-                 name.constData() + name.size());
+    const QChar *p = pattern.constData();
+    const QChar *pEnd = p + pattern.size();
+    const QChar *n = name.constData();
+    const QChar *nEnd = n + name.size();
+    if (Glob(p, pEnd, n, nEnd))
+        return true;
+    // A trailing ".*" also matches where the name ends; a trailing "."
+    // stands for the end of a name that has no dot at all.
+    if (pattern.endsWith(QStringLiteral(".*")))
+        return Glob(p, pEnd - 2, n, nEnd);
+    if (pattern.endsWith(u'.'))
+        return !ContainsDot(n, nEnd) && Glob(p, pEnd - 1, n, nEnd);
+    return false;
 }
 
 // FIFOs, sockets and devices are not files; a dangling link is.

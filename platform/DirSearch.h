@@ -60,6 +60,6 @@ private:
 };
 
 // Windows wildcard rules, case-insensitive: "*" any run, "?" one character; a
-// pattern ending in ".*" also matches where the name has no dot left, one
-// ending in "." matches where the name ends. A pattern never matches a path.
+// pattern ending in ".*" also matches where the name ends, one ending in "."
+// matches names without a dot. A pattern never matches a path.
 bool MatchesMask(const QString &name, const QString &pattern);

@@ -122,15 +122,20 @@ int ForceDirectories(const QString &path)
     const QByteArray full = EncodePath(path);
     if (MakeOneFolder(full) == 0)
         return 0;
-    // Create the parents from the top down, then the folder itself.
+    // Create the parents from the top down, then the folder itself. A parent
+    // refused with EACCES may exist already; if not, that refusal is the cause.
+    int denied = 0;
     for (qsizetype i = 1; i < full.size(); ++i) {
         if (full[i] != '/')
             continue;
         const int err = MakeOneFolder(full.left(i));
-        if (err != 0 && err != EACCES)
+        if (err == EACCES)
+            denied = err;
+        else if (err != 0)
             return err;
     }
-    return MakeOneFolder(full);
+    const int err = MakeOneFolder(full);
+    return err == ENOENT && denied != 0 ? denied : err;
 }
 
 int DeleteFilePath(const QString &path)

@@ -237,3 +237,35 @@ TEST_F(CopyCommandTest, CtrlCStopsAtTheNextFileAndStillReports)
     EXPECT_EQ(lines.last(), QStringLiteral("Status: %1 copied, 0 skipped").arg(copied));
     EXPECT_EQ(TempTree::Names(Dst).size(), copied) << "a partial or temporary file is left";
 }
+
+TEST_F(CopyCommandTest, DeleteSourceAsksForYesWithoutATerminal)
+{
+    const QString a = Tree.MakeFile("src/a.txt", "A");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path("data")));
+
+    const TOutput refused = RunCopy({Src, Dst, "--delete-source"});
+    EXPECT_EQ(refused.Exit, 2);
+    EXPECT_TRUE(refused.Err.contains("--yes")) << refused.Err.toStdString();
+    EXPECT_TRUE(refused.Out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Dst));
+
+    const TOutput done = RunCopy({Src, Dst, "--delete-source", "--yes"});
+    EXPECT_EQ(done.Exit, 0) << done.Err.toStdString();
+    EXPECT_EQ(done.Out, QStringList({"Copy files:", "  a.txt", "  Source file deleted:" + a,
+                                     "Status: 1 copied, 0 skipped"}));
+    EXPECT_EQ(TempTree::Names(Tree.Path("data/Trash/files")), QStringList({"a.txt"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/a.txt"), "A");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(CopyCommandTest, SyncAndTimeSlotFromTheCommandLine)
+{
+    Tree.MakeFile("src/new.txt", "N");
+    Tree.MakeFile("src/old.txt", "O", T0 - 86400 * 4000);
+    Tree.MakeFile("dst/old.txt", "earlier copy");
+    const TOutput run = RunCopy({Src, Dst, "--sync", "--last-days=30"});
+    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QStringList({"Delete files:", "  " + Dst + "/old.txt", "Copy files:",
+                                    "  new.txt", "Status: 1 copied, 1 deleted, 0 skipped"}));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"new.txt"}));
+}

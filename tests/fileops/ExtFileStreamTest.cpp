@@ -1,0 +1,150 @@
+#include "fileops/ExtFileStream.h"
+
+#include "TempTree.h"
+#include "Unprivileged.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <cerrno>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+
+// The error an open raises, or a failure when it raises none.
+EExtFileStreamError OpenError(const QString &path, uint16_t mode)
+{
+    try {
+        TExtFileStream stream(path, mode);
+        ADD_FAILURE() << "opened " << path.toStdString() << " with mode " << mode;
+    } catch (const EExtFileStreamError &e) {
+        return e;
+    }
+    return {QString(), 0};
+}
+
+QByteArray ReadAll(TExtFileStream &stream)
+{
+    QByteArray data(1000, '\0');
+    int64_t n = 0;
+    EXPECT_EQ(stream.Read(data.data(), data.size(), n), 0);
+    data.resize(n);
+    return data;
+}
+
+} // namespace
+
+TEST(TExtFileStream, CreateMakesOrTruncatesAndOpenKeepsTheContent)
+{
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("f"), "abcdef");
+    {
+        TExtFileStream stream(path, fmOpenRead | fmShareDenyNone);
+        EXPECT_EQ(stream.FileName(), path);
+        EXPECT_EQ(ReadAll(stream), "abcdef");
+        EXPECT_EQ(ReadAll(stream), "") << "a read at the end gives 0 bytes";
+    }
+    {
+        // Opening for writing overwrites in place; it does not truncate.
+        TExtFileStream stream(path, fmOpenWrite);
+        int64_t written = 0;
+        EXPECT_EQ(stream.Write("XY", 2, written), 0);
+        EXPECT_EQ(written, 2);
+    }
+    EXPECT_EQ(TempTree::Read(path), "XYcdef");
+    {
+        TExtFileStream stream(path, fmOpenReadWrite);
+        EXPECT_EQ(ReadAll(stream), "XYcdef");
+    }
+    {
+        TExtFileStream stream(path, fmCreate);
+        int64_t written = 0;
+        EXPECT_EQ(stream.Write("new", 3, written), 0);
+    }
+    EXPECT_EQ(TempTree::Read(path), "new");
+
+    const QString created = tree.Path(QStringLiteral("created"));
+    {
+        TExtFileStream stream(created, fmCreate | fmCreateExclusive, 0640);
+    }
+    EXPECT_EQ(TempTree::Read(created), "");
+    EXPECT_EQ(TempTree::Mode(created), 0640u);
+}
+
+TEST(TExtFileStream, FailuresRaiseWithTheExpandedNameAndSystemText)
+{
+    TempTree tree;
+    const QString existing = tree.MakeFile(QStringLiteral("f"), "keep");
+
+    auto e = OpenError(tree.Path(QStringLiteral("missing")), fmOpenRead);
+    EXPECT_EQ(e.ErrorCode, ENOENT);
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                               .arg(tree.Path(QStringLiteral("missing"))));
+
+    e = OpenError(existing, fmCreate | fmCreateExclusive);
+    EXPECT_EQ(e.ErrorCode, EEXIST);
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". File exists").arg(existing));
+    EXPECT_EQ(TempTree::Read(existing), "keep");
+
+    e = OpenError(tree.Path(QStringLiteral("no/such/folder")), fmCreate);
+    EXPECT_EQ(e.ErrorCode, ENOENT);
+
+    // A relative name is shown expanded.
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tree.Path()));
+    e = OpenError(QStringLiteral("missing"), fmOpenRead);
+    QDir::setCurrent(oldCurrent);
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                               .arg(tree.Path(QStringLiteral("missing"))));
+}
+
+TEST(TExtFileStream, InvalidModesAreRefused)
+{
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("f"), "keep");
+    // Access 3, share modes 5 and 15, a high byte that is neither 0 nor FF.
+    for (const uint16_t mode :
+         std::initializer_list<uint16_t>{0x0003, 0x0050, 0x00F2, 0x1000, 0xFE00}) {
+        const auto e = OpenError(path, mode);
+        EXPECT_EQ(e.ErrorCode, EINVAL) << mode;
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Cannot open file \"%1\". Invalid argument").arg(path))
+            << mode;
+    }
+    EXPECT_EQ(TempTree::Read(path), "keep");
+}
+
+TEST(TExtFileStream, ReadAndWriteReturnErrorCodes)
+{
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("f"), "abc");
+    char buffer[16];
+    int64_t n = 0;
+    {
+        TExtFileStream stream(path, fmOpenWrite);
+        EXPECT_EQ(stream.Read(buffer, sizeof buffer, n), EBADF);
+        EXPECT_LT(n, 0);
+    }
+    {
+        TExtFileStream stream(path, fmOpenRead);
+        EXPECT_EQ(stream.Write("x", 1, n), EBADF);
+        EXPECT_LT(n, 0);
+    }
+    if (access("/dev/full", W_OK) == 0) {
+        TExtFileStream full(QStringLiteral("/dev/full"), fmOpenWrite);
+        EXPECT_EQ(full.Write("x", 1, n), ENOSPC);
+    }
+}
+
+TEST(TExtFileStream, FileWithoutReadPermissionCannotBeOpened)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("secret"), "x");
+    ASSERT_EQ(chmod(EncodePath(path).constData(), 0200), 0);
+    const auto e = OpenError(path, fmOpenRead | fmShareDenyNone);
+    EXPECT_EQ(e.ErrorCode, EACCES);
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". Permission denied").arg(path));
+}

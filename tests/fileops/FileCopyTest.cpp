@@ -1,0 +1,393 @@
+#include "fileops/FileCopy.h"
+
+#include "TempTree.h"
+#include "Unprivileged.h"
+#include "fileops/FileTimes.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+std::optional<ECopyError> CopyError(const QString &source, const QString &target,
+                                    int attributes = -1, int64_t bufferSize = CopyBufferSize)
+{
+    try {
+        CopyFileWithTime(source, target, attributes, bufferSize);
+    } catch (const ECopyError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+void ExpectCopies(const QString &source, const QString &target, int64_t bufferSize = CopyBufferSize)
+{
+    const auto error = CopyError(source, target, -1, bufferSize);
+    EXPECT_FALSE(error) << error->Message().toStdString();
+}
+
+void ExpectError(const std::optional<ECopyError> &error, const char *format, const QString &path,
+                 int code)
+{
+    ASSERT_TRUE(error) << "no ECopyError for " << path.toStdString();
+    EXPECT_EQ(error->Message(), QString::fromUtf8(format).arg(path));
+    EXPECT_EQ(error->ErrorCode, code) << error->Message().toStdString();
+}
+
+// Bytes that differ from block to block, so a misplaced block shows.
+QByteArray Content(int64_t size)
+{
+    QByteArray data(size, '\0');
+    uint32_t x = 2463534242u;
+    for (auto &byte : data) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        byte = char(x & 0xFF);
+    }
+    return data;
+}
+
+struct stat LStat(const QString &path)
+{
+    struct stat st {
+    };
+    EXPECT_EQ(lstat(EncodePath(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+// No temporary file of a copy is left in Folder.
+void ExpectNoTempFiles(const QString &folder)
+{
+    for (const QString &name : TempTree::Names(folder))
+        EXPECT_FALSE(IsCopyTempName(name)) << "left behind: " << name.toStdString();
+}
+
+// A regular file with this content, mode and modification time.
+void ExpectFile(const QString &path, const QByteArray &content, unsigned mode, int64_t mtime)
+{
+    const struct stat st = LStat(path);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << path.toStdString();
+    EXPECT_EQ(TempTree::Read(path), content) << path.toStdString();
+    EXPECT_EQ(st.st_mode & 07777, mode) << path.toStdString();
+    EXPECT_EQ(st.st_mtim.tv_sec, mtime) << path.toStdString();
+}
+
+} // namespace
+
+TEST(CopyFileWithTime, CopiesContentTimeAndPermissionBits)
+{
+    TempTree tree;
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tessary-test-XXXXXX"));
+    std::vector<QString> sourceFolders = {tree.MakeFolder(QStringLiteral("src"))};
+    // Another file system makes the copy move the data by reading and writing.
+    struct stat shmStat {
+    };
+    if (shm.isValid() && stat("/dev/shm", &shmStat) == 0 &&
+        shmStat.st_dev != LStat(tree.Path()).st_dev)
+        sourceFolders.push_back(shm.path());
+    const QString targetFolder = tree.MakeFolder(QStringLiteral("dst"));
+
+    struct Case {
+        int64_t Size;
+        int64_t BufferSize;
+    };
+    const Case cases[] = {
+        {0, CopyBufferSize},
+        {1, CopyBufferSize},
+        {262'143, CopyBufferSize},
+        {262'144, CopyBufferSize},
+        {262'145, CopyBufferSize},
+        {3 * 262'144 + 17, CopyBufferSize},
+        {21, 7},
+        {22, 7},
+    };
+    int n = 0;
+    for (const QString &folder : sourceFolders) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << folder.toStdString() << ", " << c.Size
+                                            << " bytes, buffer " << c.BufferSize);
+            const QString name = QStringLiteral("f%1.bin").arg(n++);
+            const QString source = folder + u'/' + name;
+            const QByteArray content = Content(c.Size);
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+            file.close();
+            ASSERT_EQ(chmod(EncodePath(source).constData(), 0640), 0);
+            TempTree::SetMTime(source, 1'000'000'000, 123'456'789);
+
+            const QString target = targetFolder + u'/' + name;
+            ExpectCopies(source, target, c.BufferSize);
+            ExpectFile(target, content, 0640, 1'000'000'000);
+            // File times keep 100-ns steps.
+            EXPECT_EQ(LStat(target).st_mtim.tv_nsec, 123'456'700);
+        }
+    }
+    ExpectNoTempFiles(targetFolder);
+}
+
+TEST(CopyFileWithTime, PermissionBitsAndFutureTimes)
+{
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("s"), "data", 1'500'000'000);
+    for (const mode_t mode : {0644, 0600, 0755, 0750, 0604, 0444}) {
+        ASSERT_EQ(chmod(EncodePath(source).constData(), mode), 0);
+        const QString target = tree.Path(QStringLiteral("t%1").arg(mode, 0, 8));
+        ExpectCopies(source, target);
+        ExpectFile(target, "data", mode, 1'500'000'000);
+    }
+    ASSERT_EQ(chmod(EncodePath(source).constData(), 0644), 0);
+
+    // Attributes given: they are set instead of the source's.
+    const QString given = tree.Path(QStringLiteral("given"));
+    ASSERT_FALSE(CopyError(source, given, 0600));
+    EXPECT_EQ(TempTree::Mode(given), 0600u);
+
+    // A source time more than a day ahead becomes the current time.
+    TempTree::SetMTime(source, time(nullptr) + 2 * 86'400);
+    const QString future = tree.Path(QStringLiteral("future"));
+    ExpectCopies(source, future);
+    EXPECT_NEAR(double(TempTree::MTime(future)), double(time(nullptr)), 3.0);
+}
+
+TEST(CopyFileWithTime, FailuresRaiseTheTabledMessageAndLeaveNothingBehind)
+{
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("src.txt"), "source");
+    const QString folder = tree.MakeFolder(QStringLiteral("target"));
+    tree.MakeFile(QStringLiteral("target/inner"), "inner");
+    const QString fifo = tree.Path(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(EncodePath(fifo).constData(), 0644), 0);
+    const QString dangling = tree.MakeLink(QStringLiteral("dangling"), tree.Path("gone"));
+    const QString missing = tree.Path(QStringLiteral("missing.txt"));
+    const QStringList before = TempTree::Names(tree.Path());
+
+    struct Case {
+        QString Source, Target;
+        const char *Format;
+        QString Named;
+        int Code;
+    };
+    const QString created = tree.Path(QStringLiteral("new.txt"));
+    const Case cases[] = {
+        {missing, created, "File not found: \"%1\"", missing, ENOENT},
+        {source, QString(), "File not found: \"%1\"", source, ENOENT},
+        {folder, created, "File not found: \"%1\"", folder, ENOENT},
+        {dangling, created, "File not found: \"%1\"", dangling, ENOENT},
+        // Never opened: a FIFO would block the copy.
+        {fifo, created, "File not found: \"%1\"", fifo, ENOENT},
+        {source, tree.Path(QStringLiteral("no/such/x.txt")), "Error creating \"%1\"",
+         tree.Path(QStringLiteral("no/such/x.txt")), ENOENT},
+        {source, folder, "Error creating \"%1\"", folder, EISDIR},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source.toStdString() + " -> " + c.Target.toStdString());
+        ExpectError(CopyError(c.Source, c.Target), c.Format, c.Named, c.Code);
+        EXPECT_EQ(TempTree::Names(tree.Path()), before);
+        EXPECT_EQ(TempTree::Names(folder), QStringList{QStringLiteral("inner")});
+    }
+    EXPECT_EQ(TempTree::Read(source), "source");
+    EXPECT_EQ(TempTree::Read(folder + QStringLiteral("/inner")), "inner");
+}
+
+TEST(CopyFileWithTime, ReadErrorLeavesTheExistingTargetAsItWas)
+{
+    // Reading this process's memory at offset 0 fails with EIO.
+    const QString source = QStringLiteral("/proc/self/mem");
+    struct stat st {
+    };
+    if (stat("/proc/self/mem", &st) != 0 || !S_ISREG(st.st_mode))
+        GTEST_SKIP() << "no /proc/self/mem here";
+    TempTree tree;
+    const QString target = tree.MakeFile(QStringLiteral("target"), "old content", 1'000'000'000);
+    ASSERT_EQ(chmod(EncodePath(target).constData(), 0664), 0);
+
+    ExpectError(CopyError(source, target), "Error reading from \"%1\"", source, EIO);
+    ExpectFile(target, "old content", 0664, 1'000'000'000);
+    EXPECT_EQ(TempTree::Names(tree.Path()), QStringList{QStringLiteral("target")});
+}
+
+TEST(CopyFileWithTime, SameFileIsLeftAlone)
+{
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("dir/file.txt"), "content", 1'000'000'000);
+    ASSERT_EQ(link(EncodePath(source).constData(),
+                   EncodePath(tree.Path(QStringLiteral("hard.txt"))).constData()),
+              0);
+    tree.MakeLink(QStringLiteral("dirlink"), tree.Path(QStringLiteral("dir")));
+    const QString toSource = tree.MakeLink(QStringLiteral("to-source.txt"), source);
+    const QStringList before = TempTree::Names(tree.Path());
+    const unsigned mode = TempTree::Mode(source);
+
+    const QString sameTargets[] = {
+        source,
+        tree.Path(QStringLiteral("dir/./file.txt")),
+        tree.Path(QStringLiteral("hard.txt")),
+        tree.Path(QStringLiteral("dirlink/file.txt")),
+        toSource,
+    };
+    for (const QString &target : sameTargets) {
+        SCOPED_TRACE(target.toStdString());
+        const auto error = CopyError(source, target);
+        EXPECT_FALSE(error) << error->Message().toStdString();
+        ExpectFile(source, "content", mode, 1'000'000'000);
+        EXPECT_EQ(LStat(source).st_nlink, 2u);
+        EXPECT_TRUE(S_ISLNK(LStat(toSource).st_mode));
+        EXPECT_EQ(TempTree::Names(tree.Path()), before);
+        ExpectNoTempFiles(tree.Path(QStringLiteral("dir")));
+    }
+    // Same path: nothing is even looked at.
+    const QString missing = tree.Path(QStringLiteral("missing"));
+    EXPECT_FALSE(CopyError(missing, missing));
+}
+
+TEST(CopyFileWithTime, NamesThatDifferInCaseAreTwoFiles)
+{
+    TempTree tree;
+    const QString upper = tree.MakeFile(QStringLiteral("A.txt"), "upper", 1'000'000'000);
+    const QString lower = tree.MakeFile(QStringLiteral("a.txt"), "lower");
+    ExpectCopies(upper, lower);
+    EXPECT_EQ(TempTree::Read(lower), "upper");
+    EXPECT_EQ(TempTree::MTime(lower), 1'000'000'000);
+    EXPECT_EQ(TempTree::Read(upper), "upper");
+}
+
+TEST(CopyFileWithTime, TargetLinkIsReplacedAndWhatItLeadsToIsUntouched)
+{
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("src"), "new", 1'000'000'000);
+    const QString other = tree.MakeFile(QStringLiteral("other"), "other", 1'100'000'000);
+    const QString toOther = tree.MakeLink(QStringLiteral("to-other"), other);
+    const QString dangling = tree.MakeLink(QStringLiteral("dangling"), tree.Path("nowhere"));
+
+    for (const QString &target : {toOther, dangling}) {
+        SCOPED_TRACE(target.toStdString());
+        ExpectCopies(source, target);
+        ExpectFile(target, "new", TempTree::Mode(source), 1'000'000'000);
+    }
+    ExpectFile(other, "other", TempTree::Mode(other), 1'100'000'000);
+    EXPECT_EQ(TempTree::Names(tree.Path()), QStringList({"dangling", "other", "src", "to-other"}));
+}
+
+TEST(CopyFileWithTime, TargetNameOfTheLongestLength)
+{
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("s"), "data");
+    const QString name = QString(251, u'n') + QStringLiteral(".txt");
+    ExpectCopies(source, tree.Path(name));
+    EXPECT_EQ(TempTree::Read(tree.Path(name)), "data");
+    ExpectNoTempFiles(tree.Path());
+}
+
+TEST(CopyFileWithTime, ContentGoesToATemporaryFileThatReplacesTheTarget)
+{
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("src/s.txt"), "data");
+    const QString folder = tree.MakeFolder(QStringLiteral("dst"));
+    tree.MakeFolder(QStringLiteral("dst/dir"));
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(inotify_add_watch(fd, EncodePath(folder).constData(),
+                                IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO),
+              0);
+    const auto events = [fd] {
+        std::vector<std::pair<uint32_t, QString>> list;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t i = 0; i < n;) {
+                const auto *ev = reinterpret_cast<const inotify_event *>(buffer + i);
+                list.emplace_back(ev->mask & ~IN_ISDIR, QString::fromUtf8(ev->name));
+                i += ssize_t(sizeof(inotify_event) + ev->len);
+            }
+        }
+        return list;
+    };
+
+    ExpectCopies(source, folder + QStringLiteral("/t.txt"));
+    auto seen = events();
+    ASSERT_EQ(seen.size(), 3u);
+    const QString temp = seen[0].second;
+    EXPECT_EQ(seen[0].first, uint32_t(IN_CREATE));
+    EXPECT_TRUE(IsCopyTempName(temp)) << temp.toStdString();
+    EXPECT_EQ(seen[1], std::make_pair(uint32_t(IN_MOVED_FROM), temp));
+    EXPECT_EQ(seen[2], std::make_pair(uint32_t(IN_MOVED_TO), QStringLiteral("t.txt")));
+
+    // A failed copy removes its temporary file again.
+    EXPECT_TRUE(CopyError(source, folder + QStringLiteral("/dir")));
+    seen = events();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, uint32_t(IN_CREATE));
+    EXPECT_TRUE(IsCopyTempName(seen[0].second));
+    EXPECT_EQ(seen[1], std::make_pair(uint32_t(IN_DELETE), seen[0].second));
+    close(fd);
+}
+
+TEST(IsCopyTempName, AcceptsOnlyTheFormTheCopyMakes)
+{
+    const std::pair<const char16_t *, bool> cases[] = {
+        {u".tessary-abcdEF12", true},
+        {u".tessary-00000000", true},
+        {u".tessary-abcdEF1", false},
+        {u".tessary-abcdEF123", false},
+        {u"tessary-abcdEF12", false},
+        {u".tessary-abcd-F12", false},
+        {u".tessary-abcd.F12", false},
+        {u".tessary-abcd\u00e9F12", false},
+        {u".Tessary-abcdEF12", false},
+        {u"a.txt", false},
+        {u"", false},
+    };
+    for (const auto &[name, accepted] : cases)
+        EXPECT_EQ(IsCopyTempName(QString::fromUtf16(name)), accepted)
+            << QString::fromUtf16(name).toStdString();
+}
+
+TEST(CopyFileWithTime, ReadOnlySourceOverReadOnlyTarget)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("src"), "new", 1'000'000'000);
+    const QString target = tree.MakeFile(QStringLiteral("dst"), "old content");
+    ASSERT_EQ(chmod(EncodePath(source).constData(), 0444), 0);
+    ASSERT_EQ(chmod(EncodePath(target).constData(), 0400), 0);
+    ExpectCopies(source, target);
+    ExpectFile(target, "new", 0444, 1'000'000'000);
+
+    ASSERT_EQ(chmod(EncodePath(source).constData(), 0640), 0);
+    ExpectCopies(source, target);
+    ExpectFile(target, "new", 0640, 1'000'000'000);
+    ExpectNoTempFiles(tree.Path());
+}
+
+TEST(CopyFileWithTime, PermissionFailuresLeaveTheTargetAsItWas)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("src"), "new");
+    const QString target = tree.MakeFile(QStringLiteral("dst/target"), "old", 1'000'000'000);
+    const QString folder = tree.Path(QStringLiteral("dst"));
+    ASSERT_EQ(chmod(EncodePath(target).constData(), 0644), 0);
+
+    ASSERT_EQ(chmod(EncodePath(source).constData(), 0200), 0);
+    ExpectError(CopyError(source, target), "Error opening \"%1\"", source, EACCES);
+    ExpectFile(target, "old", 0644, 1'000'000'000);
+    ASSERT_EQ(chmod(EncodePath(source).constData(), 0644), 0);
+
+    // The target itself is writable, its folder is not.
+    ASSERT_EQ(chmod(EncodePath(folder).constData(), 0555), 0);
+    ExpectError(CopyError(source, target), "Error creating \"%1\"", target, EACCES);
+    ExpectFile(target, "old", 0644, 1'000'000'000);
+    EXPECT_EQ(TempTree::Names(folder), QStringList{QStringLiteral("target")});
+    chmod(EncodePath(folder).constData(), 0755);
+}

@@ -1,0 +1,103 @@
+#include "platform/FileSystem.h"
+
+#include "TempTree.h"
+#include "Unprivileged.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+TEST(ForceDirectories, CreatesEveryMissingParent)
+{
+    TempTree tree;
+    const QString deep = tree.Path(QStringLiteral("a/b/c"));
+    EXPECT_EQ(ForceDirectories(deep), 0);
+    EXPECT_TRUE(DirectoryExists(deep));
+    EXPECT_EQ(ForceDirectories(deep), 0) << "an existing folder is success";
+    EXPECT_EQ(ForceDirectories(tree.Path(QStringLiteral("a/x/y/"))), 0);
+    EXPECT_TRUE(DirectoryExists(tree.Path(QStringLiteral("a/x/y"))));
+    EXPECT_NE(ForceDirectories(QString()), 0);
+}
+
+TEST(ForceDirectories, FailsWhereAFileIsInTheWay)
+{
+    TempTree tree;
+    const QString file = tree.MakeFile(QStringLiteral("file"), "keep");
+    EXPECT_EQ(ForceDirectories(file), ENOTDIR);
+    EXPECT_EQ(ForceDirectories(file + QStringLiteral("/sub/deeper")), ENOTDIR);
+    EXPECT_EQ(TempTree::Read(file), "keep");
+}
+
+TEST(ForceDirectories, FailsInAFolderWithoutWritePermission)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TempTree tree;
+    const QString locked = tree.MakeFolder(QStringLiteral("locked"));
+    ASSERT_EQ(chmod(EncodePath(locked).constData(), 0500), 0);
+    EXPECT_EQ(ForceDirectories(locked + QStringLiteral("/a/b")), EACCES);
+    EXPECT_FALSE(DirectoryExists(locked + QStringLiteral("/a")));
+    chmod(EncodePath(locked).constData(), 0700);
+}
+
+TEST(StatPath, FollowsLinksAndTakesADanglingLinkAsItself)
+{
+    TempTree tree;
+    const QString file = tree.MakeFile(QStringLiteral("file"), "12345");
+    const QString link = tree.MakeLink(QStringLiteral("link"), file);
+    const QString dangling = tree.MakeLink(QStringLiteral("dangling"), tree.Path("missing"));
+
+    TFileStat st;
+    ASSERT_EQ(StatPath(link, true, st), 0);
+    EXPECT_TRUE(st.IsRegular());
+    EXPECT_TRUE(st.IsLink);
+    EXPECT_EQ(st.Size, 5);
+    TFileStat direct;
+    ASSERT_EQ(StatPath(file, true, direct), 0);
+    EXPECT_TRUE(st.SameFileAs(direct));
+    EXPECT_FALSE(direct.IsLink);
+
+    ASSERT_EQ(StatPath(link, false, st), 0);
+    EXPECT_TRUE(S_ISLNK(st.Mode));
+    EXPECT_FALSE(st.SameFileAs(direct));
+
+    ASSERT_EQ(StatPath(dangling, true, st), 0);
+    EXPECT_TRUE(S_ISLNK(st.Mode));
+    EXPECT_FALSE(st.IsDir());
+    EXPECT_EQ(StatPath(tree.Path("missing"), true, st), ENOENT);
+
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(FileExists(link));
+    EXPECT_FALSE(FileExists(dangling));
+    EXPECT_FALSE(FileExists(tree.Path()));
+    EXPECT_TRUE(DirectoryExists(tree.MakeLink(QStringLiteral("dirlink"), tree.Path())));
+    EXPECT_FALSE(DirectoryExists(file));
+}
+
+TEST(FileSystem, DeletingALinkLeavesWhatItLeadsTo)
+{
+    TempTree tree;
+    const QString file = tree.MakeFile(QStringLiteral("file"), "keep");
+    const QString link = tree.MakeLink(QStringLiteral("link"), file);
+    EXPECT_EQ(DeleteFilePath(link), 0);
+    EXPECT_EQ(TempTree::Read(file), "keep");
+    EXPECT_EQ(DeleteFilePath(link), ENOENT);
+    tree.MakeFile(QStringLiteral("dir/inner"));
+    EXPECT_EQ(RemoveFolder(tree.Path(QStringLiteral("dir"))), ENOTEMPTY);
+}
+
+TEST(FileSystem, SetModificationTimeLeavesTheAccessTime)
+{
+    TempTree tree;
+    const QString file = tree.MakeFile(QStringLiteral("file"), "x");
+    struct timespec times[2] = {{500'000'000, 0}, {600'000'000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, EncodePath(file).constData(), times, 0), 0);
+
+    EXPECT_EQ(SetModificationTime(file, {1'234'567'890, 123'456'700}), 0);
+    TFileStat st;
+    ASSERT_EQ(StatPath(file, true, st), 0);
+    EXPECT_EQ(st.MTime.Sec, 1'234'567'890);
+    EXPECT_EQ(st.MTime.NSec, 123'456'700);
+    EXPECT_EQ(st.ATime.Sec, 500'000'000);
+    EXPECT_EQ(SetModificationTime(tree.Path("missing"), {0, 0}), ENOENT);
+}
