@@ -55,7 +55,7 @@ TExtFileStream::TExtFileStream(const QString &fileName, uint16_t mode, uint32_t 
 {
     const bool create = (mode & 0xFF00) == fmCreate;
     const char *failure =
-        create ? N_("Cannot create file \"%s\". %s") : N_("Cannot open file \"%s\". %s");
+        create ? R_("Cannot create file \"%s\". %s") : R_("Cannot open file \"%s\". %s");
     const int flags = OpenFlags(mode);
     if (flags < 0)
         RaiseOpenError(failure, fileName, EINVAL);

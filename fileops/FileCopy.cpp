@@ -14,13 +14,13 @@
 namespace
 {
 
-const char *const msgFileNotFound = N_("File not found: \"%s\"");
-const char *const msgErrorOpening = N_("Error opening \"%s\"");
-const char *const msgErrorCreating = N_("Error creating \"%s\"");
-const char *const msgErrorReading = N_("Error reading from \"%s\"");
-const char *const msgErrorWriting = N_("Error writing to \"%s\"");
-const char *const msgErrorTimestamps = N_("Error setting timestamps of \"%s\"");
-const char *const msgErrorAttributes = N_("Error setting attributes of \"%s\"");
+const char *const msgFileNotFound = R_("File not found: \"%s\"");
+const char *const msgErrorOpening = R_("Error opening \"%s\"");
+const char *const msgErrorCreating = R_("Error creating \"%s\"");
+const char *const msgErrorReading = R_("Error reading from \"%s\"");
+const char *const msgErrorWriting = R_("Error writing to \"%s\"");
+const char *const msgErrorTimestamps = R_("Error setting timestamps of \"%s\"");
+const char *const msgErrorAttributes = R_("Error setting attributes of \"%s\"");
 
 const QString TempPrefix = QStringLiteral(".tessary-");
 constexpr int TempRandomLength = 8;

@@ -126,5 +126,5 @@ QString SafeFormat(const QString &format, std::initializer_list<FormatArg> args)
 {
     if (auto text = TryFormat(format, std::vector<FormatArg>(args)))
         return *text;
-    return gnugettext::LoadResString(N_("Format error: ")) + format;
+    return gnugettext::LoadResString("Format error: ") + format;
 }

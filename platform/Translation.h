@@ -1,11 +1,28 @@
 #pragma once
-// The translation service. Every text shown to the user passes through here
-// when it is used; a text without translation comes back unchanged.
+// The translation service: GNU gettext message catalogs (.mo), one per text
+// domain and language. Every text shown to the user passes through here when
+// it is used; a text without translation comes back unchanged, and nothing
+// here ever fails.
+//
+// Catalogs are looked up as <catalog folder>/locale/<code>/LC_MESSAGES/<domain>.mo
+// (the catalog folder is the program's folder), then among the catalogs built
+// into the program. A code such as "de_DE" falls back to the catalogs of "de".
 
 #include <QString>
+#include <QStringList>
 
-// Marks a text for the catalogs where it is defined; it is translated where used.
+// Markers for texts defined in one place and translated where they are used:
+// N_ for the "default" domain (translated with gettext), R_ for resource
+// strings (LoadResString), D_ for the "dialogs" domain (dgettext).
 constexpr const char *N_(const char *text)
+{
+    return text;
+}
+constexpr const char *R_(const char *text)
+{
+    return text;
+}
+constexpr const char *D_(const char *text)
 {
     return text;
 }
@@ -13,10 +30,32 @@ constexpr const char *N_(const char *text)
 namespace gnugettext
 {
 
+inline const QString DefaultDomain = QStringLiteral("default");
+inline const QString DialogsDomain = QStringLiteral("dialogs");
+inline const QString UnitsDomain = QStringLiteral("units");
+inline const QString ClassLibDomain = QStringLiteral("classlib");
+
 // A text of the "default" domain.
 QString gettext(const char *msgid);
+QString gettext(const QString &msgid);
+// A text of a named domain.
+QString dgettext(const QString &domain, const char *msgid);
+QString dgettext(const QString &domain, const QString &msgid);
 
-// A resource text: looked up in "default", "classlib" and "units", in this order.
+// A resource text: the first translation that differs from the text, trying
+// "default" and then the added resource-string domains in their order.
 QString LoadResString(const char *msgid);
+// Adds a domain for resource strings; one already in the list is not added again.
+void AddDomainForResourceString(const QString &domain);
+QStringList ResourceStringDomains();
+
+// Chooses the language by code ("de", "de_DE"); an empty code takes LANG cut
+// before "." or, when LANG is empty, the system's default language.
+void UseLanguage(const QString &code);
+QString CurrentLanguage();
+
+// The folder below which locale/<code>/LC_MESSAGES is searched; by default
+// the folder of the running program.
+void SetCatalogFolder(const QString &folder);
 
 } // namespace gnugettext

@@ -24,26 +24,26 @@ QString DateText(TDateTime dateTime)
 
 QString DaysText(int32_t days)
 {
-    return CountWithUnit(LoadResString(N_("day")), LoadResString(N_("days")), days, true);
+    return CountWithUnit(LoadResString("day"), LoadResString("days"), days, true);
 }
 
 QString ModeText(const TTimePeriod &period)
 {
     switch (period.Mode) {
     case TTimeMode::tmNewer:
-        return SafeFormat(LoadResString(N_("from %s")), {DateText(period.Dat1)});
+        return SafeFormat(LoadResString("from %s"), {DateText(period.Dat1)});
     case TTimeMode::tmOlder:
-        return SafeFormat(LoadResString(N_("to %s")), {DateText(period.Dat2)});
+        return SafeFormat(LoadResString("to %s"), {DateText(period.Dat2)});
     case TTimeMode::tmSpan:
-        return SafeFormat(LoadResString(N_("from %s to %s")),
+        return SafeFormat(LoadResString("from %s to %s"),
                           {DateText(period.Dat1), DateText(period.Dat2)});
     case TTimeMode::tmToday:
-        return SafeFormat(LoadResString(N_("today from %s")),
+        return SafeFormat(LoadResString("today from %s"),
                           {LongTimeText(DateTimeToTime(period.DayTime))});
     case TTimeMode::tmLastDays:
-        return SafeFormat(LoadResString(N_("not older than %s")), {DaysText(period.Days)});
+        return SafeFormat(LoadResString("not older than %s"), {DaysText(period.Days)});
     case TTimeMode::tmPrevDays:
-        return SafeFormat(LoadResString(N_("older than %s")), {DaysText(period.Days)});
+        return SafeFormat(LoadResString("older than %s"), {DaysText(period.Days)});
     default:
         return {};
     }
@@ -97,7 +97,7 @@ bool IsFileInTimePeriod(const TTimePeriod &period, const TSearchRec &entry, TDat
 QString TimePeriodToStr(const TTimePeriod &period)
 {
     if (period.Mode == TTimeMode::tmAll)
-        return LoadResString(N_("all"));
+        return LoadResString("all");
     QString text = ModeText(period);
     if (period.TmRef == TTimeRef::trCreate)
         text += QStringLiteral("[C]");

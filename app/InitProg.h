@@ -1,0 +1,33 @@
+#pragma once
+// Program start: where the configuration lives and which language is used.
+
+#include <QString>
+#include <QStringList>
+
+inline const QString ConfigDirNameDefault = QStringLiteral("Velmora");
+
+// The program file's folder with a trailing delimiter, and its base name.
+QString ProgPath();
+QString ProgName();
+
+struct TLanguageSetup {
+    QString ConfigDirName;
+    QString LangFileName; // full path of the language file
+    QString LangCode;     // at most two characters; empty: the platform's language
+};
+
+// Chooses the language from the command line (Args without the program name),
+// the language file and the system, registers the resource-string domains and
+// tells the translation service.
+TLanguageSetup InitTranslation(const QString &folderName, const QString &fileName,
+                               const QStringList &domains, const QStringList &args);
+
+// The command-line and language-file part: the code (possibly empty); may move LangFileName.
+QString ReadLanguageOptions(const QStringList &args, QString &langFileName);
+
+// The two-letter code of the user's interface language, or empty.
+QString SystemLanguageCode();
+
+// The configuration folder (created when missing; the program folder when it
+// cannot be) and the documents folder with a trailing delimiter.
+void InitPaths(const QString &configDirName, QString &appPath, QString &userPath);

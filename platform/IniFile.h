@@ -1,0 +1,48 @@
+#pragma once
+// Settings files in the INI profile format: "[Section]" lines and "key=value"
+// lines, UTF-8. Section and key names compare case-insensitively; values are
+// trimmed and lose one pair of enclosing single or double quotes. A missing
+// file, section or key reads as the caller's default.
+//
+// The file is read once when the object is made; changes are kept in memory
+// until UpdateFile writes the whole file through a temporary file and a
+// rename, so a crash never leaves half a file. Sections and keys the program
+// does not touch survive a write.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TIniFile
+{
+public:
+    explicit TIniFile(const QString &fileName);
+    ~TIniFile();
+    TIniFile(const TIniFile &) = delete;
+    TIniFile &operator=(const TIniFile &) = delete;
+
+    const QString &FileName() const;
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    // A value that is not a decimal integer reads as Def.
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    // "1"/"0"; true when the integer is not 0.
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+
+    bool SectionExists(const QString &section) const;
+    // The key names of a section, in file order.
+    QStringList ReadSection(const QString &section) const;
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &key);
+
+    // Writes the file when something changed; 0 or an errno value.
+    int UpdateFile();
+
+private:
+    struct TData;
+    std::unique_ptr<TData> FData;
+};
