@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace
 {
@@ -16,9 +17,11 @@ int64_t Seconds(const QString &path)
 
 bool SourceIsNewer(const CopyOptions &options, const QString &source, const QString &target)
 {
-    if (!FileExists(target))
+    // One look at the target tells whether it exists and how old it is.
+    TFileStat st;
+    if (StatPath(target, true, st) != 0 || st.IsDir() || S_ISLNK(st.Mode))
         return true;
-    const int64_t d = Seconds(source) - Seconds(target);
+    const int64_t d = Seconds(source) - FileTimeToUnixSeconds(TimeSpecToFileTime(st.MTime));
     if (d <= options.Tolerance())
         return false;
     if (!options.IgnoreDst())

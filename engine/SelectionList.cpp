@@ -1,14 +1,13 @@
 #include "engine/SelectionList.h"
 
-qsizetype TSelectionList::IndexOf(const QString &name) const
+qsizetype TSelectionList::IndexOfKey(const QString &key) const
 {
-    return FIndex.value(name.toCaseFolded(), -1);
+    const auto found = FIndex.find(key);
+    return found == FIndex.end() ? -1 : found->second;
 }
 
-void TSelectionList::Append(const QString &name, const TFileData &data)
+void TSelectionList::Append(const QString &name, const QString &key, const TFileData &data)
 {
-    const QString key = name.toCaseFolded();
-    if (!FIndex.contains(key))
-        FIndex.insert(key, Count());
+    FIndex.try_emplace(key, Count());
     FEntries.push_back({name, data});
 }

@@ -4,8 +4,9 @@
 
 #include "engine/FileData.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QString>
+#include <unordered_map>
 #include <vector>
 
 struct TSelectionEntry {
@@ -16,10 +17,15 @@ struct TSelectionEntry {
 class TSelectionList
 {
 public:
+    // The key under which a name is looked up: names equal case-insensitively share it.
+    static QString KeyOf(const QString &name) { return name.toCaseFolded(); }
+
     // The first entry whose name equals Name case-insensitively, or -1.
-    qsizetype IndexOf(const QString &name) const;
+    qsizetype IndexOf(const QString &name) const { return IndexOfKey(KeyOf(name)); }
+    qsizetype IndexOfKey(const QString &key) const;
     // Appends an entry; a name not yet indexed is indexed at this entry.
-    void Append(const QString &name, const TFileData &data);
+    void Append(const QString &name, const TFileData &data) { Append(name, KeyOf(name), data); }
+    void Append(const QString &name, const QString &key, const TFileData &data);
 
     TSelectionEntry &operator[](qsizetype i) { return FEntries[size_t(i)]; }
     const TSelectionEntry &operator[](qsizetype i) const { return FEntries[size_t(i)]; }
@@ -29,5 +35,8 @@ public:
 
 private:
     std::vector<TSelectionEntry> FEntries;
-    QHash<QString, qsizetype> FIndex; // case-folded name -> first entry
+    struct KeyHash {
+        size_t operator()(const QString &key) const noexcept { return qHash(key); }
+    };
+    std::unordered_map<QString, qsizetype, KeyHash> FIndex; // key of a name -> its first entry
 };

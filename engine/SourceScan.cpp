@@ -71,9 +71,10 @@ void TSourceScan::AddFound(const QString &folder, const TSearchRec &entry)
     if (!FileTimeToLocalDateTime(TimeSpecToFileTime(entry.Stat.MTime), ts))
         ts = 0;
     const QString path = JoinPath(folder, entry.Name);
-    const qsizetype found = FSelection.IndexOf(entry.Name);
+    const QString key = TSelectionList::KeyOf(entry.Name);
+    const qsizetype found = FSelection.IndexOfKey(key);
     if (found < 0) {
-        FSelection.Append(entry.Name, TFileData(path, ts));
+        FSelection.Append(entry.Name, key, TFileData(path, ts));
         return;
     }
     TFileData &data = FSelection[found].Data;

@@ -60,8 +60,10 @@ TExtFileStream::TExtFileStream(const QString &fileName, uint16_t mode, uint32_t 
     if (flags < 0)
         RaiseOpenError(failure, fileName, EINVAL);
     const mode_t perms = rights != 0 ? mode_t(rights & 07777) : 0666;
+    // Opening a FIFO for reading would wait for a writer; regular files ignore the flag.
+    const int noWait = (flags & O_ACCMODE) == O_RDONLY ? O_NONBLOCK : 0;
     do {
-        FHandle = open(EncodePath(fileName).constData(), flags | O_CLOEXEC, perms);
+        FHandle = open(EncodePath(fileName).constData(), flags | noWait | O_CLOEXEC, perms);
     } while (FHandle < 0 && errno == EINTR);
     if (FHandle < 0)
         RaiseOpenError(failure, fileName, errno);

@@ -43,6 +43,8 @@ public:
     // share mode in bits 4 to 7. Rights are the permission bits of a new file
     // (0 gives 0666, less the umask).
     TExtFileStream(const QString &fileName, uint16_t mode, uint32_t rights = 0);
+    // Takes over an open handle, for example of a file that has no name yet.
+    TExtFileStream(int handle, const QString &fileName) : FFileName(fileName), FHandle(handle) {}
     ~TExtFileStream();
     TExtFileStream(const TExtFileStream &) = delete;
     TExtFileStream &operator=(const TExtFileStream &) = delete;

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -41,15 +42,83 @@ QString RandomTempName()
     return name;
 }
 
-// The temporary file beside the target; removed again unless committed.
+// Unnamed files need /proc to be linked into place.
+bool CanLinkUnnamedFiles()
+{
+    static const bool procMounted = access("/proc/self/fd", X_OK) == 0;
+    return procMounted;
+}
+
+// The copy's file beside the target, which takes the target's name only
+// when it is complete. Where the file system allows, it has no name at all
+// until then (so a crash leaves nothing behind); otherwise it carries a
+// temporary name, which is removed again unless committed.
 class TempTarget
 {
 public:
-    explicit TempTarget(const QString &target) : FTarget(target)
+    explicit TempTarget(const QString &target)
+        : FTarget(target), FFolder(target.left(target.lastIndexOf(PathDelim) + 1))
     {
-        const QString folder = target.left(target.lastIndexOf(PathDelim) + 1);
+        if (!OpenUnnamed())
+            CreateNamed();
+    }
+    ~TempTarget()
+    {
+        if (FCommitted)
+            return;
+        FStream.reset();
+        if (!FPath.isEmpty())
+            DeleteFilePath(FPath);
+        ClearPendingTempFile();
+    }
+    TempTarget(const TempTarget &) = delete;
+    TempTarget &operator=(const TempTarget &) = delete;
+
+    TExtFileStream &Stream() { return *FStream; }
+
+    // Closes the file and gives it the target's name, replacing a target
+    // that exists.
+    void Commit()
+    {
+        if (FPath.isEmpty()) {
+            const int err = LinkUnnamedAs(FTarget);
+            if (err == 0) {
+                FCommitted = true;
+                if (const int closeErr = FStream->Close(); closeErr != 0) {
+                    DeleteFilePath(FTarget);
+                    Raise(msgErrorWriting, FTarget, closeErr);
+                }
+                return;
+            }
+            if (err != EEXIST)
+                Raise(msgErrorCreating, FTarget, err);
+            LinkUnnamedAsTempName();
+        }
+        if (const int err = FStream->Close(); err != 0)
+            Raise(msgErrorWriting, FTarget, err);
+        if (const int err = RenamePath(FPath, FTarget); err != 0)
+            Raise(msgErrorCreating, FTarget, err);
+        FCommitted = true;
+        ClearPendingTempFile();
+    }
+
+private:
+    bool OpenUnnamed()
+    {
+        if (!CanLinkUnnamedFiles())
+            return false;
+        const QString folder = FFolder.isEmpty() ? QStringLiteral(".") : FFolder;
+        const int fd = open(EncodePath(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false; // not offered here: a named temporary file does the job
+        FStream = std::make_unique<TExtFileStream>(fd, FTarget);
+        return true;
+    }
+
+    void CreateNamed()
+    {
         for (int attempt = 0;; ++attempt) {
-            FPath = folder + RandomTempName();
+            FPath = FFolder + RandomTempName();
             SetPendingTempFile(FPath);
             try {
                 FStream =
@@ -58,35 +127,40 @@ public:
             } catch (const EExtFileStreamError &e) {
                 ClearPendingTempFile();
                 if (e.ErrorCode != EEXIST || attempt == 100)
-                    Raise(msgErrorCreating, target, e.ErrorCode);
+                    Raise(msgErrorCreating, FTarget, e.ErrorCode);
             }
         }
     }
-    ~TempTarget()
-    {
-        if (FCommitted)
-            return;
-        FStream.reset();
-        DeleteFilePath(FPath);
-        ClearPendingTempFile();
-    }
-    TempTarget(const TempTarget &) = delete;
-    TempTarget &operator=(const TempTarget &) = delete;
 
-    TExtFileStream &Stream() { return *FStream; }
-    const QString &Path() const { return FPath; }
-
-    void Commit()
+    int LinkUnnamedAs(const QString &path)
     {
-        if (const int err = RenamePath(FPath, FTarget); err != 0)
-            Raise(msgErrorCreating, FTarget, err);
-        FCommitted = true;
-        ClearPendingTempFile();
+        const QByteArray handle = "/proc/self/fd/" + QByteArray::number(FStream->Handle());
+        return linkat(AT_FDCWD, handle.constData(), AT_FDCWD, EncodePath(path).constData(),
+                      AT_SYMLINK_FOLLOW) == 0
+                   ? 0
+                   : errno;
     }
 
-private:
+    // The target exists: the finished file gets a temporary name to be renamed over it.
+    void LinkUnnamedAsTempName()
+    {
+        for (int attempt = 0;; ++attempt) {
+            const QString path = FFolder + RandomTempName();
+            SetPendingTempFile(path);
+            const int err = LinkUnnamedAs(path);
+            if (err == 0) {
+                FPath = path;
+                return;
+            }
+            ClearPendingTempFile();
+            if (err != EEXIST || attempt == 100)
+                Raise(msgErrorCreating, FTarget, err);
+        }
+    }
+
     QString FTarget;
-    QString FPath;
+    QString FFolder;
+    QString FPath; // the temporary name, empty while the file has none
     std::unique_ptr<TExtFileStream> FStream;
     bool FCommitted = false;
 };
@@ -97,25 +171,27 @@ bool RangeCopyUnsupported(int err)
 }
 
 // Moves the data inside the kernel; false when the read/write loop has to
-// take over (or go on) from the current file positions.
-bool RangeCopy(TExtFileStream &in, TExtFileStream &out, const QString &target)
+// take over (or go on) from the current file positions. Size is the source's
+// size when it was opened; what it grows by afterwards is not copied.
+bool RangeCopy(TExtFileStream &in, TExtFileStream &out, int64_t size, const QString &target)
 {
     constexpr size_t chunk = size_t(1) << 30;
-    bool copiedAny = false;
-    for (;;) {
+    int64_t copied = 0;
+    while (copied < size) {
         const ssize_t n = copy_file_range(in.Handle(), nullptr, out.Handle(), nullptr, chunk, 0);
         if (n > 0) {
-            copiedAny = true;
+            copied += n;
             continue;
         }
         if (n == 0)
-            return copiedAny; // nothing at all: some file systems show no size
+            return copied > 0; // nothing at all: some file systems show no size
         if (errno == EINTR)
             continue;
         if (RangeCopyUnsupported(errno))
             return false;
         Raise(msgErrorWriting, target, errno);
     }
+    return true;
 }
 
 void ReadWriteCopy(TExtFileStream &in, TExtFileStream &out, int64_t bufferSize,
@@ -134,13 +210,21 @@ void ReadWriteCopy(TExtFileStream &in, TExtFileStream &out, int64_t bufferSize,
     } while (n == bufferSize);
 }
 
-std::unique_ptr<TExtFileStream> OpenSource(const QString &source)
+// Opens the source and reads what it is; a missing source, a folder and
+// anything else that is no regular file are "not found".
+std::unique_ptr<TExtFileStream> OpenSource(const QString &source, TFileStat &st)
 {
+    std::unique_ptr<TExtFileStream> in;
     try {
-        return std::make_unique<TExtFileStream>(source, fmOpenRead | fmShareDenyNone);
+        in = std::make_unique<TExtFileStream>(source, fmOpenRead | fmShareDenyNone);
     } catch (const EExtFileStreamError &e) {
+        if (e.ErrorCode == ENOENT || e.ErrorCode == ENOTDIR || e.ErrorCode == ELOOP)
+            Raise(msgFileNotFound, source, ENOENT);
         Raise(msgErrorOpening, source, e.ErrorCode);
     }
+    if (StatAt(in->Handle(), "", false, st) != 0 || !st.IsRegular())
+        Raise(msgFileNotFound, source, ENOENT);
+    return in;
 }
 
 bool IsSameFile(const QString &target, const TFileStat &source)
@@ -156,23 +240,24 @@ bool CopyFileWithTime(const QString &source, const QString &target, int attribut
 {
     if (source == target)
         return false;
-    TFileStat src;
-    if (target.isEmpty() || StatPath(source, true, src) != 0 || !src.IsRegular())
+    if (target.isEmpty())
         Raise(msgFileNotFound, source, ENOENT);
+    TFileStat src;
+    const auto in = OpenSource(source, src);
     if (IsSameFile(target, src))
         return false;
     const FILETIME lastWrite = TimeSpecToFileTime(src.MTime);
     const mode_t mode = attributes >= 0 ? mode_t(attributes) : src.Mode;
 
-    const auto in = OpenSource(source);
     TempTarget temp(target);
-    if (src.Size == 0 || !RangeCopy(*in, temp.Stream(), target))
-        ReadWriteCopy(*in, temp.Stream(), bufferSize, source, target);
-    if (const int err = temp.Stream().Close(); err != 0)
-        Raise(msgErrorWriting, target, err);
-    if (const int err = SetFileLastWriteTime(temp.Path(), lastWrite, true); err != 0)
+    TExtFileStream &out = temp.Stream();
+    if (src.Size == 0 || !RangeCopy(*in, out, src.Size, target))
+        ReadWriteCopy(*in, out, bufferSize, source, target);
+    // Time and permission bits go on through the handle, as the last steps
+    // before the temporary file takes the target's place.
+    if (const int err = SetFileLastWriteTime(out.Handle(), lastWrite, true); err != 0)
         Raise(msgErrorTimestamps, target, err);
-    if (const int err = SetPermissions(temp.Path(), mode); err != 0)
+    if (const int err = SetPermissionsFd(out.Handle(), mode); err != 0)
         Raise(msgErrorAttributes, target, err);
     temp.Commit();
     return true;

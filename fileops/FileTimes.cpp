@@ -69,16 +69,29 @@ FILETIME GetFileLastWriteTime(const QString &path)
     return GetFileAttributeData(path, data, true) == 0 ? data.LastWriteTime : 0;
 }
 
+// The time to store: with CheckFuture, a time more than a day after now
+// (compared in UTC) or one that cannot be converted becomes now.
+static FILETIME CheckedFileTime(FILETIME fileTime, bool checkFuture)
+{
+    if (!checkFuture)
+        return fileTime;
+    TDateTime ignored;
+    const FILETIME now = NowUtcFileTime();
+    constexpr FILETIME oneDay = 86'400 * TicksPerSecond;
+    if (!FileTimeToUtcDateTime(fileTime, ignored) || fileTime > now + oneDay)
+        return now;
+    return fileTime;
+}
+
 int SetFileLastWriteTime(const QString &path, FILETIME fileTime, bool checkFuture)
 {
-    if (checkFuture) {
-        TDateTime ignored;
-        const FILETIME now = NowUtcFileTime();
-        constexpr FILETIME oneDay = 86'400 * TicksPerSecond;
-        if (!FileTimeToUtcDateTime(fileTime, ignored) || fileTime > now + oneDay)
-            fileTime = now;
-    }
-    return SetModificationTime(path, FileTimeToTimeSpec(fileTime));
+    return SetModificationTime(path, FileTimeToTimeSpec(CheckedFileTime(fileTime, checkFuture)));
+}
+
+int SetFileLastWriteTime(int handle, FILETIME fileTime, bool checkFuture)
+{
+    return SetModificationTimeFd(handle,
+                                 FileTimeToTimeSpec(CheckedFileTime(fileTime, checkFuture)));
 }
 
 bool FileTimeToUtcDateTime(FILETIME fileTime, TDateTime &dateTime)

@@ -42,6 +42,8 @@ FILETIME GetFileLastWriteTime(const QString &path);
 // Sets the last-write time of an existing file; with CheckFuture, a time more
 // than a day ahead of now is replaced by now. Returns 0 or an errno value.
 int SetFileLastWriteTime(const QString &path, FILETIME fileTime, bool checkFuture);
+// The same on an open file.
+int SetFileLastWriteTime(int handle, FILETIME fileTime, bool checkFuture);
 
 bool FileTimeToUtcDateTime(FILETIME fileTime, TDateTime &dateTime);
 bool FileTimeToLocalDateTime(FILETIME fileTime, TDateTime &dateTime);

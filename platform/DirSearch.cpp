@@ -54,6 +54,8 @@ bool MatchesMask(const QString &name, const QString &pattern)
 {
     if (pattern.isEmpty() || pattern.contains(PathDelim))
         return false;
+    if (pattern == u"*" || pattern == u"*.*")
+        return true;
     const QChar *p = pattern.constData();
     const QChar *pEnd = p + pattern.size();
     const QChar *n = name.constData();

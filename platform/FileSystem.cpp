@@ -153,6 +153,11 @@ int SetPermissions(const QString &path, mode_t mode)
     return chmod(EncodePath(path).constData(), mode & 07777) == 0 ? 0 : errno;
 }
 
+int SetPermissionsFd(int fd, mode_t mode)
+{
+    return fchmod(fd, mode & 07777) == 0 ? 0 : errno;
+}
+
 int RenamePath(const QString &from, const QString &to)
 {
     return rename(EncodePath(from).constData(), EncodePath(to).constData()) == 0 ? 0 : errno;
@@ -166,6 +171,13 @@ int SetModificationTime(const QString &path, TimeSpec mtime)
     times[1].tv_sec = static_cast<time_t>(mtime.Sec);
     times[1].tv_nsec = mtime.NSec;
     return utimensat(AT_FDCWD, EncodePath(path).constData(), times, 0) == 0 ? 0 : errno;
+}
+
+int SetModificationTimeFd(int fd, TimeSpec mtime)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+                                      {static_cast<time_t>(mtime.Sec), mtime.NSec}};
+    return futimens(fd, times) == 0 ? 0 : errno;
 }
 
 int64_t UtcOffsetNow()

@@ -64,10 +64,12 @@ int RemoveFolder(const QString &path);
 
 // Sets the permission bits (links followed).
 int SetPermissions(const QString &path, mode_t mode);
+int SetPermissionsFd(int fd, mode_t mode);
 int RenamePath(const QString &from, const QString &to);
 
 // Sets the modification time only; the access time stays as it is.
 int SetModificationTime(const QString &path, TimeSpec mtime);
+int SetModificationTimeFd(int fd, TimeSpec mtime);
 
 // The offset of local time from UTC in seconds, as in effect at this moment.
 int64_t UtcOffsetNow();

@@ -290,7 +290,7 @@ TEST(CopyFileWithTime, TargetNameOfTheLongestLength)
     ExpectNoTempFiles(tree.Path());
 }
 
-TEST(CopyFileWithTime, ContentGoesToATemporaryFileThatReplacesTheTarget)
+TEST(CopyFileWithTime, TheTargetNameAppearsOnlyWithTheFinishedFile)
 {
     TempTree tree;
     const QString source = tree.MakeFile(QStringLiteral("src/s.txt"), "data");
@@ -299,10 +299,11 @@ TEST(CopyFileWithTime, ContentGoesToATemporaryFileThatReplacesTheTarget)
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_GE(inotify_add_watch(fd, EncodePath(folder).constData(),
-                                IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO),
+                                IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY),
               0);
+    using Events = std::vector<std::pair<uint32_t, QString>>;
     const auto events = [fd] {
-        std::vector<std::pair<uint32_t, QString>> list;
+        Events list;
         alignas(inotify_event) char buffer[8192];
         for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
             for (ssize_t i = 0; i < n;) {
@@ -313,23 +314,48 @@ TEST(CopyFileWithTime, ContentGoesToATemporaryFileThatReplacesTheTarget)
         }
         return list;
     };
+    const QString target = QStringLiteral("t.txt");
 
-    ExpectCopies(source, folder + QStringLiteral("/t.txt"));
-    auto seen = events();
-    ASSERT_EQ(seen.size(), 3u);
-    const QString temp = seen[0].second;
-    EXPECT_EQ(seen[0].first, uint32_t(IN_CREATE));
+    // A new target: the finished file is linked in under its name at once,
+    // or (where the file system has no unnamed files) written under a
+    // temporary name and renamed. Nothing is ever written under the name.
+    ExpectCopies(source, folder + u'/' + target);
+    Events seen = events();
+    // Writes to a file without a name are reported under "#" and its inode number.
+    std::erase_if(seen, [](const auto &event) { return event.second.startsWith(u'#'); });
+    ASSERT_FALSE(seen.empty());
+    if (seen.size() == 1) {
+        EXPECT_EQ(seen[0], std::make_pair(uint32_t(IN_CREATE), target));
+    } else {
+        ASSERT_GE(seen.size(), 3u);
+        const QString temp = seen.front().second;
+        EXPECT_TRUE(IsCopyTempName(temp)) << temp.toStdString();
+        EXPECT_EQ(seen[seen.size() - 2], std::make_pair(uint32_t(IN_MOVED_FROM), temp));
+        EXPECT_EQ(seen.back(), std::make_pair(uint32_t(IN_MOVED_TO), target));
+    }
+
+    // An existing target is replaced by a rename of the finished file.
+    ExpectCopies(source, folder + u'/' + target);
+    seen = events();
+    std::erase_if(seen, [](const auto &event) { return event.second.startsWith(u'#'); });
+    ASSERT_GE(seen.size(), 3u);
+    const QString temp = seen.front().second;
+    EXPECT_EQ(seen.front().first, uint32_t(IN_CREATE));
     EXPECT_TRUE(IsCopyTempName(temp)) << temp.toStdString();
-    EXPECT_EQ(seen[1], std::make_pair(uint32_t(IN_MOVED_FROM), temp));
-    EXPECT_EQ(seen[2], std::make_pair(uint32_t(IN_MOVED_TO), QStringLiteral("t.txt")));
+    EXPECT_EQ(seen[seen.size() - 2], std::make_pair(uint32_t(IN_MOVED_FROM), temp));
+    EXPECT_EQ(seen.back(), std::make_pair(uint32_t(IN_MOVED_TO), target));
+    for (const auto &[mask, name] : seen)
+        EXPECT_FALSE(mask == IN_MODIFY && name == target);
 
     // A failed copy removes its temporary file again.
     EXPECT_TRUE(CopyError(source, folder + QStringLiteral("/dir")));
     seen = events();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].first, uint32_t(IN_CREATE));
-    EXPECT_TRUE(IsCopyTempName(seen[0].second));
-    EXPECT_EQ(seen[1], std::make_pair(uint32_t(IN_DELETE), seen[0].second));
+    std::erase_if(seen, [](const auto &event) { return event.second.startsWith(u'#'); });
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front().first, uint32_t(IN_CREATE));
+    EXPECT_TRUE(IsCopyTempName(seen.front().second));
+    EXPECT_EQ(seen.back(), std::make_pair(uint32_t(IN_DELETE), seen.front().second));
+    EXPECT_EQ(TempTree::Names(folder), QStringList({"dir", "t.txt"}));
     close(fd);
 }
 
