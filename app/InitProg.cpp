@@ -1,1 +1,178 @@
 #include "app/InitProg.h"
+
+#include "app/PlaceHolders.h"
+#include "fileops/PathUtils.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/ShellFolders.h"
+#include "platform/Translation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+
+const QString LanguageSection = QStringLiteral("Language");
+const QString LanguageKey = QStringLiteral("LangID");
+const QString LangFileExt = QStringLiteral(".cfg");
+
+QString ExecutablePath()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+
+// True when Name is a beginning of Full, ignoring case; an empty name begins every name.
+bool IsBeginningOf(const QString &name, const QString &full)
+{
+    return full.startsWith(name, Qt::CaseInsensitive);
+}
+
+struct TLanguageOptions {
+    QString Code;
+    QString Location;
+    bool Portable = false;
+};
+
+// One argument: "/name:value" or "-name:value" as on Windows, or "--name=value".
+void ReadOption(const QString &arg, TLanguageOptions &options)
+{
+    QString body;
+    QChar separator = u':';
+    if (arg.startsWith(QStringLiteral("--"))) {
+        body = arg.mid(2);
+        separator = u'=';
+    } else if (arg.startsWith(u'/') || arg.startsWith(u'-')) {
+        body = arg.mid(1);
+    } else {
+        return;
+    }
+    const qsizetype colon = body.indexOf(separator);
+    if (colon < 0) {
+        if (IsBeginningOf(body, QStringLiteral("portable"))) {
+            options.Portable = true;
+            if (options.Location.isEmpty())
+                options.Location = ProgPath();
+        }
+        return;
+    }
+    const QString name = body.left(colon);
+    const QString value = body.mid(colon + 1);
+    if (IsBeginningOf(name, QStringLiteral("lang")))
+        options.Code = value.left(2);
+    else if (IsBeginningOf(name, QStringLiteral("ini")))
+        options.Location = ExpandPlaceholders(value);
+}
+
+QString FolderPart(const QString &path)
+{
+    return path.left(path.lastIndexOf(PathDelim));
+}
+
+QString WithExtension(const QString &fileName, const QString &ext)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return (dot < 0 ? fileName : fileName.left(dot)) + ext;
+}
+
+// Where a location given on the command line puts the language file.
+QString MovedLangFile(const QString &location, bool portable, const QString &langFileName)
+{
+    const QString currentName = langFileName.section(PathDelim, -1);
+    if (location.endsWith(PathDelim))
+        return location + currentName;
+    const QString newName =
+        portable ? WithExtension(location.section(PathDelim, -1), LangFileExt) : currentName;
+    QString folder;
+    if (location.startsWith(PathDelim))
+        folder = FolderPart(location);
+    else if (!location.contains(PathDelim))
+        folder = portable ? ProgPath() : FolderPart(langFileName);
+    else if (portable)
+        folder = FolderPart(ProgPath() + location);
+    else
+        folder = FolderPart(QDir::current().absoluteFilePath(location));
+    return IncludeTrailingPathDelimiter(folder) + newName;
+}
+
+} // namespace
+
+QString ProgPath()
+{
+    return IncludeTrailingPathDelimiter(QFileInfo(ExecutablePath()).path());
+}
+
+QString ProgName()
+{
+    return QFileInfo(ExecutablePath()).completeBaseName();
+}
+
+QString ReadLanguageOptions(const QStringList &args, QString &langFileName)
+{
+    TLanguageOptions options;
+    for (const QString &arg : args)
+        ReadOption(arg, options);
+    if (!options.Location.isEmpty())
+        langFileName = MovedLangFile(options.Location, options.Portable, langFileName);
+    if (!options.Code.isEmpty())
+        return options.Code;
+    return TIniFile(langFileName).ReadString(LanguageSection, LanguageKey, {}).left(2);
+}
+
+QString SystemLanguageCode()
+{
+    static const QStringList known = {
+        QStringLiteral("bg"), QStringLiteral("cs"), QStringLiteral("da"), QStringLiteral("de"),
+        QStringLiteral("el"), QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fi"),
+        QStringLiteral("fr"), QStringLiteral("hu"), QStringLiteral("it"), QStringLiteral("nl"),
+        QStringLiteral("no"), QStringLiteral("pl"), QStringLiteral("pt"), QStringLiteral("ro"),
+        QStringLiteral("ru"), QStringLiteral("hr"), QStringLiteral("sk"), QStringLiteral("sq"),
+        QStringLiteral("sv"), QStringLiteral("tr"), QStringLiteral("uk"), QStringLiteral("sl"),
+        QStringLiteral("et"), QStringLiteral("lv"), QStringLiteral("lt"),
+    };
+    for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = QString::fromLocal8Bit(qgetenv(variable));
+        if (value.isEmpty())
+            continue;
+        // "de_DE.UTF-8", or a list such as "de:en" in LANGUAGE.
+        QString code = value.section(u':', 0, 0).section(u'_', 0, 0).section(u'.', 0, 0);
+        code = code.toLower();
+        if (code == u"nb" || code == u"nn")
+            code = QStringLiteral("no");
+        return known.contains(code) ? code : QString();
+    }
+    return {};
+}
+
+TLanguageSetup InitTranslation(const QString &folderName, const QString &fileName,
+                               const QStringList &domains, const QStringList &args)
+{
+    TLanguageSetup setup;
+    const QString langFile = fileName.isEmpty() ? ProgName() + LangFileExt : fileName;
+    QString base = folderName;
+    if (!folderName.startsWith(PathDelim)) {
+        base = AppDataFolder() + PathDelim + folderName;
+        setup.ConfigDirName = folderName;
+    }
+    setup.LangFileName = base + PathDelim + langFile;
+    for (const QString &domain : domains)
+        gnugettext::AddDomainForResourceString(domain);
+    setup.LangCode = ReadLanguageOptions(args, setup.LangFileName);
+    if (setup.LangCode.isEmpty())
+        setup.LangCode = SystemLanguageCode();
+    gnugettext::SetCatalogFolder(ProgPath());
+    gnugettext::UseLanguage(setup.LangCode);
+    return setup;
+}
+
+void InitPaths(const QString &configDirName, QString &appPath, QString &userPath)
+{
+    const QString appData = AppDataFolder();
+    appPath = ProgPath();
+    if (!appData.isEmpty()) {
+        const QString folder = appData + PathDelim + configDirName;
+        if (ForceDirectories(folder) == 0)
+            appPath = folder;
+    }
+    userPath = IncludeTrailingPathDelimiter(DocumentsFolder());
+}

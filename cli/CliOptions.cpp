@@ -25,8 +25,8 @@ const QList<OptionDef> &Options()
         {{}, QStringLiteral("since"), true},          {{}, QStringLiteral("before"), true},
         {{}, QStringLiteral("between"), true},        {{}, QStringLiteral("today-from"), true},
         {{}, QStringLiteral("last-days"), true},      {{}, QStringLiteral("older-than-days"), true},
-        {{}, QStringLiteral("timestamp"), true},      {u'h', QStringLiteral("help"), false},
-        {u'V', QStringLiteral("version"), false},
+        {{}, QStringLiteral("timestamp"), true},      {{}, QStringLiteral("lang"), true},
+        {u'h', QStringLiteral("help"), false},        {u'V', QStringLiteral("version"), false},
     };
     return defs;
 }
@@ -182,6 +182,10 @@ QString Apply(const OptionDef &def, const QString &value, TCliRequest &request)
         if (!index)
             return QStringLiteral("invalid timestamp '%1' (modified, created or both)").arg(value);
         options.Period.TmRef = TTimeRef(*index);
+    } else if (name == u"lang") {
+        if (value.isEmpty())
+            return QStringLiteral("option '--lang' needs a language code such as de");
+        request.Language = value;
     } else if (name == u"help") {
         request.What = TCliRequest::ShowHelp;
     } else if (name == u"version") {
@@ -317,6 +321,7 @@ QString UsageText()
         "      --timestamp=WHICH      the file time tested: modified (default), created\n"
         "                             or both (either of the two)\n"
         "\n"
+        "      --lang=CODE            the language of the log, for example de\n"
         "  -h, --help                 show this help\n"
         "  -V, --version              show the version\n"
         "\n"

@@ -11,6 +11,7 @@ struct TCliRequest {
     QString Error; // for UsageError: what is wrong
     TCopyOptionValues Options;
     bool AssumeYes = false; // answer the question before deleting sources with Yes
+    QString Language;       // --lang; empty: the language file, then the system's
 };
 
 // Arguments without the program name.

@@ -1,9 +1,11 @@
 // tessary-copy: one copy run of the engine from the command line.
 
+#include "app/InitProg.h"
 #include "cli/CliOptions.h"
 #include "cli/ConsoleLog.h"
 #include "engine/CopyRun.h"
 #include "fileops/PendingTempFile.h"
+#include "platform/Translation.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -59,8 +61,18 @@ int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
     return trouble ? 1 : 0;
 }
 
+// The desktop program's language choice: its language file, then the system's language.
+void ChooseLanguage(const QString &code)
+{
+    const QStringList args =
+        code.isEmpty() ? QStringList() : QStringList{QStringLiteral("--lang=") + code};
+    InitTranslation(ConfigDirNameDefault, QStringLiteral("tessary.cfg"),
+                    {gnugettext::ClassLibDomain, gnugettext::UnitsDomain}, args);
+}
+
 int RunCopy(const TCliRequest &request)
 {
+    ChooseLanguage(request.Language);
     TConsoleLog log(stdout, stderr, gInterrupts);
     TCopyRun run(request.Options, log);
     log.SetRun(&run);

@@ -1,1 +1,390 @@
 #include "platform/IniFile.h"
+
+#include "platform/FileSystem.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+// One line of the file. Untouched lines are written back byte for byte, so
+// comments, unknown lines and bytes that are not UTF-8 survive a write.
+struct TLine {
+    QByteArray Raw;
+    bool IsKey = false;
+    QString Key;
+    QString Value;
+};
+
+struct TSection {
+    QString Name;
+    QByteArray Header; // empty for the lines before the first section
+    std::vector<TLine> Lines;
+};
+
+bool SameName(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QString Unquoted(const QString &value)
+{
+    const QString text = value.trimmed();
+    if (text.size() >= 2 && text.front() == text.back() &&
+        (text.front() == u'"' || text.front() == u'\''))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+// A value with a line break would split into lines of its own.
+QString OneLine(QString value)
+{
+    value.replace(u'\r', u' ');
+    value.replace(u'\n', u' ');
+    return value;
+}
+
+QByteArray KeyLine(const QString &key, const QString &value)
+{
+    return (key + u'=' + OneLine(value)).toUtf8();
+}
+
+bool IsComment(const QString &text)
+{
+    return text.startsWith(u';') || text.startsWith(u'#');
+}
+
+// Reads the whole file; 0, or the errno value (ENOENT for a missing file).
+int ReadAll(const QByteArray &path, QByteArray &content)
+{
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            content.append(buffer, n);
+        } else if (n == 0 || errno != EINTR) {
+            const int error = n == 0 ? 0 : errno;
+            close(fd);
+            return error;
+        }
+    }
+}
+
+int WriteAll(int fd, const QByteArray &content)
+{
+    const char *data = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        data += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// A symbolic link to the settings file stays a link: the file it leads to is replaced.
+QByteArray TargetPath(const QByteArray &path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
+}
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Creates a new file beside Path; the descriptor, or -1 with errno set.
+int CreateTemporary(const QByteArray &path, QByteArray &tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = path + ".tmp" + QByteArray::number(getpid()) + '.' + QByteArray::number(attempt);
+        const int fd = open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes Content to a temporary file, flushes it to disk and renames it over Path.
+int ReplaceFile(const QByteArray &path, const QByteArray &content)
+{
+    struct stat old {
+    };
+    const bool existed = stat(path.constData(), &old) == 0;
+    QByteArray tempPath;
+    const int fd = CreateTemporary(path, tempPath);
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(fd, content);
+    if (!error && existed && fchmod(fd, old.st_mode & 07777) != 0)
+        error = errno;
+    if (!error && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    if (!error && rename(tempPath.constData(), path.constData()) != 0)
+        error = errno;
+    if (error) {
+        unlink(tempPath.constData());
+        return error;
+    }
+    const int dir = open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 0;
+}
+
+} // namespace
+
+struct TIniFile::TData {
+    QString FileName;
+    std::vector<TSection> Sections; // [0] holds the lines before the first section
+    bool HasBom = false;
+    bool Changed = false;
+    int ReadError = 0; // the file exists but could not be read: never replace it
+
+    void Parse(const QByteArray &content);
+    void ParseLine(const QByteArray &raw);
+    TSection *Find(const QString &section);
+    TSection &FindOrAdd(const QString &section);
+    QByteArray Content() const;
+};
+
+void TIniFile::TData::Parse(const QByteArray &content)
+{
+    Sections.assign(1, TSection());
+    QByteArray text = content;
+    HasBom = text.startsWith(Utf8Bom);
+    if (HasBom)
+        text.remove(0, Utf8Bom.size());
+    if (text.isEmpty())
+        return;
+    if (text.endsWith('\n'))
+        text.chop(1);
+    for (QByteArray raw : text.split('\n')) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        ParseLine(raw);
+    }
+}
+
+void TIniFile::TData::ParseLine(const QByteArray &raw)
+{
+    const QString text = QString::fromUtf8(raw).trimmed();
+    if (text.startsWith(u'[')) {
+        const qsizetype end = text.indexOf(u']');
+        if (end > 0) {
+            Sections.push_back({text.mid(1, end - 1).trimmed(), raw, {}});
+            return;
+        }
+    }
+    TLine line{raw, false, {}, {}};
+    const qsizetype equals = text.indexOf(u'=');
+    if (!IsComment(text) && equals > 0) {
+        line.Key = text.left(equals).trimmed();
+        line.Value = Unquoted(text.mid(equals + 1));
+        line.IsKey = !line.Key.isEmpty();
+    }
+    Sections.back().Lines.push_back(line);
+}
+
+TSection *TIniFile::TData::Find(const QString &section)
+{
+    for (size_t i = 1; i < Sections.size(); ++i)
+        if (SameName(Sections[i].Name, section))
+            return &Sections[i];
+    return nullptr;
+}
+
+TSection &TIniFile::TData::FindOrAdd(const QString &section)
+{
+    if (TSection *found = Find(section))
+        return *found;
+    Sections.push_back({section, (u'[' + OneLine(section) + u']').toUtf8(), {}});
+    return Sections.back();
+}
+
+QByteArray TIniFile::TData::Content() const
+{
+    QByteArray content = HasBom ? Utf8Bom : QByteArray();
+    for (const TSection &section : Sections) {
+        if (&section != &Sections.front())
+            content += section.Header + '\n';
+        for (const TLine &line : section.Lines)
+            content += line.Raw + '\n';
+    }
+    return content;
+}
+
+namespace
+{
+
+TLine *FindKey(TSection *section, const QString &key)
+{
+    if (section)
+        for (TLine &line : section->Lines)
+            if (line.IsKey && SameName(line.Key, key))
+                return &line;
+    return nullptr;
+}
+
+// A new key goes after the last key of its section (without keys, after the
+// last line that is not blank), so trailing blank lines stay before the next section.
+void AddKey(TSection &section, const QString &key, const QString &value)
+{
+    auto after = [&](bool (*wanted)(const TLine &)) {
+        auto at = section.Lines.end();
+        while (at != section.Lines.begin() && !wanted(*(at - 1)))
+            --at;
+        return at;
+    };
+    auto at = after([](const TLine &line) { return line.IsKey; });
+    if (at == section.Lines.begin())
+        at = after([](const TLine &line) { return !line.Raw.trimmed().isEmpty(); });
+    section.Lines.insert(at, TLine{KeyLine(key, value), true, key, Unquoted(OneLine(value))});
+}
+
+// Decimal integer text with an optional sign; false for anything else or an overflow.
+bool ParseInteger(const QString &text, int &value)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype sign = trimmed.startsWith(u'-') || trimmed.startsWith(u'+') ? 1 : 0;
+    if (trimmed.size() == sign)
+        return false;
+    for (qsizetype i = sign; i < trimmed.size(); ++i)
+        if (trimmed[i] < u'0' || trimmed[i] > u'9')
+            return false;
+    bool ok = false;
+    const int parsed = trimmed.toInt(&ok, 10);
+    if (ok)
+        value = parsed;
+    return ok;
+}
+
+} // namespace
+
+TIniFile::TIniFile(const QString &fileName) : FData(std::make_unique<TData>())
+{
+    FData->FileName = fileName;
+    QByteArray content;
+    const int error = ReadAll(EncodePath(fileName), content);
+    if (error != ENOENT)
+        FData->ReadError = error;
+    FData->Parse(error ? QByteArray() : content);
+}
+
+TIniFile::~TIniFile() = default;
+
+const QString &TIniFile::FileName() const
+{
+    return FData->FileName;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    const TLine *line = FindKey(FData->Find(section), key);
+    return line ? line->Value : def;
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    int value = def;
+    return ParseInteger(ReadString(section, key, {}), value) ? value : def;
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    TSection &target = FData->FindOrAdd(section);
+    TLine *line = FindKey(&target, key);
+    if (!line) {
+        AddKey(target, key, value);
+    } else if (line->Value != Unquoted(OneLine(value))) {
+        line->Raw = KeyLine(line->Key, value);
+        line->Value = Unquoted(OneLine(value));
+    } else {
+        return; // the stored text already reads as this value
+    }
+    FData->Changed = true;
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::SectionExists(const QString &section) const
+{
+    return FData->Find(section) != nullptr;
+}
+
+QStringList TIniFile::ReadSection(const QString &section) const
+{
+    QStringList keys;
+    if (const TSection *found = FData->Find(section))
+        for (const TLine &line : found->Lines)
+            if (line.IsKey && !keys.contains(line.Key, Qt::CaseInsensitive))
+                keys.append(line.Key);
+    return keys;
+}
+
+void TIniFile::EraseSection(const QString &section)
+{
+    auto &sections = FData->Sections;
+    const auto kept = std::remove_if(sections.begin() + 1, sections.end(),
+                                     [&](const TSection &s) { return SameName(s.Name, section); });
+    FData->Changed = FData->Changed || kept != sections.end();
+    sections.erase(kept, sections.end());
+}
+
+void TIniFile::DeleteKey(const QString &section, const QString &key)
+{
+    TSection *found = FData->Find(section);
+    if (!found)
+        return;
+    const auto erased = std::erase_if(
+        found->Lines, [&](const TLine &line) { return line.IsKey && SameName(line.Key, key); });
+    FData->Changed = FData->Changed || erased > 0;
+}
+
+int TIniFile::UpdateFile()
+{
+    if (!FData->Changed)
+        return 0;
+    if (FData->ReadError)
+        return FData->ReadError;
+    const int error = ReplaceFile(TargetPath(EncodePath(FData->FileName)), FData->Content());
+    if (!error)
+        FData->Changed = false;
+    return error;
+}

@@ -6,8 +6,9 @@
 //
 // The file is read once when the object is made; changes are kept in memory
 // until UpdateFile writes the whole file through a temporary file and a
-// rename, so a crash never leaves half a file. Sections and keys the program
-// does not touch survive a write.
+// rename, so a crash never leaves half a file. Sections, keys, comments and
+// other lines the program does not touch survive a write. Of duplicate
+// sections or keys the first counts.
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@ public:
     // "1"/"0"; true when the integer is not 0.
     bool ReadBool(const QString &section, const QString &key, bool def) const;
 
+    // The value is written as it is; line breaks in it become blanks.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
@@ -36,10 +38,12 @@ public:
     bool SectionExists(const QString &section) const;
     // The key names of a section, in file order.
     QStringList ReadSection(const QString &section) const;
+    // Removes the section with its keys (every copy of a duplicated section).
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
 
-    // Writes the file when something changed; 0 or an errno value.
+    // Writes the file when something changed; 0 or an errno value. A file that
+    // exists but could not be read is never replaced (its read error is returned).
     int UpdateFile();
 
 private:

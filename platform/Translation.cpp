@@ -1,17 +1,198 @@
 #include "platform/Translation.h"
 
+#include "platform/MoCatalog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 namespace gnugettext
 {
 
-// No catalog is loaded yet: the built-in English texts are shown.
+namespace
+{
+
+struct TranslationState {
+    std::mutex Lock;
+    QString Folder;   // empty: the program's folder
+    QString Language; // empty: no language chosen, the built-in English texts
+    QStringList ResourceDomains{DefaultDomain};
+    // The catalogs of Language read so far, by domain; an empty one for none.
+    QHash<QString, std::shared_ptr<const MoCatalog>> Catalogs;
+};
+
+TranslationState &State()
+{
+    static TranslationState state;
+    return state;
+}
+
+QString ProgramFolder()
+{
+    static const QString folder =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    return folder;
+}
+
+// The codes whose catalogs serve a language, most specific first, as gettext
+// tries them: "de_DE@euro" gives de_DE@euro, de@euro, de_DE, de.
+QStringList CandidateCodes(const QString &code)
+{
+    if (code.isEmpty() || code.contains(u'/') || code.contains(u'\\') || code.startsWith(u'.'))
+        return {};
+    QString rest = code;
+    QString modifier;
+    if (const qsizetype at = rest.indexOf(u'@'); at >= 0) {
+        modifier = rest.mid(at);
+        rest.truncate(at);
+    }
+    if (const qsizetype dot = rest.indexOf(u'.'); dot >= 0)
+        rest.truncate(dot);
+    const QString language = rest.section(u'_', 0, 0);
+    QStringList codes;
+    for (const QString &candidate : {rest + modifier, language + modifier, rest, language}) {
+        if (!candidate.isEmpty() && !codes.contains(candidate))
+            codes.append(candidate);
+    }
+    return codes;
+}
+
+// The catalog of a domain: below the catalog folder first, then built in,
+// for each candidate code in turn. A file that is no catalog counts as missing.
+std::shared_ptr<const MoCatalog> ReadCatalog(const QString &folder, const QString &language,
+                                             const QString &domain)
+{
+    if (domain.isEmpty() || domain.contains(u'/'))
+        return std::make_shared<const MoCatalog>();
+    for (const QString &code : CandidateCodes(language)) {
+        const QString relative =
+            QStringLiteral("locale/") + code + QStringLiteral("/LC_MESSAGES/") + domain + ".mo";
+        const QString file = folder + u'/' + relative;
+        if (QFileInfo::exists(file)) {
+            auto catalog = std::make_shared<const MoCatalog>(MoCatalog::FromFile(file));
+            if (catalog->IsValid())
+                return catalog;
+        }
+        auto builtIn = std::make_shared<const MoCatalog>(MoCatalog::FromFile(":/" + relative));
+        if (builtIn->IsValid())
+            return builtIn;
+    }
+    return std::make_shared<const MoCatalog>();
+}
+
+std::shared_ptr<const MoCatalog> Catalog(TranslationState &state, const QString &domain)
+{
+    auto &slot = state.Catalogs[domain];
+    if (!slot) {
+        const QString folder = state.Folder.isEmpty() ? ProgramFolder() : state.Folder;
+        slot = ReadCatalog(folder, state.Language, domain);
+    }
+    return slot;
+}
+
+// The translation in one domain; nothing without one (or when anything goes wrong).
+std::optional<QString> Lookup(const QString &domain, QByteArrayView msgid)
+{
+    try {
+        TranslationState &state = State();
+        const std::lock_guard guard(state.Lock);
+        if (state.Language.isEmpty() || msgid.isEmpty())
+            return std::nullopt;
+        return Catalog(state, domain)->Find(msgid);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+QStringList ResourceDomainsCopy()
+{
+    TranslationState &state = State();
+    const std::lock_guard guard(state.Lock);
+    return state.ResourceDomains;
+}
+
+} // namespace
+
 QString gettext(const char *msgid)
 {
-    return QString::fromUtf8(msgid);
+    return dgettext(DefaultDomain, msgid);
+}
+
+QString gettext(const QString &msgid)
+{
+    return dgettext(DefaultDomain, msgid);
+}
+
+QString dgettext(const QString &domain, const char *msgid)
+{
+    if (msgid == nullptr)
+        return {};
+    return Lookup(domain, msgid).value_or(QString::fromUtf8(msgid));
+}
+
+QString dgettext(const QString &domain, const QString &msgid)
+{
+    return Lookup(domain, msgid.toUtf8()).value_or(msgid);
 }
 
 QString LoadResString(const char *msgid)
 {
-    return QString::fromUtf8(msgid);
+    if (msgid == nullptr)
+        return {};
+    const QString text = QString::fromUtf8(msgid);
+    for (const QString &domain : ResourceDomainsCopy()) {
+        const auto translation = Lookup(domain, msgid);
+        if (translation && *translation != text)
+            return *translation;
+    }
+    return text;
+}
+
+void AddDomainForResourceString(const QString &domain)
+{
+    TranslationState &state = State();
+    const std::lock_guard guard(state.Lock);
+    if (!domain.isEmpty() && !state.ResourceDomains.contains(domain))
+        state.ResourceDomains.append(domain);
+}
+
+QStringList ResourceStringDomains()
+{
+    return ResourceDomainsCopy();
+}
+
+void UseLanguage(const QString &code)
+{
+    QString language = code;
+    if (language.isEmpty()) {
+        language = qEnvironmentVariable("LANG");
+        if (language.isEmpty())
+            language = QLocale::system().name();
+        language = language.section(u'.', 0, 0);
+    }
+    TranslationState &state = State();
+    const std::lock_guard guard(state.Lock);
+    state.Language = language;
+    state.Catalogs.clear();
+}
+
+QString CurrentLanguage()
+{
+    TranslationState &state = State();
+    const std::lock_guard guard(state.Lock);
+    return state.Language;
+}
+
+void SetCatalogFolder(const QString &folder)
+{
+    TranslationState &state = State();
+    const std::lock_guard guard(state.Lock);
+    state.Folder = folder;
+    state.Catalogs.clear();
 }
 
 } // namespace gnugettext

@@ -55,7 +55,7 @@ void UseLanguage(const QString &code);
 QString CurrentLanguage();
 
 // The folder below which locale/<code>/LC_MESSAGES is searched; by default
-// the folder of the running program.
+// (and for an empty folder) the folder of the running program.
 void SetCatalogFolder(const QString &folder);
 
 } // namespace gnugettext

@@ -1,0 +1,324 @@
+#include "platform/IniFile.h"
+
+#include "TempTree.h"
+#include "Unprivileged.h"
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+
+namespace
+{
+
+const QString Def = QStringLiteral("<default>");
+
+ino_t Inode(const QString &path)
+{
+    struct stat st {
+    };
+    return stat(EncodePath(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+TEST(IniFileRead, FollowsTheProfileRules)
+{
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("t.ini"), "\xEF\xBB\xBF"
+                                                                "[Main]\r\n"
+                                                                "Plain=value\r\n"
+                                                                "  Spaced  =   padded value   \r\n"
+                                                                "Double=\"  quoted  \"\r\n"
+                                                                "Single='single'\r\n"
+                                                                "Inner=a\"b\"c\r\n"
+                                                                "Mixed=\"open'\r\n"
+                                                                "Twice=\"\"twice\"\"\r\n"
+                                                                "Lone=\"\r\n"
+                                                                "Empty=\r\n"
+                                                                "Equals=a=b\r\n"
+                                                                "; Semi=comment\r\n"
+                                                                "#Hash=comment\r\n"
+                                                                "not a key line\r\n"
+                                                                "=no name\r\n"
+                                                                "Dup=first\r\n"
+                                                                "dup=second\r\n"
+                                                                "[ Spaced Section ]\n"
+                                                                "K=v\n"
+                                                                "[main]\n"
+                                                                "Extra=in the second copy\n"
+                                                                "[Größe]\n"
+                                                                "Äpfel=Birnen");
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.FileName(), path);
+
+    struct Case {
+        const char *section, *key, *expected;
+    };
+    const Case cases[] = {
+        {"Main", "Plain", "value"},
+        {"MAIN", "pLAIN", "value"},
+        {"Main", "Spaced", "padded value"},
+        {"Main", "Double", "  quoted  "},
+        {"Main", "Single", "single"},
+        {"Main", "Inner", "a\"b\"c"},
+        {"Main", "Mixed", "\"open'"},
+        {"Main", "Twice", "\"twice\""},
+        {"Main", "Lone", "\""},
+        {"Main", "Empty", ""},
+        {"Main", "Equals", "a=b"},
+        {"Main", "; Semi", nullptr},
+        {"Main", "#Hash", nullptr},
+        {"Main", "not a key line", nullptr},
+        {"Main", "", nullptr},
+        {"Main", "Dup", "first"},
+        {"Main", "Extra", nullptr},
+        {"Main", "Missing", nullptr},
+        {"Missing", "Plain", nullptr},
+        {"spaced section", "k", "v"},
+        {"gRÖßE", "äPFEL", "Birnen"},
+    };
+    for (const Case &c : cases) {
+        const QString expected = c.expected ? QString::fromUtf8(c.expected) : Def;
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), Def),
+                  expected)
+            << c.section << "/" << c.key;
+    }
+
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("main")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("Spaced Section")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Missing")));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("MAIN")),
+              QStringList({"Plain", "Spaced", "Double", "Single", "Inner", "Mixed", "Twice", "Lone",
+                           "Empty", "Equals", "Dup"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Missing")), QStringList());
+}
+
+TEST(IniFileRead, MissingFileGivesDefaults)
+{
+    TempTree tree;
+    const TIniFile ini(tree.Path(QStringLiteral("none/missing.ini")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), Def), Def);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("K"), true));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("S")));
+}
+
+TEST(IniFileRead, IntegersAndBooleansAreDecimalTextOrTheDefault)
+{
+    struct Case {
+        const char *text;
+        std::optional<int> number;
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"' -7 '", -7},
+        {"+3", 3},
+        {"0", 0},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", std::nullopt},
+        {"0x10", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1 000", std::nullopt},
+        {"- 1", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"true", std::nullopt},
+        {"\xD9\xA3", std::nullopt}, // an Arabic-Indic digit three
+    };
+    QByteArray content = "[N]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        content += "k" + QByteArray::number(qulonglong(i)) + "=" + cases[i].text + "\n";
+    TempTree tree;
+    const TIniFile ini(tree.MakeFile(QStringLiteral("n.ini"), content));
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString key = QStringLiteral("K%1").arg(i);
+        const Case &c = cases[i];
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("n"), key, -99), c.number.value_or(-99)) << c.text;
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("n"), key, false), c.number ? *c.number != 0 : false)
+            << c.text;
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("n"), key, true), c.number ? *c.number != 0 : true)
+            << c.text;
+    }
+}
+
+TEST(IniFileWrite, ChangesOnlyWhatIsWrittenAndKeepsTheRest)
+{
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("settings.ini"), "; settings\n"
+                                                                       "top=level\n"
+                                                                       "[Window]\n"
+                                                                       "Left=10\n"
+                                                                       "; width follows\n"
+                                                                       "WIDTH=200\n"
+                                                                       "\n"
+                                                                       "[Other]\n"
+                                                                       "keep = \"me\"\n"
+                                                                       "garbage line\n"
+                                                                       "\xE4rger=not UTF-8\n"
+                                                                       "# hash comment\n"
+                                                                       "\n"
+                                                                       "[Empty]\n"
+                                                                       "; nothing yet\n"
+                                                                       "\n"
+                                                                       "[Gone]\n"
+                                                                       "x=1\n"
+                                                                       "[gone]\n"
+                                                                       "y=2\n");
+    TIniFile ini(path);
+    ini.WriteInteger(QStringLiteral("window"), QStringLiteral("width"), 300);
+    ini.WriteString(QStringLiteral("WINDOW"), QStringLiteral("Top"), QStringLiteral("5"));
+    ini.DeleteKey(QStringLiteral("Window"), QStringLiteral("left"));
+    ini.WriteString(QStringLiteral("Other"), QStringLiteral("KEEP"), QStringLiteral("me"));
+    ini.WriteBool(QStringLiteral("Empty"), QStringLiteral("First"), true);
+    ini.EraseSection(QStringLiteral("GONE"));
+    ini.WriteBool(QStringLiteral("Neu"), QStringLiteral("Off"), false);
+    ini.WriteString(QStringLiteral("Neu"), QStringLiteral("Grüße"), QStringLiteral("Äpfel"));
+
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Window"), QStringLiteral("Width"), 0), 300);
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Window")), QStringList({"WIDTH", "Top"}));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Gone")));
+    ASSERT_EQ(ini.UpdateFile(), 0);
+
+    EXPECT_EQ(TempTree::Read(path), "; settings\n"
+                                    "top=level\n"
+                                    "[Window]\n"
+                                    "; width follows\n"
+                                    "WIDTH=300\n"
+                                    "Top=5\n"
+                                    "\n"
+                                    "[Other]\n"
+                                    "keep = \"me\"\n"
+                                    "garbage line\n"
+                                    "\xE4rger=not UTF-8\n"
+                                    "# hash comment\n"
+                                    "\n"
+                                    "[Empty]\n"
+                                    "; nothing yet\n"
+                                    "First=1\n"
+                                    "\n"
+                                    "[Neu]\n"
+                                    "Off=0\n"
+                                    "Grüße=Äpfel\n");
+    EXPECT_EQ(TempTree::Names(tree.Path()), QStringList({"settings.ini"})) << "no temporary left";
+
+    const TIniFile reread(path);
+    EXPECT_TRUE(reread.ReadBool(QStringLiteral("empty"), QStringLiteral("first"), false));
+    EXPECT_FALSE(reread.ReadBool(QStringLiteral("neu"), QStringLiteral("off"), true));
+    EXPECT_EQ(reread.ReadString(QStringLiteral("NEU"), QStringLiteral("GRÜßE"), Def),
+              QStringLiteral("Äpfel"));
+}
+
+TEST(IniFileWrite, UpdateFileWritesOnlyWhenSomethingChanged)
+{
+    TempTree tree;
+    const QString missing = tree.Path(QStringLiteral("missing.ini"));
+    {
+        TIniFile ini(missing);
+        ini.EraseSection(QStringLiteral("S"));
+        ini.DeleteKey(QStringLiteral("S"), QStringLiteral("K"));
+        EXPECT_EQ(ini.UpdateFile(), 0);
+    }
+    EXPECT_FALSE(FileExists(missing)) << "nothing to write creates nothing";
+
+    const QString path = tree.MakeFile(QStringLiteral("s.ini"), "[S]\nK= \"x\" \nN=5\n", 1000);
+    ASSERT_EQ(chmod(EncodePath(path).constData(), 0640), 0);
+    const ino_t before = Inode(path);
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("x"));
+    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("N"), 5);
+    ini.DeleteKey(QStringLiteral("S"), QStringLiteral("Missing"));
+    EXPECT_EQ(ini.UpdateFile(), 0);
+    EXPECT_EQ(TempTree::MTime(path), 1000) << "values that read the same are no change";
+    EXPECT_EQ(Inode(path), before);
+
+    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("N"), 6);
+    EXPECT_EQ(ini.UpdateFile(), 0);
+    EXPECT_EQ(TempTree::Read(path), "[S]\nK= \"x\" \nN=6\n");
+    EXPECT_NE(Inode(path), before) << "replaced by a rename, not rewritten in place";
+    EXPECT_EQ(TempTree::Mode(path), 0640u);
+
+    TempTree::SetMTime(path, 2000);
+    EXPECT_EQ(ini.UpdateFile(), 0);
+    EXPECT_EQ(TempTree::MTime(path), 2000) << "a written change is not written again";
+}
+
+TEST(IniFileWrite, FailsWithErrnoAndLeavesNothingBehind)
+{
+    TempTree tree;
+    tree.MakeFile(QStringLiteral("file"), "x");
+    const struct {
+        const char *path;
+        int error;
+    } cases[] = {{"no/such/folder/s.ini", ENOENT}, {"file/s.ini", ENOTDIR}};
+    for (const auto &c : cases) {
+        TIniFile ini(tree.Path(QString::fromUtf8(c.path)));
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        EXPECT_EQ(ini.UpdateFile(), c.error) << c.path;
+    }
+    EXPECT_EQ(TempTree::Names(tree.Path()), QStringList({"file"}));
+    EXPECT_EQ(TempTree::Read(tree.Path(QStringLiteral("file"))), "x");
+}
+
+TEST(IniFileWrite, FailsInAFolderWithoutWritePermission)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("locked/s.ini"), "[S]\nK=old\n");
+    const QString folder = tree.Path(QStringLiteral("locked"));
+    ASSERT_EQ(chmod(EncodePath(folder).constData(), 0500), 0);
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+    EXPECT_EQ(ini.UpdateFile(), EACCES);
+    chmod(EncodePath(folder).constData(), 0700);
+    EXPECT_EQ(TempTree::Read(path), "[S]\nK=old\n");
+    EXPECT_EQ(TempTree::Names(folder), QStringList({"s.ini"}));
+}
+
+TEST(IniFileWrite, NeverReplacesAFileItCouldNotRead)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("s.ini"), "[Other]\nprecious=1\n");
+    ASSERT_EQ(chmod(EncodePath(path).constData(), 0200), 0);
+    TIniFile ini(path);
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Other")));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    EXPECT_EQ(ini.UpdateFile(), EACCES);
+    chmod(EncodePath(path).constData(), 0600);
+    EXPECT_EQ(TempTree::Read(path), "[Other]\nprecious=1\n");
+}
+
+TEST(IniFileWrite, ThroughASymbolicLinkUpdatesTheFileItLeadsTo)
+{
+    TempTree tree;
+    const QString target = tree.MakeFile(QStringLiteral("real/s.ini"), "[S]\nK=old\n");
+    const QString link = tree.MakeLink(QStringLiteral("config/s.ini"), target);
+    TIniFile ini(link);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+    ASSERT_EQ(ini.UpdateFile(), 0);
+    TFileStat st;
+    ASSERT_EQ(StatPath(link, false, st), 0);
+    EXPECT_TRUE(S_ISLNK(st.Mode));
+    EXPECT_EQ(TempTree::Read(target), "[S]\nK=new\n");
+    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("real"))), QStringList({"s.ini"}));
+}
+
+TEST(IniFileWrite, ALineBreakInAValueCannotStartANewLine)
+{
+    TempTree tree;
+    const QString path = tree.Path(QStringLiteral("s.ini"));
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("a\r\n[Evil]\nx=1"));
+    ASSERT_EQ(ini.UpdateFile(), 0);
+    const TIniFile reread(path);
+    EXPECT_FALSE(reread.SectionExists(QStringLiteral("Evil")));
+    EXPECT_EQ(reread.ReadString(QStringLiteral("S"), QStringLiteral("K"), Def),
+              QStringLiteral("a  [Evil] x=1"));
+}

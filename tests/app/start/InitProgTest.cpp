@@ -1,0 +1,204 @@
+#include "app/InitProg.h"
+
+#include "TempTree.h"
+#include "platform/Translation.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Sets environment variables for one test and restores them afterwards.
+class ScopedEnv
+{
+public:
+    void Set(const char *name, const QString &value)
+    {
+        if (!FSaved.contains(name))
+            FSaved.insert(name, qEnvironmentVariableIsSet(name)
+                                    ? std::optional<QByteArray>(qgetenv(name))
+                                    : std::nullopt);
+        qputenv(name, QFile::encodeName(value));
+    }
+    void Unset(const char *name)
+    {
+        Set(name, {});
+        qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        for (auto it = FSaved.begin(); it != FSaved.end(); ++it)
+            it.value() ? qputenv(it.key(), *it.value()) : qunsetenv(it.key());
+    }
+
+private:
+    QMap<const char *, std::optional<QByteArray>> FSaved;
+};
+
+class LanguageOptionsTest : public testing::Test
+{
+protected:
+    LanguageOptionsTest()
+    {
+        Env.Set("XDG_CONFIG_HOME", Tree.Path(QStringLiteral("config")));
+        Default = Tree.Path(QStringLiteral("config/Velmora/tessary.cfg"));
+    }
+    void WriteLanguageFile(const QString &path, const QByteArray &langId)
+    {
+        Tree.MakeFile(path.mid(Tree.Path().size() + 1), "[Language]\nLangID=" + langId + "\n");
+    }
+
+    TempTree Tree;
+    ScopedEnv Env;
+    QString Default;
+};
+
+TEST_F(LanguageOptionsTest, WhereTheLanguageFileGoes)
+{
+    const QString prog = ProgPath();
+    const QString cwd = QDir::currentPath();
+    const QString appData = Tree.Path(QStringLiteral("config"));
+    const struct {
+        QStringList Args;
+        QString File;
+    } cases[] = {
+        {{}, Default},
+        {{"/ini:my.ini"}, Default},
+        {{"some/argument", "plain"}, Default},
+        {{"/portable"}, prog + "tessary.cfg"},
+        {{"/p"}, prog + "tessary.cfg"},
+        {{"-"}, prog + "tessary.cfg"},
+        {{"--portable"}, prog + "tessary.cfg"},
+        {{"/ini:/etc/cfg/my.ini"}, "/etc/cfg/tessary.cfg"},
+        {{"/ini:/my.ini"}, "/tessary.cfg"},
+        {{"/portable", "/ini:/etc/cfg/my.ini"}, "/etc/cfg/my.cfg"},
+        {{"/ini:/etc/cfg/my.ini", "/portable"}, "/etc/cfg/my.cfg"},
+        {{"/portable", "/ini:my"}, prog + "my.cfg"},
+        {{"/portable", "/ini:sub/my.ini"}, prog + "sub/my.cfg"},
+        {{"/portable", "/ini:/etc/cfg/"}, "/etc/cfg/tessary.cfg"},
+        {{"/ini:rel/dir/my.ini"}, cwd + "/rel/dir/tessary.cfg"},
+        {{"/ini:rel/dir/"}, "rel/dir/tessary.cfg"},
+        {{"/INI:/a/", "/i:/b/"}, "/b/tessary.cfg"},
+        {{"--ini=/etc/cfg/"}, "/etc/cfg/tessary.cfg"},
+        {{"/ini:%APPDATA%/Other/"}, appData + "/Other/tessary.cfg"},
+    };
+    for (const auto &c : cases) {
+        QString file = Default;
+        ReadLanguageOptions(c.Args, file);
+        EXPECT_EQ(file, c.File) << c.Args.join(u' ').toStdString();
+    }
+}
+
+TEST_F(LanguageOptionsTest, TheCodeFromTheCommandLineOrTheFile)
+{
+    WriteLanguageFile(Default, "de");
+    const struct {
+        QStringList Args;
+        const char *Code;
+    } cases[] = {
+        {{}, "de"},
+        {{"/lang:fr_FR"}, "fr"},
+        {{"/lang:"}, "de"},
+        {{"/lang:en"}, "en"},
+        {{"-LANG:it"}, "it"},
+        {{"/lan:es"}, "es"},
+        {{"/l:nl"}, "nl"},
+        {{"/:pl"}, "pl"},
+        {{"--lang=sv"}, "sv"},
+        {{"/lang:de", "/lang:fr"}, "fr"},
+    };
+    for (const auto &c : cases) {
+        QString file = Default;
+        EXPECT_EQ(ReadLanguageOptions(c.Args, file), QString::fromUtf8(c.Code))
+            << c.Args.join(u' ').toStdString();
+    }
+}
+
+TEST_F(LanguageOptionsTest, TheFileIsReadWhereItWasMoved)
+{
+    const QString moved = Tree.Path(QStringLiteral("elsewhere/my.cfg"));
+    WriteLanguageFile(moved, "german");
+    QString file = Default;
+    EXPECT_EQ(ReadLanguageOptions({"/portable", "/ini:" + moved}, file), QStringLiteral("ge"));
+    EXPECT_EQ(file, moved);
+    file = Default;
+    EXPECT_EQ(ReadLanguageOptions({}, file), QString()); // no file at the default place
+}
+
+TEST(SystemLanguageCode, FromTheEnvironmentInItsOrder)
+{
+    const struct {
+        const char *Language, *LcAll, *LcMessages, *Lang, *Code;
+    } cases[] = {
+        {"", "", "", "de_DE.UTF-8", "de"},
+        {"", "", "fr_FR", "de_DE.UTF-8", "fr"},
+        {"", "it_IT.UTF-8", "fr_FR", "de_DE.UTF-8", "it"},
+        {"sv:en", "it_IT.UTF-8", "", "", "sv"},
+        {"", "", "", "nb_NO.UTF-8", "no"},
+        {"", "", "", "C.UTF-8", ""},
+        {"", "", "", "ja_JP.UTF-8", ""},
+        {"", "", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        ScopedEnv env;
+        const std::pair<const char *, const char *> vars[] = {{"LANGUAGE", c.Language},
+                                                              {"LC_ALL", c.LcAll},
+                                                              {"LC_MESSAGES", c.LcMessages},
+                                                              {"LANG", c.Lang}};
+        for (const auto &[name, value] : vars)
+            *value ? env.Set(name, QString::fromUtf8(value)) : env.Unset(name);
+        EXPECT_EQ(SystemLanguageCode(), QString::fromUtf8(c.Code)) << c.Lang << " " << c.LcAll;
+    }
+}
+
+TEST(InitPaths, CreatesTheConfigurationFolderOrFallsBack)
+{
+    TempTree tree;
+    ScopedEnv env;
+    env.Set("XDG_CONFIG_HOME", tree.Path(QStringLiteral("config")));
+    QString appPath, userPath;
+    InitPaths(ConfigDirNameDefault, appPath, userPath);
+    EXPECT_EQ(appPath, tree.Path(QStringLiteral("config/Velmora")));
+    EXPECT_TRUE(QDir(appPath).exists());
+    EXPECT_TRUE(userPath.endsWith(u'/'));
+
+    // A file where the folder should be: the program folder it is.
+    tree.MakeFile(QStringLiteral("blocked"));
+    env.Set("XDG_CONFIG_HOME", tree.Path(QStringLiteral("blocked")));
+    InitPaths(ConfigDirNameDefault, appPath, userPath);
+    EXPECT_EQ(appPath, ProgPath());
+}
+
+TEST(InitTranslation, DefaultPlaceAndLanguageFromTheFile)
+{
+    TempTree tree;
+    ScopedEnv env;
+    env.Set("XDG_CONFIG_HOME", tree.Path(QStringLiteral("config")));
+    env.Set("LANG", QStringLiteral("C.UTF-8"));
+    env.Unset("LANGUAGE");
+    env.Unset("LC_ALL");
+    env.Unset("LC_MESSAGES");
+    const TLanguageSetup english =
+        InitTranslation(ConfigDirNameDefault, {}, {QStringLiteral("classlib")}, {});
+    EXPECT_EQ(english.ConfigDirName, QStringLiteral("Velmora"));
+    EXPECT_EQ(english.LangFileName, tree.Path("config/Velmora/") + ProgName() + ".cfg");
+    EXPECT_EQ(english.LangCode, QString());
+    EXPECT_EQ(gnugettext::gettext("Copy files:"), QStringLiteral("Copy files:"));
+
+    tree.MakeFile(QStringLiteral("config/Velmora/tessary.cfg"), "[language]\nlangid=de\n");
+    const TLanguageSetup german =
+        InitTranslation(ConfigDirNameDefault, QStringLiteral("tessary.cfg"),
+                        {QStringLiteral("classlib"), QStringLiteral("units")}, {});
+    EXPECT_EQ(german.LangCode, QStringLiteral("de"));
+    EXPECT_NE(gnugettext::gettext("Copy files:"), QStringLiteral("Copy files:"));
+    EXPECT_EQ(gnugettext::ResourceStringDomains(), QStringList({"default", "classlib", "units"}));
+
+    const TLanguageSetup chosen = InitTranslation(
+        ConfigDirNameDefault, QStringLiteral("tessary.cfg"), {}, {QStringLiteral("--lang=en")});
+    EXPECT_EQ(chosen.LangCode, QStringLiteral("en"));
+    EXPECT_EQ(gnugettext::gettext("Copy files:"), QStringLiteral("Copy files:"));
+}
+
+} // namespace
