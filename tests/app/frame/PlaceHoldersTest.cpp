@@ -1,5 +1,6 @@
 #include "app/PlaceHolders.h"
 
+#include "ScopedEnv.h"
 #include "TempTree.h"
 
 #include <QFile>
@@ -11,38 +12,6 @@
 
 namespace
 {
-
-// Sets environment variables for one test and restores them afterwards.
-class ScopedEnv
-{
-public:
-    void Set(const char *name, const QString &value)
-    {
-        Save(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-    void Unset(const char *name)
-    {
-        Save(name);
-        qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = FSaved.begin(); it != FSaved.end(); ++it)
-            it.value() ? qputenv(it.key(), *it.value()) : qunsetenv(it.key());
-    }
-
-private:
-    void Save(const char *name)
-    {
-        if (!FSaved.contains(name))
-            FSaved.insert(name, qEnvironmentVariableIsSet(name)
-                                    ? std::optional<QByteArray>(qgetenv(name))
-                                    : std::nullopt);
-    }
-
-    QMap<const char *, std::optional<QByteArray>> FSaved;
-};
 
 const char *const WindowsVariables[] = {"ProgramW6432", "ProgramFiles(x86)", "CommonProgramW6432",
                                         "CommonProgramFiles(x86)"};

@@ -1,5 +1,6 @@
 #include "app/InitProg.h"
 
+#include "ScopedEnv.h"
 #include "TempTree.h"
 #include "platform/Translation.h"
 
@@ -9,33 +10,6 @@
 
 namespace
 {
-
-// Sets environment variables for one test and restores them afterwards.
-class ScopedEnv
-{
-public:
-    void Set(const char *name, const QString &value)
-    {
-        if (!FSaved.contains(name))
-            FSaved.insert(name, qEnvironmentVariableIsSet(name)
-                                    ? std::optional<QByteArray>(qgetenv(name))
-                                    : std::nullopt);
-        qputenv(name, QFile::encodeName(value));
-    }
-    void Unset(const char *name)
-    {
-        Set(name, {});
-        qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = FSaved.begin(); it != FSaved.end(); ++it)
-            it.value() ? qputenv(it.key(), *it.value()) : qunsetenv(it.key());
-    }
-
-private:
-    QMap<const char *, std::optional<QByteArray>> FSaved;
-};
 
 class LanguageOptionsTest : public testing::Test
 {

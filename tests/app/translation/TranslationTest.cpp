@@ -1,5 +1,6 @@
 #include "platform/Translation.h"
 
+#include "ScopedEnv.h"
 #include "TestCatalogs.h"
 #include "engine/RunTexts.h"
 #include "fileops/SafeFormat.h"
@@ -18,28 +19,6 @@ using namespace gnugettext;
 // Before the C library's functions of the same names.
 using gnugettext::dgettext;
 using gnugettext::gettext;
-
-// Sets environment variables for one test and restores them afterwards.
-class ScopedEnv
-{
-public:
-    void Set(const char *name, const QByteArray &value)
-    {
-        if (!FSaved.contains(name))
-            FSaved.insert(name, qEnvironmentVariableIsSet(name)
-                                    ? std::optional<QByteArray>(qgetenv(name))
-                                    : std::nullopt);
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = FSaved.begin(); it != FSaved.end(); ++it)
-            it.value() ? qputenv(it.key(), *it.value()) : qunsetenv(it.key());
-    }
-
-private:
-    QMap<const char *, std::optional<QByteArray>> FSaved;
-};
 
 const char *const CannotOpen = R_("Cannot open file \"%s\". %s");
 
