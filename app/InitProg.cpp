@@ -165,6 +165,12 @@ TLanguageSetup InitTranslation(const QString &folderName, const QString &fileNam
     return setup;
 }
 
+TLanguageSetup InitProgram(const QStringList &args)
+{
+    return InitTranslation(ConfigDirNameDefault, {},
+                           {gnugettext::ClassLibDomain, gnugettext::UnitsDomain}, args);
+}
+
 void InitPaths(const QString &configDirName, QString &appPath, QString &userPath)
 {
     const QString appData = AppDataFolder();

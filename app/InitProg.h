@@ -22,6 +22,12 @@ struct TLanguageSetup {
 TLanguageSetup InitTranslation(const QString &folderName, const QString &fileName,
                                const QStringList &domains, const QStringList &args);
 
+// The start of the desktop program before its windows exist: the language
+// from its command line, its language file (ProgName + ".cfg" in the
+// configuration folder) or the system, with the resource-string domains
+// "classlib" and "units".
+TLanguageSetup InitProgram(const QStringList &args);
+
 // The command-line and language-file part: the code (possibly empty); may move LangFileName.
 QString ReadLanguageOptions(const QStringList &args, QString &langFileName);
 

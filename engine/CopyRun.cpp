@@ -85,14 +85,17 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection)
 void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetBase)
 {
     FLog.AppendLine(gettext(RunTexts::CopyFiles));
+    // The language is fixed while the program runs: translate once per phase.
+    const QString copying = gettext(RunTexts::Copying);
+    const QString skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
     for (const TSelectionEntry &entry : selection) {
-        FLog.SetStatus(gettext(RunTexts::Copying) + entry.Name);
+        FLog.SetStatus(copying + entry.Name);
         FLog.ProcessMessages();
         const QString target = targetBase + entry.Name;
-        if (ShouldCopy(FOptions, entry.Data.Path, target)) {
+        if (ShouldCopy(FOptions, entry.Data.FileTime, target)) {
             CopyEntry(entry.Name, entry.Data.Path, target);
         } else {
-            FLog.AppendLine(LogPrefix::Skipped + gettext(RunTexts::Skipped) + entry.Name);
+            FLog.AppendLine(skipped + entry.Name);
             ++FResult.Skipped;
         }
         if (!FRunning)

@@ -8,16 +8,21 @@
 class TFileData
 {
 public:
-    TFileData(const QString &path, TDateTime ts) : Path(path), FTs(ts) {}
+    TFileData(const QString &path, TDateTime ts, FILETIME fileTime)
+        : Path(path), FTs(ts), FileTime(fileTime)
+    {
+    }
 
-    // Replaces path and timestamp; the duplicate counter stays.
-    void Update(const QString &path, TDateTime ts)
+    // Replaces path and timestamps; the duplicate counter stays.
+    void Update(const QString &path, TDateTime ts, FILETIME fileTime)
     {
         Path = path;
         FTs = ts;
+        FileTime = fileTime;
     }
 
-    QString Path;    // full source path
-    TDateTime FTs;   // last-write time, local
-    int32_t Dup = 0; // suffixed duplicates made for this entry's name
+    QString Path;      // full source path
+    TDateTime FTs;     // last-write time, local
+    FILETIME FileTime; // last-write time as stored (UTC), when the scan found the file
+    int32_t Dup = 0;   // suffixed duplicates made for this entry's name
 };

@@ -10,18 +10,14 @@ namespace
 {
 constexpr int64_t DstShift = 3600;
 
-int64_t Seconds(const QString &path)
-{
-    return FileTimeToUnixSeconds(GetFileLastWriteTime(path));
-}
-
-bool SourceIsNewer(const CopyOptions &options, const QString &source, const QString &target)
+bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QString &target)
 {
     // One look at the target tells whether it exists and how old it is.
     TFileStat st;
     if (StatPath(target, true, st) != 0 || st.IsDir() || S_ISLNK(st.Mode))
         return true;
-    const int64_t d = Seconds(source) - FileTimeToUnixSeconds(TimeSpecToFileTime(st.MTime));
+    const int64_t d =
+        FileTimeToUnixSeconds(sourceTime) - FileTimeToUnixSeconds(TimeSpecToFileTime(st.MTime));
     if (d <= options.Tolerance())
         return false;
     if (!options.IgnoreDst())
@@ -30,13 +26,13 @@ bool SourceIsNewer(const CopyOptions &options, const QString &source, const QStr
 }
 } // namespace
 
-bool ShouldCopy(const CopyOptions &options, const QString &source, const QString &target)
+bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target)
 {
     switch (options.OverwriteMode()) {
     case omAlways:
         return true;
     case omOlder:
-        return SourceIsNewer(options, source, target);
+        return SourceIsNewer(options, sourceTime, target);
     default:
         return !FileExists(target);
     }

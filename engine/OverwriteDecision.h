@@ -2,10 +2,12 @@
 // Whether a selected file is copied onto its target, by the overwrite mode.
 
 #include "engine/CopyOptions.h"
+#include "fileops/FileTimes.h"
 
 #include <QString>
 
 // "Only older" compares last-write times in whole seconds: the source must be
 // newer by more than the tolerance (and, with IgnoreDst, not by one hour
-// give or take the tolerance).
-bool ShouldCopy(const CopyOptions &options, const QString &source, const QString &target);
+// give or take the tolerance). SourceTime is the source's last-write time
+// as the scan of this run read it; the target is looked at now.
+bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target);

@@ -1,13 +1,24 @@
 #include "engine/SelectionList.h"
 
-qsizetype TSelectionList::IndexOfKey(const QString &key) const
+qsizetype TSelectionList::IndexOf(const QString &name) const
 {
-    const auto found = FIndex.find(key);
-    return found == FIndex.end() ? -1 : found->second;
+    return FIndex.value(KeyOf(name), -1);
 }
 
-void TSelectionList::Append(const QString &name, const QString &key, const TFileData &data)
+void TSelectionList::Append(const QString &name, const TFileData &data)
 {
-    FIndex.try_emplace(key, Count());
+    const QString key = KeyOf(name);
+    if (!FIndex.contains(key))
+        FIndex.insert(key, Count());
     FEntries.push_back({name, data});
+}
+
+qsizetype TSelectionList::FindOrAppend(const QString &name, const QString &key,
+                                       const TFileData &data)
+{
+    if (const auto found = FIndex.constFind(key); found != FIndex.constEnd())
+        return found.value();
+    FIndex.insert(key, Count());
+    FEntries.push_back({name, data});
+    return -1;
 }

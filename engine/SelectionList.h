@@ -4,9 +4,8 @@
 
 #include "engine/FileData.h"
 
-#include <QHashFunctions>
+#include <QHash>
 #include <QString>
-#include <unordered_map>
 #include <vector>
 
 struct TSelectionEntry {
@@ -21,11 +20,12 @@ public:
     static QString KeyOf(const QString &name) { return name.toCaseFolded(); }
 
     // The first entry whose name equals Name case-insensitively, or -1.
-    qsizetype IndexOf(const QString &name) const { return IndexOfKey(KeyOf(name)); }
-    qsizetype IndexOfKey(const QString &key) const;
+    qsizetype IndexOf(const QString &name) const;
     // Appends an entry; a name not yet indexed is indexed at this entry.
-    void Append(const QString &name, const TFileData &data) { Append(name, KeyOf(name), data); }
-    void Append(const QString &name, const QString &key, const TFileData &data);
+    void Append(const QString &name, const TFileData &data);
+    // The first entry under Key; when there is none, Data is appended under
+    // Name and -1 returned. One look-up for both.
+    qsizetype FindOrAppend(const QString &name, const QString &key, const TFileData &data);
 
     TSelectionEntry &operator[](qsizetype i) { return FEntries[size_t(i)]; }
     const TSelectionEntry &operator[](qsizetype i) const { return FEntries[size_t(i)]; }
@@ -35,8 +35,5 @@ public:
 
 private:
     std::vector<TSelectionEntry> FEntries;
-    struct KeyHash {
-        size_t operator()(const QString &key) const noexcept { return qHash(key); }
-    };
-    std::unordered_map<QString, qsizetype, KeyHash> FIndex; // key of a name -> its first entry
+    QHash<QString, qsizetype> FIndex; // key of a name -> its first entry
 };

@@ -67,29 +67,28 @@ bool TSourceScan::IsBeingWalked(const TFileStat &folder) const
 
 void TSourceScan::AddFound(const QString &folder, const TSearchRec &entry)
 {
+    const FILETIME fileTime = TimeSpecToFileTime(entry.Stat.MTime);
     TDateTime ts = 0;
-    if (!FileTimeToLocalDateTime(TimeSpecToFileTime(entry.Stat.MTime), ts))
+    if (!FileTimeToLocalDateTime(fileTime, ts))
         ts = 0;
     const QString path = JoinPath(folder, entry.Name);
-    const QString key = TSelectionList::KeyOf(entry.Name);
-    const qsizetype found = FSelection.IndexOfKey(key);
-    if (found < 0) {
-        FSelection.Append(entry.Name, key, TFileData(path, ts));
+    const qsizetype found =
+        FSelection.FindOrAppend(entry.Name, entry.FoldedName, TFileData(path, ts, fileTime));
+    if (found < 0)
         return;
-    }
     TFileData &data = FSelection[found].Data;
     switch (FOptions.DuplicatePolicy()) {
     case TDuplicatePolicy::dpRetainRecent:
         if (ts >= data.FTs)
-            data.Update(path, ts);
+            data.Update(path, ts, fileTime);
         break;
     case TDuplicatePolicy::dpRetainOldest:
         if (ts < data.FTs)
-            data.Update(path, ts);
+            data.Update(path, ts, fileTime);
         break;
     case TDuplicatePolicy::dpRetainAll: {
         const QString suffix = u'-' + QString::number(++data.Dup);
-        FSelection.Append(InsertNameSuffix(entry.Name, suffix), TFileData(path, ts));
+        FSelection.Append(InsertNameSuffix(entry.Name, suffix), TFileData(path, ts, fileTime));
         break;
     }
     }

@@ -1,5 +1,6 @@
 #include "platform/DirSearch.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -96,7 +97,7 @@ int TDirListing::Read(const QString &folder)
         // An entry that vanished since the listing was read is left out.
         if (StatAt(fd, ent->d_name, true, entry.Stat) != 0 || !IsFileOrFolder(entry.Stat))
             continue;
-        entry.Name = DecodePath(QByteArray(ent->d_name));
+        entry.Name = QFile::decodeName(ent->d_name);
         entry.FoldedName = entry.Name.toCaseFolded();
         FEntries.push_back(std::move(entry));
     }
@@ -137,6 +138,7 @@ bool TDirSearch::Accept(const TDirListing::Entry &entry, TSearchRec &rec) const
     if (!MatchesMask(entry.Name, FPattern))
         return false;
     rec.Name = entry.Name;
+    rec.FoldedName = entry.FoldedName;
     rec.Attr = attr;
     rec.Stat = entry.Stat;
     return true;

@@ -11,6 +11,7 @@
 // One found entry: its name, its attributes and what it leads to.
 struct TSearchRec {
     QString Name;
+    QString FoldedName; // Name with its case folded, as names are compared
     uint32_t Attr = 0;
     TFileStat Stat;
 };

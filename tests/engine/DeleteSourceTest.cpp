@@ -1,10 +1,12 @@
 #include "RecordingLog.h"
 #include "TempTree.h"
+#include "Unprivileged.h"
 #include "engine/CopyRun.h"
 #include "fileops/RecycleBin.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -73,6 +75,23 @@ TEST_F(DeleteSourceTest, ASourceThatIsItsOwnTargetStays)
     EXPECT_EQ(TempTree::Read(a), "only copy");
     EXPECT_EQ(Trashed(), QStringList());
     EXPECT_EQ(Run.LastResult().Copied, 1u);
+}
+
+TEST_F(DeleteSourceTest, AFailedMoveIsLoggedWithItsCode)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    const QString a = Tree.MakeFile(QStringLiteral("src/a.txt"), "A");
+    chmod(QFile::encodeName(Src).constData(), 0555); // nothing can leave this folder
+    Run.Click();
+    chmod(QFile::encodeName(Src).constData(), 0755);
+    ASSERT_EQ(Log.Lines.size(), 3);
+    EXPECT_EQ(Log.Lines[1], QStringLiteral("  a.txt"));
+    EXPECT_TRUE(Log.Lines[2].startsWith(QStringLiteral("* Error deleting source file (0x")))
+        << Log.Lines[2].toStdString();
+    EXPECT_TRUE(Log.Lines[2].endsWith(QStringLiteral("):") + a)) << Log.Lines[2].toStdString();
+    EXPECT_EQ(TempTree::Read(a), "A");
+    EXPECT_EQ(Run.LastResult().Copied, 1u);
+    EXPECT_EQ(Run.LastResult().RecycleFailed, 1u);
 }
 
 TEST(RecycleBin, FilesAndFoldersAndMissingPaths)

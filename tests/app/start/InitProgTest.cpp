@@ -154,12 +154,13 @@ TEST(InitTranslation, DefaultPlaceAndLanguageFromTheFile)
     env.Unset("LANGUAGE");
     env.Unset("LC_ALL");
     env.Unset("LC_MESSAGES");
-    const TLanguageSetup english =
-        InitTranslation(ConfigDirNameDefault, {}, {QStringLiteral("classlib")}, {});
+    // The desktop program's start: its own name, the two resource domains.
+    const TLanguageSetup english = InitProgram({});
     EXPECT_EQ(english.ConfigDirName, QStringLiteral("Velmora"));
     EXPECT_EQ(english.LangFileName, tree.Path("config/Velmora/") + ProgName() + ".cfg");
     EXPECT_EQ(english.LangCode, QString());
     EXPECT_EQ(gnugettext::gettext("Copy files:"), QStringLiteral("Copy files:"));
+    EXPECT_EQ(gnugettext::ResourceStringDomains(), QStringList({"default", "classlib", "units"}));
 
     tree.MakeFile(QStringLiteral("config/Velmora/tessary.cfg"), "[language]\nlangid=de\n");
     const TLanguageSetup german =
