@@ -13,7 +13,8 @@
 
 // Markers for texts defined in one place and translated where they are used:
 // N_ for the "default" domain (translated with gettext), R_ for resource
-// strings (LoadResString), D_ for the "dialogs" domain (dgettext).
+// strings (LoadResString), D_ for the "dialogs" domain (dgettext), C_ for the
+// "classlib" domain (dgettext with ClassLibDomain).
 constexpr const char *N_(const char *text)
 {
     return text;
@@ -23,6 +24,10 @@ constexpr const char *R_(const char *text)
     return text;
 }
 constexpr const char *D_(const char *text)
+{
+    return text;
+}
+constexpr const char *C_(const char *text)
 {
     return text;
 }

@@ -17,3 +17,10 @@ inline void PrintTo(const QStringList &list, std::ostream *out)
         *out << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
     *out << '}';
 }
+
+// For table tests: a case shows as its name in test names and failures.
+#define PRINT_CASE_BY_NAME(Type)                                                                   \
+    [[maybe_unused]] void PrintTo(const Type &c, std::ostream *out)                                \
+    {                                                                                              \
+        *out << c.Name;                                                                            \
+    }

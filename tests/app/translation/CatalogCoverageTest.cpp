@@ -168,6 +168,8 @@ TEST(CatalogCoverageTest, EveryTranslatedTextHasAGermanTranslationInItsDomain)
          {DefaultDomain, UnitsDomain, ClassLibDomain},
          true},
         {"dialogs", {"dgettext:2", "D_"}, {DialogsDomain}, false},
+        // Texts of the window-class library, translated with dgettext(ClassLibDomain, ...).
+        {"classlib", {"C_"}, {ClassLibDomain}, true},
     };
     for (const auto &g : groups) {
         SCOPED_TRACE(g.Group);
