@@ -13,11 +13,11 @@
 #include <QDir>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
 QString gFolder;
 QString gLanguage;
