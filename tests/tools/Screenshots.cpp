@@ -7,12 +7,15 @@
 #include "app/SelectDlg.h"
 #include "dialogs/InpText.h"
 #include "dialogs/SelectFromListDlg.h"
+#include "fileops/SafeFormat.h"
+#include "fileops/SystemErrors.h"
 #include "platform/Translation.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 
@@ -53,9 +56,11 @@ void ShootMessages()
                           gettext("Do you really want to start copying files?"));
     });
     Shoot(QStringLiteral("error"), [] {
+        // The copy error of a run, as the run builds it.
+        const QString source = QStringLiteral("/home/anna/Pictures/IMG_0001.jpg");
         ErrorDialog(gettext("Error copying file: ") + QStringLiteral("IMG_0001.jpg\r\n") +
-                    QStringLiteral("Error opening \"/home/anna/Pictures/IMG_0001.jpg\"\r\n") +
-                    QStringLiteral("Permission denied (0x0000000D)"));
+                    SafeFormat(gnugettext::LoadResString("Error opening \"%s\""), {source}) +
+                    QStringLiteral("\r\n") + SystemErrorText(EACCES));
     });
     Shoot(QStringLiteral("question"), [] {
         MessageDialog(QStringLiteral("Tessary"), QStringLiteral("Replace all 12 files?"),
@@ -107,6 +112,9 @@ int main(int argc, char *argv[])
     }
     gFolder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(gFolder);
+    // As the program's start registers them.
+    gnugettext::AddDomainForResourceString(gnugettext::ClassLibDomain);
+    gnugettext::AddDomainForResourceString(gnugettext::UnitsDomain);
     for (const char *language : {"en", "de"}) {
         gLanguage = QString::fromLatin1(language);
         gnugettext::UseLanguage(gLanguage);
