@@ -1,10 +1,5 @@
 #include "engine/SelectionList.h"
 
-qsizetype TSelectionList::IndexOf(const QString &name) const
-{
-    return FIndex.value(KeyOf(name), -1);
-}
-
 void TSelectionList::Append(const QString &name, const TFileData &data)
 {
     const QString key = KeyOf(name);

@@ -19,11 +19,9 @@ public:
     // The key under which a name is looked up: names equal case-insensitively share it.
     static QString KeyOf(const QString &name) { return name.toCaseFolded(); }
 
-    // The first entry whose name equals Name case-insensitively, or -1.
-    qsizetype IndexOf(const QString &name) const;
     // Appends an entry; a name not yet indexed is indexed at this entry.
     void Append(const QString &name, const TFileData &data);
-    // The first entry under Key; when there is none, Data is appended under
+    // The first entry under Key (KeyOf of its name); when there is none, Data is appended under
     // Name and -1 returned. One look-up for both.
     qsizetype FindOrAppend(const QString &name, const QString &key, const TFileData &data);
 
