@@ -141,47 +141,47 @@ QString Apply(const OptionDef &def, const QString &value, TCliRequest &request)
     TCopyOptionValues &options = request.Options;
     const QString &name = def.Long;
     if (name == u"filter") {
-        options.FilterText = value;
+        options.Filter = value;
     } else if (name == u"recurse" || name == u"no-recurse") {
-        options.RecurseOn = name == u"recurse";
+        options.Recurse = name == u"recurse";
     } else if (name == u"duplicates") {
         const auto index = WordIndex(
             value, {QStringLiteral("recent"), QStringLiteral("oldest"), QStringLiteral("all")});
         if (!index)
             return QStringLiteral("invalid duplicate policy '%1' (recent, oldest or all)")
                 .arg(value);
-        options.Policy = TDuplicatePolicy(*index);
+        options.Duplicates = TDuplicatePolicy(*index);
     } else if (name == u"overwrite") {
         const auto index = WordIndex(
             value, {QStringLiteral("never"), QStringLiteral("older"), QStringLiteral("always")});
         if (!index)
             return QStringLiteral("invalid overwrite mode '%1' (never, older or always)")
                 .arg(value);
-        options.Overwrite = *index;
+        options.Overwrite = TOverwriteMode(*index);
     } else if (name == u"tolerance") {
         bool ok = false;
         const qlonglong seconds = value.toLongLong(&ok);
         if (!ok || seconds < 1 || seconds > 7200)
             return QStringLiteral("invalid tolerance '%1' (seconds from 1 to 7200)").arg(value);
-        options.ToleranceSecs = seconds;
+        options.Tolerance = seconds;
     } else if (name == u"ignore-dst") {
-        options.IgnoreDstOn = true;
+        options.IgnoreDst = true;
     } else if (name == u"sync") {
-        options.SyncOn = true;
+        options.Sync = true;
     } else if (name == u"delete-source") {
-        options.DeleteSourceOn = true;
+        options.DeleteSource = true;
     } else if (name == u"yes") {
         request.AssumeYes = true;
     } else if (IsTimeSlotOption(name)) {
-        if (options.Period.Mode != TTimeMode::tmAll)
+        if (options.TimeSlot.Mode != TTimeMode::tmAll)
             return QStringLiteral("only one time slot option may be given");
-        return ApplyTimeSlot(name, value, options.Period);
+        return ApplyTimeSlot(name, value, options.TimeSlot);
     } else if (name == u"timestamp") {
         const auto index = WordIndex(
             value, {QStringLiteral("modified"), QStringLiteral("created"), QStringLiteral("both")});
         if (!index)
             return QStringLiteral("invalid timestamp '%1' (modified, created or both)").arg(value);
-        options.Period.TmRef = TTimeRef(*index);
+        options.TimeSlot.TmRef = TTimeRef(*index);
     } else if (name == u"lang") {
         if (value.isEmpty())
             return QStringLiteral("option '--lang' needs a language code such as de");

@@ -74,7 +74,8 @@ int RunCopy(const TCliRequest &request)
 {
     ChooseLanguage(request.Language);
     TConsoleLog log(stdout, stderr, gInterrupts);
-    TCopyRun run(request.Options, log);
+    const TCopyOptionsView options(request.Options);
+    TCopyRun run(options, log);
     log.SetRun(&run);
     log.SetAssumeYes(request.AssumeYes);
     InstallInterruptHandler();

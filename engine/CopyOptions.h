@@ -31,28 +31,39 @@ public:
 };
 
 // Options held as plain values, for the command line and for tests.
-struct TCopyOptionValues : CopyOptions {
+struct TCopyOptionValues {
     QString Source;
-    QString FilterText = QStringLiteral("*.*");
+    QString Filter = QStringLiteral("*.*");
     QString Target;
-    bool RecurseOn = true;
-    TDuplicatePolicy Policy = TDuplicatePolicy::dpRetainRecent;
-    int Overwrite = omNever;
-    int64_t ToleranceSecs = 2;
-    bool IgnoreDstOn = false;
-    bool SyncOn = false;
-    bool DeleteSourceOn = false;
-    TTimePeriod Period;
+    bool Recurse = true;
+    TDuplicatePolicy Duplicates = TDuplicatePolicy::dpRetainRecent;
+    TOverwriteMode Overwrite = omNever;
+    int64_t Tolerance = 2; // seconds
+    bool IgnoreDst = false;
+    bool Sync = false;
+    bool DeleteSource = false;
+    TTimePeriod TimeSlot;
+};
 
-    QString SourceFolder() const override { return Source; }
-    QString Filter() const override { return FilterText; }
-    QString TargetFolder() const override { return Target; }
-    bool Recurse() const override { return RecurseOn; }
-    TDuplicatePolicy DuplicatePolicy() const override { return Policy; }
-    int OverwriteMode() const override { return Overwrite; }
-    int64_t Tolerance() const override { return ToleranceSecs; }
-    bool IgnoreDst() const override { return IgnoreDstOn; }
-    bool SyncTarget() const override { return SyncOn; }
-    bool DeleteSource() const override { return DeleteSourceOn; }
-    TTimePeriod TimeSlot() const override { return Period; }
+// The run's view of values held elsewhere: each is read when the run asks,
+// so a change made during the run takes effect at its next reading.
+class TCopyOptionsView : public CopyOptions
+{
+public:
+    explicit TCopyOptionsView(const TCopyOptionValues &values) : FValues(values) {}
+
+    QString SourceFolder() const override { return FValues.Source; }
+    QString Filter() const override { return FValues.Filter; }
+    QString TargetFolder() const override { return FValues.Target; }
+    bool Recurse() const override { return FValues.Recurse; }
+    TDuplicatePolicy DuplicatePolicy() const override { return FValues.Duplicates; }
+    int OverwriteMode() const override { return FValues.Overwrite; }
+    int64_t Tolerance() const override { return FValues.Tolerance; }
+    bool IgnoreDst() const override { return FValues.IgnoreDst; }
+    bool SyncTarget() const override { return FValues.Sync; }
+    bool DeleteSource() const override { return FValues.DeleteSource; }
+    TTimePeriod TimeSlot() const override { return FValues.TimeSlot; }
+
+private:
+    const TCopyOptionValues &FValues;
 };

@@ -14,7 +14,7 @@ struct ParseCase {
 
 QString Filter(const QStringList &args)
 {
-    return ParseCommandLine(args).Options.FilterText;
+    return ParseCommandLine(args).Options.Filter;
 }
 
 } // namespace
@@ -26,39 +26,37 @@ TEST(ParseCommandLine, DefaultsAreThoseOfAFirstStart)
     const TCopyOptionValues &o = request.Options;
     EXPECT_EQ(o.Source, "src");
     EXPECT_EQ(o.Target, "dst");
-    EXPECT_EQ(o.FilterText, "*.*");
-    EXPECT_TRUE(o.RecurseOn);
-    EXPECT_EQ(o.Policy, TDuplicatePolicy::dpRetainRecent);
+    EXPECT_EQ(o.Filter, "*.*");
+    EXPECT_TRUE(o.Recurse);
+    EXPECT_EQ(o.Duplicates, TDuplicatePolicy::dpRetainRecent);
     EXPECT_EQ(o.Overwrite, omNever);
-    EXPECT_EQ(o.ToleranceSecs, 2);
-    EXPECT_FALSE(o.IgnoreDstOn);
-    EXPECT_FALSE(o.SyncOn);
-    EXPECT_FALSE(o.DeleteSourceOn);
+    EXPECT_EQ(o.Tolerance, 2);
+    EXPECT_FALSE(o.IgnoreDst);
+    EXPECT_FALSE(o.Sync);
+    EXPECT_FALSE(o.DeleteSource);
 }
 
 TEST(ParseCommandLine, OptionSpellings)
 {
     using O = const TCopyOptionValues &;
     const ParseCase cases[] = {
-        {"--filter=X", {"--filter=*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, "*.txt"); }},
-        {"--filter X",
-         {"--filter", "*.txt", "s", "d"},
-         [](O o) { EXPECT_EQ(o.FilterText, "*.txt"); }},
-        {"-f X", {"-f", "*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, "*.txt"); }},
-        {"-fX", {"-f*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, "*.txt"); }},
+        {"--filter=X", {"--filter=*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.Filter, "*.txt"); }},
+        {"--filter X", {"--filter", "*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.Filter, "*.txt"); }},
+        {"-f X", {"-f", "*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.Filter, "*.txt"); }},
+        {"-fX", {"-f*.txt", "s", "d"}, [](O o) { EXPECT_EQ(o.Filter, "*.txt"); }},
         {"value with = and ;",
          {"--filter=a=b;*.c", "s", "d"},
-         [](O o) { EXPECT_EQ(o.FilterText, "a=b;*.c"); }},
+         [](O o) { EXPECT_EQ(o.Filter, "a=b;*.c"); }},
         {"value that looks like an option",
          {"-f", "-x", "s", "d"},
-         [](O o) { EXPECT_EQ(o.FilterText, "-x"); }},
-        {"empty filter", {"--filter=", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, ""); }},
-        {"empty filter word", {"-f", "", "s", "d"}, [](O o) { EXPECT_EQ(o.FilterText, ""); }},
+         [](O o) { EXPECT_EQ(o.Filter, "-x"); }},
+        {"empty filter", {"--filter=", "s", "d"}, [](O o) { EXPECT_EQ(o.Filter, ""); }},
+        {"empty filter word", {"-f", "", "s", "d"}, [](O o) { EXPECT_EQ(o.Filter, ""); }},
         {"options after the folders",
          {"s", "d", "-R", "--filter=*.c"},
          [](O o) {
-             EXPECT_FALSE(o.RecurseOn);
-             EXPECT_EQ(o.FilterText, "*.c");
+             EXPECT_FALSE(o.Recurse);
+             EXPECT_EQ(o.Filter, "*.c");
              EXPECT_EQ(o.Source, "s");
              EXPECT_EQ(o.Target, "d");
          }},
@@ -73,41 +71,41 @@ TEST(ParseCommandLine, OptionSpellings)
          [](O o) {
              EXPECT_EQ(o.Source, "-s");
              EXPECT_EQ(o.Target, "--filter=x");
-             EXPECT_EQ(o.FilterText, "*.*");
+             EXPECT_EQ(o.Filter, "*.*");
          }},
         {"a lone - is a folder", {"-", "d"}, [](O o) { EXPECT_EQ(o.Source, "-"); }},
         {"last filter wins",
          {"-f", "a", "--filter=b", "s", "d"},
-         [](O o) { EXPECT_EQ(o.FilterText, "b"); }},
-        {"-R then -r", {"-R", "s", "d", "-r"}, [](O o) { EXPECT_TRUE(o.RecurseOn); }},
-        {"-r then -R", {"-r", "-R", "s", "d"}, [](O o) { EXPECT_FALSE(o.RecurseOn); }},
+         [](O o) { EXPECT_EQ(o.Filter, "b"); }},
+        {"-R then -r", {"-R", "s", "d", "-r"}, [](O o) { EXPECT_TRUE(o.Recurse); }},
+        {"-r then -R", {"-r", "-R", "s", "d"}, [](O o) { EXPECT_FALSE(o.Recurse); }},
         {"long recursion words",
          {"--no-recurse", "--recurse", "--no-recurse", "s", "d"},
-         [](O o) { EXPECT_FALSE(o.RecurseOn); }},
+         [](O o) { EXPECT_FALSE(o.Recurse); }},
         {"clustered flags",
          {"-Rf*.doc", "s", "d"},
          [](O o) {
-             EXPECT_FALSE(o.RecurseOn);
-             EXPECT_EQ(o.FilterText, "*.doc");
+             EXPECT_FALSE(o.Recurse);
+             EXPECT_EQ(o.Filter, "*.doc");
          }},
         {"duplicates oldest",
          {"--duplicates=oldest", "s", "d"},
-         [](O o) { EXPECT_EQ(o.Policy, TDuplicatePolicy::dpRetainOldest); }},
+         [](O o) { EXPECT_EQ(o.Duplicates, TDuplicatePolicy::dpRetainOldest); }},
         {"duplicates all",
          {"-d", "all", "s", "d"},
-         [](O o) { EXPECT_EQ(o.Policy, TDuplicatePolicy::dpRetainAll); }},
+         [](O o) { EXPECT_EQ(o.Duplicates, TDuplicatePolicy::dpRetainAll); }},
         {"last duplicates wins",
          {"-d", "all", "-d", "recent", "s", "d"},
-         [](O o) { EXPECT_EQ(o.Policy, TDuplicatePolicy::dpRetainRecent); }},
+         [](O o) { EXPECT_EQ(o.Duplicates, TDuplicatePolicy::dpRetainRecent); }},
         {"overwrite older",
          {"--overwrite", "older", "s", "d"},
          [](O o) { EXPECT_EQ(o.Overwrite, omOlder); }},
         {"overwrite never",
          {"-o", "always", "-onever", "s", "d"},
          [](O o) { EXPECT_EQ(o.Overwrite, omNever); }},
-        {"tolerance 1", {"--tolerance=1", "s", "d"}, [](O o) { EXPECT_EQ(o.ToleranceSecs, 1); }},
-        {"tolerance 7200", {"-t", "7200", "s", "d"}, [](O o) { EXPECT_EQ(o.ToleranceSecs, 7200); }},
-        {"ignore dst", {"s", "d", "--ignore-dst"}, [](O o) { EXPECT_TRUE(o.IgnoreDstOn); }},
+        {"tolerance 1", {"--tolerance=1", "s", "d"}, [](O o) { EXPECT_EQ(o.Tolerance, 1); }},
+        {"tolerance 7200", {"-t", "7200", "s", "d"}, [](O o) { EXPECT_EQ(o.Tolerance, 7200); }},
+        {"ignore dst", {"s", "d", "--ignore-dst"}, [](O o) { EXPECT_TRUE(o.IgnoreDst); }},
     };
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(c.What);

@@ -39,7 +39,7 @@ TEST(TimeSlotOptions, EachOptionSetsItsPeriod)
     for (const auto &c : cases) {
         const TCliRequest request = Parse(c.Args);
         ASSERT_EQ(request.What, TCliRequest::Run) << request.Error.toStdString();
-        const TTimePeriod &p = request.Options.Period;
+        const TTimePeriod &p = request.Options.TimeSlot;
         EXPECT_EQ(p.Mode, c.Mode) << c.Args.join(u' ').toStdString();
         EXPECT_EQ(p.Dat1, c.Dat1);
         EXPECT_EQ(p.Dat2, c.Dat2);
@@ -76,24 +76,24 @@ TEST(TimeSlotOptions, BadValuesAndTwoSlotsAreUsageErrors)
 
 TEST(TimeSlotOptions, TimestampChoosesTheFileTime)
 {
-    EXPECT_EQ(Parse({"--timestamp=created", "--last-days=2"}).Options.Period.TmRef,
+    EXPECT_EQ(Parse({"--timestamp=created", "--last-days=2"}).Options.TimeSlot.TmRef,
               TTimeRef::trCreate);
-    EXPECT_EQ(Parse({"--timestamp=both"}).Options.Period.TmRef, TTimeRef::trBoth);
+    EXPECT_EQ(Parse({"--timestamp=both"}).Options.TimeSlot.TmRef, TTimeRef::trBoth);
     // Without a time slot it is allowed and selects everything still.
     const TCliRequest alone = Parse({"--timestamp=both"});
     EXPECT_EQ(alone.What, TCliRequest::Run);
-    EXPECT_EQ(alone.Options.Period.Mode, TTimeMode::tmAll);
+    EXPECT_EQ(alone.Options.TimeSlot.Mode, TTimeMode::tmAll);
 }
 
 TEST(RunOptions, SyncDeleteSourceAndYes)
 {
     const TCliRequest plain = Parse({});
-    EXPECT_FALSE(plain.Options.SyncOn);
-    EXPECT_FALSE(plain.Options.DeleteSourceOn);
+    EXPECT_FALSE(plain.Options.Sync);
+    EXPECT_FALSE(plain.Options.DeleteSource);
     EXPECT_FALSE(plain.AssumeYes);
     const TCliRequest all = Parse({"--sync", "--delete-source", "-y"});
-    EXPECT_TRUE(all.Options.SyncOn);
-    EXPECT_TRUE(all.Options.DeleteSourceOn);
+    EXPECT_TRUE(all.Options.Sync);
+    EXPECT_TRUE(all.Options.DeleteSource);
     EXPECT_TRUE(all.AssumeYes);
     EXPECT_TRUE(Parse({"--yes"}).AssumeYes);
 }

@@ -35,7 +35,8 @@ protected:
     QString Src, Dst;
     TCopyOptionValues Options;
     TRecordingLog Log;
-    TCopyRun Run{Options, Log};
+    TCopyOptionsView View{Options};
+    TCopyRun Run{View, Log};
 };
 
 QString NotFoundDialog(const QString &name, const QString &source)
@@ -77,10 +78,10 @@ TEST_F(CopyRunTest, CopiesFlatAndReportsEveryStep)
 TEST_F(CopyRunTest, EmptyFilterEndsAtOnceAndLeavesTheLog)
 {
     Tree.MakeFile("src/a.txt");
-    Options.FilterText.clear();
+    Options.Filter.clear();
     for (const bool sync : {false, true}) {
         SCOPED_TRACE(sync ? "with synchronisation" : "without");
-        Options.SyncOn = sync;
+        Options.Sync = sync;
         Log = TRecordingLog();
         Run.Click();
         const QString status =
@@ -95,7 +96,7 @@ TEST_F(CopyRunTest, FilterItemsAreTakenAsWritten)
 {
     Tree.MakeFile("src/a.txt");
     Tree.MakeFile("src/b.doc");
-    Options.RecurseOn = false;
+    Options.Recurse = false;
     const struct {
         const char *Filter;
         int Scans;
@@ -111,7 +112,7 @@ TEST_F(CopyRunTest, FilterItemsAreTakenAsWritten)
         SCOPED_TRACE(c.Filter);
         QDir(Dst).removeRecursively();
         Log = TRecordingLog();
-        Options.FilterText = QString::fromUtf8(c.Filter);
+        Options.Filter = QString::fromUtf8(c.Filter);
         Run.Click();
         EXPECT_EQ(ScansOfRoot(), c.Scans);
         EXPECT_EQ(Log.Lines, c.Lines);
@@ -180,11 +181,12 @@ TEST_F(CopyRunTest, OverwriteDecision)
         TCopyOptionValues options;
         options.Source = tree.Path("src");
         options.Target = tree.Path("dst");
-        options.Overwrite = c.Mode;
-        options.ToleranceSecs = 2;
-        options.IgnoreDstOn = c.IgnoreDst;
+        options.Overwrite = TOverwriteMode(c.Mode);
+        options.Tolerance = 2;
+        options.IgnoreDst = c.IgnoreDst;
         TRecordingLog log;
-        TCopyRun run(options, log);
+        TCopyOptionsView view(options);
+        TCopyRun run(view, log);
         run.Click();
         EXPECT_EQ(log.Lines,
                   QStringList({"Copy files:", c.Copied ? "  a.txt" : "  * Skipped: a.txt"}));
@@ -245,7 +247,7 @@ TEST_F(CopyRunTest, SourceThatIsItsOwnTargetIsLeftAlone)
 TEST_F(CopyRunTest, MissingSourceFolderIsLoggedOncePerMask)
 {
     Options.Source = Tree.Path("missing");
-    Options.FilterText = "*.txt;*.doc";
+    Options.Filter = "*.txt;*.doc";
     Run.Click();
     const QString line =
         "* Cannot read folder: " + Options.Source + "/ - No such file or directory (0x00000002)";
@@ -259,7 +261,7 @@ TEST_F(CopyRunTest, StopDuringTheScanEndsAfterThatMask)
 {
     for (const char *name : {"x.a", "x.b", "x.c", "sub/y.a", "sub/y.b", "sub/y.c"})
         Tree.MakeFile(QStringLiteral("src/") + name);
-    Options.FilterText = "*.a;*.b;*.c";
+    Options.Filter = "*.a;*.b;*.c";
     Log.OnProcessMessages = [&] {
         if (ScansOfRoot() == 2 && Log.LastStatus().endsWith(u'/'))
             Run.Click(); // Stop, while the second mask is scanned
@@ -295,14 +297,14 @@ TEST_F(CopyRunTest, OptionsChangedDuringTheRun)
     Tree.MakeFile("src/x.b");
     Tree.MakeFile("other/y.a");
     Tree.MakeFile("other/y.b");
-    Options.FilterText = "*.a;*.b";
-    Options.RecurseOn = false;
+    Options.Filter = "*.a;*.b";
+    Options.Recurse = false;
     Log.OnProcessMessages = [&] {
         if (Log.Pumps == 1) {
             // The source folder is read again for the next mask; the filter and
             // the target were read at the start.
             Options.Source = other;
-            Options.FilterText = "*.*";
+            Options.Filter = "*.*";
             Options.Target = Tree.Path("elsewhere");
         }
     };
@@ -315,7 +317,7 @@ TEST_F(CopyRunTest, OptionsChangedDuringTheRun)
 TEST_F(CopyRunTest, RefusedDeleteConfirmationChangesNothing)
 {
     Tree.MakeFile("src/a.txt");
-    Options.DeleteSourceOn = true;
+    Options.DeleteSource = true;
     Log.ConfirmAnswer = false;
     Run.Click();
     EXPECT_EQ(Log.Questions,

@@ -21,7 +21,7 @@ protected:
         Src = Tree.MakeFolder(QStringLiteral("src"));
         Options.Source = Src;
         Options.Target = Tree.Path(QStringLiteral("dst"));
-        Options.DeleteSourceOn = true;
+        Options.DeleteSource = true;
     }
     ~DeleteSourceTest() override { qunsetenv("XDG_DATA_HOME"); }
 
@@ -34,7 +34,8 @@ protected:
     QString Src;
     TCopyOptionValues Options;
     TRecordingLog Log;
-    TCopyRun Run{Options, Log};
+    TCopyOptionsView View{Options};
+    TCopyRun Run{View, Log};
 };
 
 TEST_F(DeleteSourceTest, AsksFirstAndARefusalTouchesNothing)

@@ -20,7 +20,7 @@ protected:
     // Scans the tree's root for each mask, as a run passes it: with a trailing "/".
     void Scan(const QStringList &masks = {QStringLiteral("*.*")})
     {
-        TSourceScan scan(Selection, Options, Log);
+        TSourceScan scan(Selection, View, Log);
         for (const QString &mask : masks)
             scan.ScanFolder(Tree.Path() + u'/', mask);
         Unreadable = scan.FolderUnreadable();
@@ -42,6 +42,7 @@ protected:
 
     TempTree Tree;
     TCopyOptionValues Options;
+    TCopyOptionsView View{Options};
     TRecordingLog Log;
     TSelectionList Selection;
     bool Unreadable = false;
@@ -114,8 +115,8 @@ TEST_F(SourceScanTest, DuplicatePolicies)
         tree.MakeFile("a.txt", "root", c.RootTime);
         tree.MakeFile("sub/a.txt", "sub", c.SubTime);
         TSelectionList selection;
-        Options.Policy = c.Policy;
-        TSourceScan(selection, Options, Log).ScanFolder(tree.Path() + u'/', "*.*");
+        Options.Duplicates = c.Policy;
+        TSourceScan(selection, View, Log).ScanFolder(tree.Path() + u'/', "*.*");
         QStringList entries;
         for (const TSelectionEntry &entry : selection)
             entries << entry.Name + u'=' + entry.Data.Path.mid(tree.Path().size() + 1);
@@ -125,7 +126,7 @@ TEST_F(SourceScanTest, DuplicatePolicies)
 
 TEST_F(SourceScanTest, KeepAllCountsOnTheFirstEntry)
 {
-    Options.Policy = TDuplicatePolicy::dpRetainAll;
+    Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Tree.MakeFile("s1/x.doc");
     Tree.MakeFile("s2/x.doc");
     Tree.MakeFile("s3/X.DOC");
@@ -137,7 +138,7 @@ TEST_F(SourceScanTest, KeepAllCountsOnTheFirstEntry)
 
 TEST_F(SourceScanTest, KeepAllTakesARealFileForADuplicateOfASuffixedName)
 {
-    Options.Policy = TDuplicatePolicy::dpRetainAll;
+    Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Tree.MakeFile("s1/a.txt");
     Tree.MakeFile("s2/a.txt");
     Tree.MakeFile("a-1.txt");
@@ -158,7 +159,7 @@ TEST_F(SourceScanTest, NamesDifferingInCaseAreOneName)
 
 TEST_F(SourceScanTest, TheSameMaskTwiceWithKeepAllFindsEveryFileTwice)
 {
-    Options.Policy = TDuplicatePolicy::dpRetainAll;
+    Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Tree.MakeFile("a.txt");
     Tree.MakeFile("b.txt");
     Scan({"*.txt", "*.txt"});
@@ -167,7 +168,7 @@ TEST_F(SourceScanTest, TheSameMaskTwiceWithKeepAllFindsEveryFileTwice)
 
 TEST_F(SourceScanTest, RecursionOffStaysInTheFolder)
 {
-    Options.RecurseOn = false;
+    Options.Recurse = false;
     Tree.MakeFile("a.txt");
     Tree.MakeFile("sub/b.txt");
     Scan();
@@ -185,7 +186,7 @@ TEST_F(SourceScanTest, RecurseIsReadAtEveryFolder)
     // but sub2 was already on the root's list.
     Log.OnProcessMessages = [&] {
         if (Log.LastStatus().endsWith("/sub1"))
-            Options.RecurseOn = false;
+            Options.Recurse = false;
     };
     Scan();
     EXPECT_EQ(Entries(), L({"d.txt=sub1/d.txt", "f.txt=sub2/f.txt", "a.txt=a.txt"}));
@@ -208,14 +209,14 @@ TEST_F(SourceScanTest, MaskWithADelimiterFindsNothing)
     for (const char *mask : {"sub/a.txt", "*/a.txt", "../*", "sub/*.*", "/"}) {
         SCOPED_TRACE(mask);
         TSelectionList selection;
-        TSourceScan(selection, Options, Log).ScanFolder(Tree.Path() + u'/', mask);
+        TSourceScan(selection, View, Log).ScanFolder(Tree.Path() + u'/', mask);
         EXPECT_EQ(selection.Count(), 0);
     }
 }
 
 TEST_F(SourceScanTest, LinkedFoldersAreFollowedButALoopEnds)
 {
-    Options.Policy = TDuplicatePolicy::dpRetainAll;
+    Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Tree.MakeFile("a/f.txt");
     Tree.MakeLink("a/up", Tree.Path()); // back to the root: a loop
     Tree.MakeLink("a/self", ".");       // to its own folder
@@ -242,9 +243,9 @@ TEST_F(SourceScanTest, OnlyFilesAndLinksAreSources)
 
 TEST_F(SourceScanTest, FilesOutsideTheTimeSlotAreNotEntered)
 {
-    Options.Period.Mode = TTimeMode::tmNewer;
-    Options.Period.Dat1 = 45078; // 2023-06-01
-    Options.Policy = TDuplicatePolicy::dpRetainOldest;
+    Options.TimeSlot.Mode = TTimeMode::tmNewer;
+    Options.TimeSlot.Dat1 = 45078; // 2023-06-01
+    Options.Duplicates = TDuplicatePolicy::dpRetainOldest;
     Tree.MakeFile("sub/a.txt", "in", T0);      // 2023-11-14
     Tree.MakeFile("a.txt", "out", 1600000000); // 2020-09-13: older, but never a candidate
     Tree.MakeFile("old.txt", "out", 1600000000);

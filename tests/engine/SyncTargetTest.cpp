@@ -21,7 +21,7 @@ protected:
         Dst = Tree.MakeFolder(QStringLiteral("dst"));
         Options.Source = Src;
         Options.Target = Dst;
-        Options.SyncOn = true;
+        Options.Sync = true;
     }
 
     // The lines from "Delete files:" up to the copy phase.
@@ -37,7 +37,8 @@ protected:
     QString Src, Dst;
     TCopyOptionValues Options;
     TRecordingLog Log;
-    TCopyRun Run{Options, Log};
+    TCopyOptionsView View{Options};
+    TCopyRun Run{View, Log};
 };
 
 TEST_F(SyncRunTest, DeletesWhatMatchesAMaskButWasNotSelected)
@@ -47,7 +48,7 @@ TEST_F(SyncRunTest, DeletesWhatMatchesAMaskButWasNotSelected)
     Tree.MakeFile(QStringLiteral("dst/b.txt"));
     Tree.MakeFile(QStringLiteral("dst/notes.doc"));
     Tree.MakeFile(QStringLiteral("dst/sub/c.txt")); // subfolders are never entered
-    Options.FilterText = QStringLiteral("*.txt");
+    Options.Filter = QStringLiteral("*.txt");
     Options.Overwrite = omAlways;
     Run.Click();
 
@@ -76,7 +77,7 @@ TEST_F(SyncRunTest, ReadOnlyHiddenAndTwiceMatchedFilesGoOnce)
     const QString hidden = Tree.MakeFile(QStringLiteral("dst/.hidden.txt"));
     chmod(QFile::encodeName(hidden).constData(), 0444);
     Tree.MakeFile(QStringLiteral("dst/both.txt"));
-    Options.FilterText = QStringLiteral("*.txt;b*");
+    Options.Filter = QStringLiteral("*.txt;b*");
     Run.Click();
     EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  " + DstFile(".hidden.txt"),
                                         "  " + DstFile("both.txt")}));
@@ -87,12 +88,12 @@ TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunAreMadeAgain)
 {
     Tree.MakeFile(QStringLiteral("src/a.txt"), "top", T0);
     Tree.MakeFile(QStringLiteral("src/sub/a.txt"), "sub", T0);
-    Options.Policy = TDuplicatePolicy::dpRetainAll;
+    Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Run.Click();
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a-1.txt", "a.txt"}));
 
     TRecordingLog second;
-    TCopyRun again(Options, second);
+    TCopyRun again(View, second);
     again.Click();
     EXPECT_TRUE(second.Lines.contains("  " + DstFile("a-1.txt")));
     EXPECT_TRUE(second.Lines.contains(QStringLiteral("  a-1.txt")));
@@ -104,8 +105,8 @@ TEST_F(SyncRunTest, AFileOutsideTheTimeSlotLosesItsEarlierCopy)
     Tree.MakeFile(QStringLiteral("src/old.txt"), "x", T0 - 86400 * 3000);
     Tree.MakeFile(QStringLiteral("src/new.txt"));
     Tree.MakeFile(QStringLiteral("dst/old.txt"));
-    Options.Period.Mode = TTimeMode::tmLastDays;
-    Options.Period.Days = 30;
+    Options.TimeSlot.Mode = TTimeMode::tmLastDays;
+    Options.TimeSlot.Days = 30;
     Run.Click();
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"new.txt"}));
 }
@@ -115,7 +116,7 @@ TEST_F(SyncRunTest, AMaskWithAPathDeletesNothing)
     Tree.MakeFile(QStringLiteral("src/a.txt"));
     Tree.MakeFile(QStringLiteral("dst/sub/x.txt"));
     Tree.MakeFile(QStringLiteral("other/y.txt"));
-    Options.FilterText = QStringLiteral("sub/*.txt;../other/*.txt");
+    Options.Filter = QStringLiteral("sub/*.txt;../other/*.txt");
     Run.Click();
     EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  No files"}));
     EXPECT_TRUE(QFile::exists(DstFile("sub/x.txt")));
@@ -140,7 +141,7 @@ TEST_F(SyncRunTest, StopDuringSynchronisationEndsAfterTheFirstMask)
     Tree.MakeFile(QStringLiteral("src/keep.txt"));
     Tree.MakeFile(QStringLiteral("dst/a.txt"));
     Tree.MakeFile(QStringLiteral("dst/b.doc"));
-    Options.FilterText = QStringLiteral("*.txt;*.doc");
+    Options.Filter = QStringLiteral("*.txt;*.doc");
     Log.OnProcessMessages = [&] {
         if (Log.LastStatus() == u"Synchronizing")
             Run.Click();
