@@ -1,6 +1,6 @@
 // tessary-copy: one copy run of the engine from the command line.
 
-#include "app/InitProg.h"
+#include "frame/InitProg.h"
 #include "cli/CliOptions.h"
 #include "cli/ConsoleLog.h"
 #include "engine/CopyRun.h"

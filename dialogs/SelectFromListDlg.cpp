@@ -1,6 +1,6 @@
 #include "dialogs/SelectFromListDlg.h"
 
-#include "app/MsgDialogs.h"
+#include "dialogs/MsgDialogs.h"
 #include "dialogs/Placement.h"
 #include "dialogs/TranslateComponent.h"
 #include "platform/Translation.h"

@@ -5,7 +5,7 @@
 // them to a default list and reordering them. Created once and reused; each
 // call sets everything anew except the window's size and place.
 
-#include "app/MsgDialogs.h"
+#include "dialogs/MsgDialogs.h"
 
 #include <QDialog>
 #include <QFlags>

@@ -1,6 +1,6 @@
 // The entries of TSelectFromListDialog and the handlers that edit them.
 
-#include "app/MsgDialogs.h"
+#include "dialogs/MsgDialogs.h"
 #include "dialogs/InpText.h"
 #include "dialogs/Placement.h"
 #include "dialogs/SelectFromListDlg.h"

@@ -9,40 +9,40 @@
 namespace
 {
 
-struct Spec {
+struct Directive {
     bool LeftAlign = false;
     int Width = 0;
     int Precision = -1;
     QChar Kind;
 };
 
-std::optional<QString> FormatNumber(const Spec &spec, const FormatArg &arg)
+std::optional<QString> FormatNumber(const Directive &directive, const FormatArg &arg)
 {
     QString digits;
     bool negative = false;
     if (const auto *s = std::get_if<int64_t>(&arg)) {
-        if (spec.Kind == u'd') {
+        if (directive.Kind == u'd') {
             negative = *s < 0;
             digits = QString::number(negative ? -static_cast<uint64_t>(*s) : uint64_t(*s));
         } else {
             // As the unsigned 32-bit value where it fits, like a DWORD code.
             const uint64_t u = (*s >= INT32_MIN && *s < 0) ? uint32_t(*s) : uint64_t(*s);
-            digits = QString::number(u, spec.Kind == u'x' ? 16 : 10);
+            digits = QString::number(u, directive.Kind == u'x' ? 16 : 10);
         }
     } else if (const auto *u = std::get_if<uint64_t>(&arg)) {
-        digits = QString::number(*u, spec.Kind == u'x' ? 16 : 10);
+        digits = QString::number(*u, directive.Kind == u'x' ? 16 : 10);
     } else {
         return std::nullopt;
     }
-    if (spec.Kind == u'x')
+    if (directive.Kind == u'x')
         digits = digits.toUpper();
-    if (spec.Precision > digits.size())
-        digits = QString(spec.Precision - digits.size(), u'0') + digits;
+    if (directive.Precision > digits.size())
+        digits = QString(directive.Precision - digits.size(), u'0') + digits;
     return negative ? u'-' + digits : digits;
 }
 
 // The number with the locale's group separator and Precision decimals (2 by default).
-std::optional<QString> FormatGrouped(const Spec &spec, const FormatArg &arg)
+std::optional<QString> FormatGrouped(const Directive &directive, const FormatArg &arg)
 {
     double value = 0;
     if (const auto *s = std::get_if<int64_t>(&arg))
@@ -53,23 +53,23 @@ std::optional<QString> FormatGrouped(const Spec &spec, const FormatArg &arg)
         return std::nullopt;
     QLocale locale = QLocale::system();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', spec.Precision < 0 ? 2 : spec.Precision);
+    return locale.toString(value, 'f', directive.Precision < 0 ? 2 : directive.Precision);
 }
 
-std::optional<QString> FormatOne(const Spec &spec, const FormatArg &arg)
+std::optional<QString> FormatOne(const Directive &directive, const FormatArg &arg)
 {
     std::optional<QString> text;
-    if (spec.Kind == u'n') {
-        text = FormatGrouped(spec, arg);
-    } else if (spec.Kind == u's') {
+    if (directive.Kind == u'n') {
+        text = FormatGrouped(directive, arg);
+    } else if (directive.Kind == u's') {
         if (const auto *s = std::get_if<QString>(&arg))
-            text = spec.Precision >= 0 ? s->left(spec.Precision) : *s;
+            text = directive.Precision >= 0 ? s->left(directive.Precision) : *s;
     } else {
-        text = FormatNumber(spec, arg);
+        text = FormatNumber(directive, arg);
     }
-    if (text && text->size() < spec.Width) {
-        const QString pad(spec.Width - text->size(), u' ');
-        *text = spec.LeftAlign ? *text + pad : pad + *text;
+    if (text && text->size() < directive.Width) {
+        const QString pad(directive.Width - text->size(), u' ');
+        *text = directive.LeftAlign ? *text + pad : pad + *text;
     }
     return text;
 }
@@ -97,22 +97,22 @@ std::optional<QString> TryFormat(const QString &format, const std::vector<Format
             out += u'%';
             continue;
         }
-        Spec spec;
+        Directive directive;
         if (format[i] == u'-') {
-            spec.LeftAlign = true;
+            directive.LeftAlign = true;
             ++i;
         }
-        spec.Width = ReadNumber(format, i);
+        directive.Width = ReadNumber(format, i);
         if (i < format.size() && format[i] == u'.') {
             ++i;
-            spec.Precision = ReadNumber(format, i);
+            directive.Precision = ReadNumber(format, i);
         }
         if (i >= format.size() || next >= args.size())
             return std::nullopt;
-        spec.Kind = format[i].toLower();
-        if (!QStringView(u"sduxn").contains(spec.Kind))
+        directive.Kind = format[i].toLower();
+        if (!QStringView(u"sduxn").contains(directive.Kind))
             return std::nullopt;
-        const auto text = FormatOne(spec, args[next++]);
+        const auto text = FormatOne(directive, args[next++]);
         if (!text)
             return std::nullopt;
         out += *text;

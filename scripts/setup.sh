@@ -23,6 +23,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     build=build-asan
     flags=(-DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON)
 fi
+# CI sets TESSARY_WERROR=ON: there a warning fails the build.
+flags+=(-DTESSARY_WERROR="${TESSARY_WERROR:-OFF}")
+command -v ccache >/dev/null && flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 echo "$build"

@@ -3,8 +3,8 @@
 //   tessary-screenshots OUTPUT_FOLDER
 // Each modal window is photographed once it is shown and then closed again.
 
-#include "app/MsgDialogs.h"
-#include "app/SelectDlg.h"
+#include "dialogs/MsgDialogs.h"
+#include "dialogs/SelectDlg.h"
 #include "dialogs/InpText.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "fileops/SafeFormat.h"

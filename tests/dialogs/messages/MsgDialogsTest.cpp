@@ -1,7 +1,7 @@
 // The message boxes as real windows: buttons, results, keys, titles, icons,
 // languages, placement, monitors, the title width and the time limit.
 
-#include "app/MsgDialogs.h"
+#include "dialogs/MsgDialogs.h"
 
 #include "DialogDriver.h"
 #include "QtPrinters.h"

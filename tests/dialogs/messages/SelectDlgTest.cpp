@@ -2,7 +2,7 @@
 // rows of buttons, the check box, the results, focus and tab order with and
 // without a screen reader, placement, reuse and German texts.
 
-#include "app/SelectDlg.h"
+#include "dialogs/SelectDlg.h"
 
 #include "DialogDriver.h"
 #include "QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "app/SelectDlg.h"
+#include "dialogs/SelectDlg.h"
 
 #include "dialogs/Placement.h"
 #include "dialogs/TranslateComponent.h"

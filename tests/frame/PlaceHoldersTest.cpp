@@ -1,4 +1,4 @@
-#include "app/PlaceHolders.h"
+#include "frame/PlaceHolders.h"
 
 #include "ScopedEnv.h"
 #include "TempTree.h"

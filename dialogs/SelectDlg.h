@@ -4,7 +4,7 @@
 // right-aligned and ending in a cancel button. The window's texts are
 // translated in the "dialogs" domain when it is created.
 
-#include "app/MsgDialogs.h"
+#include "dialogs/MsgDialogs.h"
 
 #include <QDialog>
 #include <QFlags>

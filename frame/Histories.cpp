@@ -1,4 +1,4 @@
-#include "app/Histories.h"
+#include "frame/Histories.h"
 
 #include <algorithm>
 

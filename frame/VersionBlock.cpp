@@ -1,6 +1,6 @@
 // The program's own version block; its texts come from the build settings.
 
-#include "app/VersionBlock.h"
+#include "frame/VersionBlock.h"
 
 #define TESSARY_STRING_TABLE "\\StringFileInfo\\040904E4\\"
 

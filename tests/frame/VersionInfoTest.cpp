@@ -1,7 +1,7 @@
-#include "app/VersionInfo.h"
+#include "frame/VersionInfo.h"
 
 #include "TempTree.h"
-#include "app/VersionBlock.h"
+#include "frame/VersionBlock.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ TEntries FullBlock(const char *table = "040904E4")
             {Field(table, "Comments"), "Note"}};
 }
 
-struct TElfSpec {
+struct TElfLayout {
     bool Is64 = true;
     bool BigEndian = false;
     QByteArray SectionName = TESSARY_VERSION_SECTION;
@@ -56,21 +56,21 @@ struct TElfSpec {
 class TElfWriter
 {
 public:
-    explicit TElfWriter(const TElfSpec &spec) : FSpec(spec) {}
+    explicit TElfWriter(const TElfLayout &layout) : FLayout(layout) {}
 
     QByteArray Write()
     {
-        const QByteArray names = QByteArray("\0.shstrtab\0", 11) + FSpec.SectionName + '\0';
-        const quint64 headerSize = FSpec.Is64 ? 64 : 52;
-        const quint64 entrySize = FSpec.Is64 ? 64 : 40;
+        const QByteArray names = QByteArray("\0.shstrtab\0", 11) + FLayout.SectionName + '\0';
+        const quint64 headerSize = FLayout.Is64 ? 64 : 52;
+        const quint64 entrySize = FLayout.Is64 ? 64 : 40;
         const quint64 namesAt = headerSize;
         const quint64 contentsAt = namesAt + quint64(names.size());
-        const quint64 tableAt = contentsAt + quint64(FSpec.Contents.size());
+        const quint64 tableAt = contentsAt + quint64(FLayout.Contents.size());
 
         FOut = QByteArray("\x7F"
                           "ELF");
-        FOut += char(FSpec.Is64 ? 2 : 1);
-        FOut += char(FSpec.BigEndian ? 2 : 1);
+        FOut += char(FLayout.Is64 ? 2 : 1);
+        FOut += char(FLayout.BigEndian ? 2 : 1);
         FOut += char(1);
         FOut += QByteArray(9, '\0');
         Put(1, 2); // e_type
@@ -84,16 +84,16 @@ public:
         Put(0, 2); // e_phentsize
         Put(0, 2); // e_phnum
         Put(entrySize, 2);
-        Put(FSpec.ExtendedNumbering ? 0 : 3, 2);
-        Put(FSpec.ExtendedNumbering ? 0xFFFF : 1, 2);
-        FOut += names + FSpec.Contents;
+        Put(FLayout.ExtendedNumbering ? 0 : 3, 2);
+        Put(FLayout.ExtendedNumbering ? 0xFFFF : 1, 2);
+        FOut += names + FLayout.Contents;
 
-        if (FSpec.ExtendedNumbering)
+        if (FLayout.ExtendedNumbering)
             Section(0, 0, 0, 3, 1);
         else
             Section(0, 0, 0, 0, 0);
         Section(1, 3, namesAt, quint64(names.size()), 0); // SHT_STRTAB
-        Section(11, FSpec.SectionType, contentsAt, quint64(FSpec.Contents.size()), 0);
+        Section(11, FLayout.SectionType, contentsAt, quint64(FLayout.Contents.size()), 0);
         return FOut;
     }
 
@@ -101,11 +101,11 @@ private:
     void Put(quint64 value, int bytes)
     {
         for (int i = 0; i < bytes; ++i) {
-            const int shift = 8 * (FSpec.BigEndian ? bytes - 1 - i : i);
+            const int shift = 8 * (FLayout.BigEndian ? bytes - 1 - i : i);
             FOut += char((value >> shift) & 0xFF);
         }
     }
-    void Addr(quint64 value) { Put(value, FSpec.Is64 ? 8 : 4); }
+    void Addr(quint64 value) { Put(value, FLayout.Is64 ? 8 : 4); }
     void Section(quint32 name, quint32 type, quint64 offset, quint64 size, quint32 link)
     {
         Put(name, 4);
@@ -120,13 +120,13 @@ private:
         Addr(0);   // sh_entsize
     }
 
-    TElfSpec FSpec;
+    TElfLayout FLayout;
     QByteArray FOut;
 };
 
-QByteArray Elf(const TElfSpec &spec)
+QByteArray Elf(const TElfLayout &layout)
 {
-    return TElfWriter(spec).Write();
+    return TElfWriter(layout).Write();
 }
 
 TFileVersionInfo Filled()
@@ -198,13 +198,13 @@ TEST(ReadVersionInfoTest, ReadsEveryClassAndByteOrder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
-        TElfSpec spec;
-        spec.Is64 = c.Is64;
-        spec.BigEndian = c.BigEndian;
-        spec.ExtendedNumbering = c.ExtendedNumbering;
-        spec.Contents = Block(FullBlock());
+        TElfLayout layout;
+        layout.Is64 = c.Is64;
+        layout.BigEndian = c.BigEndian;
+        layout.ExtendedNumbering = c.ExtendedNumbering;
+        layout.Contents = Block(FullBlock());
         TFileVersionInfo info;
-        ASSERT_TRUE(ReadVersionInfo(tree.MakeFile(c.What, Elf(spec)), info));
+        ASSERT_TRUE(ReadVersionInfo(tree.MakeFile(c.What, Elf(layout)), info));
         EXPECT_EQ(info.Company, "Maker");
         EXPECT_EQ(info.Description, "Desc");
         EXPECT_EQ(info.Version, "3.4.5.6");

@@ -1,6 +1,6 @@
-#include "app/VersionInfo.h"
+#include "frame/VersionInfo.h"
 
-#include "app/VersionBlock.h"
+#include "frame/VersionBlock.h"
 #include "platform/LocaleFormats.h"
 #include "platform/Translation.h"
 

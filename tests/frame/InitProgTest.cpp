@@ -1,4 +1,4 @@
-#include "app/InitProg.h"
+#include "frame/InitProg.h"
 
 #include "ScopedEnv.h"
 #include "TempTree.h"

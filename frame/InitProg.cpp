@@ -1,6 +1,6 @@
-#include "app/InitProg.h"
+#include "frame/InitProg.h"
 
-#include "app/PlaceHolders.h"
+#include "frame/PlaceHolders.h"
 #include "fileops/PathUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"

@@ -1,4 +1,4 @@
-#include "app/MsgDialogs.h"
+#include "dialogs/MsgDialogs.h"
 
 #include "dialogs/Placement.h"
 #include "platform/Translation.h"

@@ -1,6 +1,6 @@
-#include "app/PlaceHolders.h"
+#include "frame/PlaceHolders.h"
 
-#include "app/InitProg.h"
+#include "frame/InitProg.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellFolders.h"
 
