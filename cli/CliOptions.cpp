@@ -3,55 +3,75 @@
 #include "timeslot/TimePeriod.h"
 
 #include <QRegularExpression>
+#include <initializer_list>
 #include <optional>
+#include <span>
 
 namespace
 {
 
-struct OptionDef {
-    QChar Short;
-    QString Long;
-    bool TakesValue;
+// An option as given on the command line: its long name and its value
+// (empty for a flag).
+struct TArgument {
+    const char *Name;
+    QString Value;
 };
 
-const QList<OptionDef> &Options()
+// Applies an option to the request; returns an error text, empty when all is well.
+using THandler = QString (*)(const TArgument &arg, TCliRequest &request);
+
+// One option: its spellings, the name of its value in the help (none for a
+// flag), its help (lines separated by \n) and what it does.
+struct TOption {
+    char Short; // 0: a long name only
+    const char *Long;
+    const char *Arg; // nullptr: a flag
+    const char *Help;
+    THandler Apply;
+};
+
+template <typename T, typename V> QString Assign(T &field, const V &value)
 {
-    static const QList<OptionDef> defs = {
-        {u'f', QStringLiteral("filter"), true},       {u'r', QStringLiteral("recurse"), false},
-        {u'R', QStringLiteral("no-recurse"), false},  {u'd', QStringLiteral("duplicates"), true},
-        {u'o', QStringLiteral("overwrite"), true},    {u't', QStringLiteral("tolerance"), true},
-        {{}, QStringLiteral("ignore-dst"), false},    {{}, QStringLiteral("sync"), false},
-        {{}, QStringLiteral("delete-source"), false}, {u'y', QStringLiteral("yes"), false},
-        {{}, QStringLiteral("since"), true},          {{}, QStringLiteral("before"), true},
-        {{}, QStringLiteral("between"), true},        {{}, QStringLiteral("today-from"), true},
-        {{}, QStringLiteral("last-days"), true},      {{}, QStringLiteral("older-than-days"), true},
-        {{}, QStringLiteral("timestamp"), true},      {{}, QStringLiteral("lang"), true},
-        {u'h', QStringLiteral("help"), false},        {u'V', QStringLiteral("version"), false},
-    };
-    return defs;
+    field = value;
+    return {};
 }
 
-const OptionDef *FindLong(const QString &name)
+// "a, b or c"
+QString ListOfWords(std::initializer_list<const char *> words)
 {
-    for (const OptionDef &def : Options())
-        if (def.Long == name)
-            return &def;
-    return nullptr;
+    QString list;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == words.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        list += QLatin1StringView(words.begin()[i]);
+    }
+    return list;
 }
 
-const OptionDef *FindShort(QChar c)
+// Sets Field to the index of Value among Words, which name the values of Enum in order;
+// What names the value in the error text.
+template <typename Enum>
+QString AssignWord(Enum &field, const QString &value, const char *what,
+                   std::initializer_list<const char *> words)
 {
-    for (const OptionDef &def : Options())
-        if (!def.Short.isNull() && def.Short == c)
-            return &def;
-    return nullptr;
+    int index = 0;
+    for (const char *word : words) {
+        if (value == QLatin1StringView(word))
+            return Assign(field, Enum(index));
+        ++index;
+    }
+    return QStringLiteral("invalid %1 '%2' (%3)")
+        .arg(QLatin1StringView(what), value, ListOfWords(words));
 }
 
-// Index of Value among Words, or nullopt.
-std::optional<int> WordIndex(const QString &value, const QStringList &words)
+// A whole number from Min to Max.
+std::optional<qlonglong> ParseNumber(const QString &text, qlonglong min, qlonglong max)
 {
-    const auto i = words.indexOf(value);
-    return i < 0 ? std::nullopt : std::optional<int>(int(i));
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (!ok || number < min || number > max)
+        return std::nullopt;
+    return number;
 }
 
 // A date as YYYY-MM-DD.
@@ -78,120 +98,162 @@ std::optional<TDateTime> ParseTimeOfDay(const QString &text)
     return (hours * 60 + minutes) / 1440.0;
 }
 
-std::optional<int32_t> ParseDays(const QString &text)
+using TSlotSetter = QString (*)(const TArgument &arg, TTimePeriod &period);
+
+// The handler of a time slot option: only one of them may be given.
+template <TSlotSetter Set> QString TimeSlot(const TArgument &arg, TCliRequest &request)
 {
-    bool ok = false;
-    const int days = text.toInt(&ok);
-    if (!ok || days < 1 || days > 9999)
-        return std::nullopt;
-    return days;
+    if (request.Options.TimeSlot.Mode != TTimeMode::tmAll)
+        return QStringLiteral("only one time slot option may be given");
+    return Set(arg, request.Options.TimeSlot);
 }
 
-// The time-slot options; returns an error text.
-QString ApplyTimeSlot(const QString &name, const QString &value, TTimePeriod &period)
+template <TTimeMode Mode, TDateTime TTimePeriod::*Day>
+QString SlotDate(const TArgument &arg, TTimePeriod &period)
 {
-    const QString badDate = QStringLiteral("invalid date '%1' for --%2 (YYYY-MM-DD)");
-    if (name == u"since" || name == u"before") {
-        const auto date = ParseDate(value);
-        if (!date)
-            return badDate.arg(value, name);
-        period.Mode = name == u"since" ? TTimeMode::tmNewer : TTimeMode::tmOlder;
-        (name == u"since" ? period.Dat1 : period.Dat2) = *date;
-    } else if (name == u"between") {
-        const QStringList dates = value.split(u',');
-        const auto from = dates.size() == 2 ? ParseDate(dates[0]) : std::nullopt;
-        const auto to = dates.size() == 2 ? ParseDate(dates[1]) : std::nullopt;
-        if (!from || !to)
-            return QStringLiteral("invalid dates '%1' for --between (YYYY-MM-DD,YYYY-MM-DD)")
-                .arg(value);
-        if (*from > *to)
-            return QStringLiteral("the first date of --between is after the second");
-        period.Mode = TTimeMode::tmSpan;
-        period.Dat1 = *from;
-        period.Dat2 = *to;
-    } else if (name == u"today-from") {
-        const auto time = ParseTimeOfDay(value);
-        if (!time)
-            return QStringLiteral("invalid time '%1' for --today-from (HH:MM)").arg(value);
-        period.Mode = TTimeMode::tmToday;
-        period.DayTime = *time;
-    } else {
-        const auto days = ParseDays(value);
-        if (!days)
-            return QStringLiteral("invalid day count '%1' for --%2 (1 to 9999)").arg(value, name);
-        period.Mode = name == u"last-days" ? TTimeMode::tmLastDays : TTimeMode::tmPrevDays;
-        period.Days = *days;
-    }
+    const auto date = ParseDate(arg.Value);
+    if (!date)
+        return QStringLiteral("invalid date '%1' for --%2 (YYYY-MM-DD)")
+            .arg(arg.Value, QLatin1StringView(arg.Name));
+    period.Mode = Mode;
+    period.*Day = *date;
     return {};
 }
 
-bool IsTimeSlotOption(const QString &name)
+QString SlotBetween(const TArgument &arg, TTimePeriod &period)
 {
-    static const QStringList names = {
-        QStringLiteral("since"),     QStringLiteral("before"),
-        QStringLiteral("between"),   QStringLiteral("today-from"),
-        QStringLiteral("last-days"), QStringLiteral("older-than-days"),
-    };
-    return names.contains(name);
+    const QStringList dates = arg.Value.split(u',');
+    const auto from = dates.size() == 2 ? ParseDate(dates[0]) : std::nullopt;
+    const auto to = dates.size() == 2 ? ParseDate(dates[1]) : std::nullopt;
+    if (!from || !to)
+        return QStringLiteral("invalid dates '%1' for --between (YYYY-MM-DD,YYYY-MM-DD)")
+            .arg(arg.Value);
+    if (*from > *to)
+        return QStringLiteral("the first date of --between is after the second");
+    period.Mode = TTimeMode::tmSpan;
+    period.Dat1 = *from;
+    period.Dat2 = *to;
+    return {};
 }
 
-// Applies one option with its value (empty for a flag); returns an error text.
-QString Apply(const OptionDef &def, const QString &value, TCliRequest &request)
+QString SlotTodayFrom(const TArgument &arg, TTimePeriod &period)
 {
-    TCopyOptionValues &options = request.Options;
-    const QString &name = def.Long;
-    if (name == u"filter") {
-        options.Filter = value;
-    } else if (name == u"recurse" || name == u"no-recurse") {
-        options.Recurse = name == u"recurse";
-    } else if (name == u"duplicates") {
-        const auto index = WordIndex(
-            value, {QStringLiteral("recent"), QStringLiteral("oldest"), QStringLiteral("all")});
-        if (!index)
-            return QStringLiteral("invalid duplicate policy '%1' (recent, oldest or all)")
-                .arg(value);
-        options.Duplicates = TDuplicatePolicy(*index);
-    } else if (name == u"overwrite") {
-        const auto index = WordIndex(
-            value, {QStringLiteral("never"), QStringLiteral("older"), QStringLiteral("always")});
-        if (!index)
-            return QStringLiteral("invalid overwrite mode '%1' (never, older or always)")
-                .arg(value);
-        options.Overwrite = TOverwriteMode(*index);
-    } else if (name == u"tolerance") {
-        bool ok = false;
-        const qlonglong seconds = value.toLongLong(&ok);
-        if (!ok || seconds < 1 || seconds > 7200)
-            return QStringLiteral("invalid tolerance '%1' (seconds from 1 to 7200)").arg(value);
-        options.Tolerance = seconds;
-    } else if (name == u"ignore-dst") {
-        options.IgnoreDst = true;
-    } else if (name == u"sync") {
-        options.Sync = true;
-    } else if (name == u"delete-source") {
-        options.DeleteSource = true;
-    } else if (name == u"yes") {
-        request.AssumeYes = true;
-    } else if (IsTimeSlotOption(name)) {
-        if (options.TimeSlot.Mode != TTimeMode::tmAll)
-            return QStringLiteral("only one time slot option may be given");
-        return ApplyTimeSlot(name, value, options.TimeSlot);
-    } else if (name == u"timestamp") {
-        const auto index = WordIndex(
-            value, {QStringLiteral("modified"), QStringLiteral("created"), QStringLiteral("both")});
-        if (!index)
-            return QStringLiteral("invalid timestamp '%1' (modified, created or both)").arg(value);
-        options.TimeSlot.TmRef = TTimeRef(*index);
-    } else if (name == u"lang") {
-        if (value.isEmpty())
-            return QStringLiteral("option '--lang' needs a language code such as de");
-        request.Language = value;
-    } else if (name == u"help") {
-        request.What = TCliRequest::ShowHelp;
-    } else if (name == u"version") {
-        request.What = TCliRequest::ShowVersion;
-    }
+    const auto time = ParseTimeOfDay(arg.Value);
+    if (!time)
+        return QStringLiteral("invalid time '%1' for --today-from (HH:MM)").arg(arg.Value);
+    period.Mode = TTimeMode::tmToday;
+    period.DayTime = *time;
     return {};
+}
+
+template <TTimeMode Mode> QString SlotDays(const TArgument &arg, TTimePeriod &period)
+{
+    const auto days = ParseNumber(arg.Value, 1, 9999);
+    if (!days)
+        return QStringLiteral("invalid day count '%1' for --%2 (1 to 9999)")
+            .arg(arg.Value, QLatin1StringView(arg.Name));
+    period.Mode = Mode;
+    period.Days = int32_t(*days);
+    return {};
+}
+
+// The handlers' parameters are those of THandler: (const TArgument &, TCliRequest &).
+const TOption CopyOptions[] = {
+    {'f', "filter", "MASKS", "masks separated by \";\" (default *.*)",
+     [](auto &arg, auto &r) { return Assign(r.Options.Filter, arg.Value); }},
+    {'r', "recurse", nullptr, "walk the subfolders (default)",
+     [](auto &, auto &r) { return Assign(r.Options.Recurse, true); }},
+    {'R', "no-recurse", nullptr, "copy from SOURCE itself only",
+     [](auto &, auto &r) { return Assign(r.Options.Recurse, false); }},
+    {'d', "duplicates", "POLICY", "same-named files: recent (default), oldest or all",
+     [](auto &arg, auto &r) {
+         return AssignWord(r.Options.Duplicates, arg.Value, "duplicate policy",
+                           {"recent", "oldest", "all"});
+     }},
+    {'o', "overwrite", "MODE", "existing targets: never (default), older or always",
+     [](auto &arg, auto &r) {
+         return AssignWord(r.Options.Overwrite, arg.Value, "overwrite mode",
+                           {"never", "older", "always"});
+     }},
+    {'t', "tolerance", "SECONDS", "time tolerance of \"older\", 1 to 7200 (default 2)",
+     [](auto &arg, auto &r) {
+         const auto seconds = ParseNumber(arg.Value, 1, 7200);
+         if (!seconds)
+             return QStringLiteral("invalid tolerance '%1' (seconds from 1 to 7200)")
+                 .arg(arg.Value);
+         return Assign(r.Options.Tolerance, *seconds);
+     }},
+    {0, "ignore-dst", nullptr, "with \"older\", ignore a difference of one hour",
+     [](auto &, auto &r) { return Assign(r.Options.IgnoreDst, true); }},
+    {0, "sync", nullptr,
+     "first delete the files of TARGET that match the masks\nbut were not selected",
+     [](auto &, auto &r) { return Assign(r.Options.Sync, true); }},
+    {0, "delete-source", nullptr, "move each copied source file to the trash",
+     [](auto &, auto &r) { return Assign(r.Options.DeleteSource, true); }},
+    {'y', "yes", nullptr, "do not ask before --delete-source",
+     [](auto &, auto &r) { return Assign(r.AssumeYes, true); }},
+};
+
+const TOption TimeSlotOptions[] = {
+    {0, "since", "DATE", "files from DATE on",
+     TimeSlot<SlotDate<TTimeMode::tmNewer, &TTimePeriod::Dat1>>},
+    {0, "before", "DATE", "files before DATE",
+     TimeSlot<SlotDate<TTimeMode::tmOlder, &TTimePeriod::Dat2>>},
+    {0, "between", "DATE,DATE", "files from the first date through the whole second day",
+     TimeSlot<SlotBetween>},
+    {0, "today-from", "TIME", "files of today from TIME on", TimeSlot<SlotTodayFrom>},
+    {0, "last-days", "N", "files not older than N days (1 to 9999)",
+     TimeSlot<SlotDays<TTimeMode::tmLastDays>>},
+    {0, "older-than-days", "N", "files older than N days (1 to 9999)",
+     TimeSlot<SlotDays<TTimeMode::tmPrevDays>>},
+    {0, "timestamp", "WHICH",
+     "the file time tested: modified (default), created\nor both (either of the two)",
+     [](auto &arg, auto &r) {
+         return AssignWord(r.Options.TimeSlot.TmRef, arg.Value, "timestamp",
+                           {"modified", "created", "both"});
+     }},
+};
+
+const TOption ProgramOptions[] = {
+    {0, "lang", "CODE", "the language of the log, for example de",
+     [](auto &arg, auto &r) {
+         if (arg.Value.isEmpty())
+             return QStringLiteral("option '--lang' needs a language code such as de");
+         return Assign(r.Language, arg.Value);
+     }},
+    {'h', "help", nullptr, "show this help",
+     [](auto &, auto &r) { return Assign(r.What, TCliRequest::ShowHelp); }},
+    {'V', "version", nullptr, "show the version",
+     [](auto &, auto &r) { return Assign(r.What, TCliRequest::ShowVersion); }},
+};
+
+const char UsageHead[] =
+    "Usage: tessary-copy [OPTIONS] SOURCE TARGET\n"
+    "Copy the files of SOURCE (and its subfolders) that match the masks flat into TARGET.\n";
+
+const char UsageTail[] =
+    "Every log line goes to standard output, the final status line last.\n"
+    "Exit status: 0 done, 1 a copy failed, a folder could not be read, a source\n"
+    "could not be moved to the trash or the question was not answered with yes,\n"
+    "2 usage error, 130 stopped by Ctrl-C.\n";
+
+// The options in the order of the help, in groups, each under its heading.
+const struct {
+    const char *Heading; // nullptr: none
+    std::span<const TOption> Options;
+} OptionGroups[] = {
+    {nullptr, CopyOptions},
+    {"Time slot (at most one; dates as YYYY-MM-DD, times as HH:MM):", TimeSlotOptions},
+    {nullptr, ProgramOptions},
+};
+
+template <typename Match> const TOption *FindOption(Match match)
+{
+    for (const auto &group : OptionGroups)
+        for (const TOption &option : group.Options)
+            if (match(option))
+                return &option;
+    return nullptr;
 }
 
 // Reads the arguments in order; returns an error text, empty when all is well.
@@ -233,35 +295,37 @@ private:
     {
         const qsizetype eq = text.indexOf(u'=');
         const QString name = eq < 0 ? text : text.left(eq);
-        const OptionDef *def = FindLong(name);
-        if (!def)
+        const TOption *option =
+            FindOption([&](const TOption &o) { return name == QLatin1StringView(o.Long); });
+        if (!option)
             return QStringLiteral("unknown option '--%1'").arg(name);
         QString value;
-        if (eq >= 0 && !def->TakesValue)
+        if (eq >= 0 && !option->Arg)
             return QStringLiteral("option '--%1' takes no value").arg(name);
         if (eq >= 0)
             value = text.mid(eq + 1);
-        else if (def->TakesValue)
+        else if (option->Arg)
             if (QString error = NextValue(QStringLiteral("--") + name, value); !error.isEmpty())
                 return error;
-        return Apply(*def, value, FRequest);
+        return option->Apply({option->Long, value}, FRequest);
     }
 
     QString ReadShortCluster(const QString &cluster)
     {
         for (qsizetype i = 0; i < cluster.size(); ++i) {
-            const OptionDef *def = FindShort(cluster[i]);
-            if (!def)
+            const TOption *option = FindOption(
+                [&](const TOption &o) { return o.Short && cluster[i] == QLatin1Char(o.Short); });
+            if (!option)
                 return QStringLiteral("unknown option '-%1'").arg(cluster[i]);
             QString value;
-            if (def->TakesValue) {
+            if (option->Arg) {
                 value = cluster.mid(i + 1);
                 if (value.isEmpty())
                     if (QString error = NextValue(u'-' + cluster[i], value); !error.isEmpty())
                         return error;
                 i = cluster.size();
             }
-            if (QString error = Apply(*def, value, FRequest); !error.isEmpty())
+            if (QString error = option->Apply({option->Long, value}, FRequest); !error.isEmpty())
                 return error;
         }
         return {};
@@ -271,6 +335,25 @@ private:
     TCliRequest &FRequest;
     qsizetype FPos = 0;
 };
+
+// "  -f, --filter=MASKS         masks ..." with the help from column HelpColumn on.
+QString HelpLines(const TOption &option)
+{
+    constexpr qsizetype HelpColumn = 29;
+    QString names = option.Short ? QStringLiteral("  -%1, ").arg(QLatin1Char(option.Short))
+                                 : QStringLiteral("      ");
+    names += QStringLiteral("--");
+    names += QLatin1StringView(option.Long);
+    if (option.Arg) {
+        names += u'=';
+        names += QLatin1StringView(option.Arg);
+    }
+    const QString indent(HelpColumn, u' ');
+    const QString help = QLatin1StringView(option.Help).toString().replace(u'\n', u'\n' + indent);
+    if (names.size() >= HelpColumn - 1)
+        return names + u'\n' + indent + help + u'\n';
+    return names.leftJustified(HelpColumn) + help + u'\n';
+}
 
 } // namespace
 
@@ -295,38 +378,17 @@ TCliRequest ParseCommandLine(const QStringList &args)
 
 QString UsageText()
 {
-    return QStringLiteral(
-        "Usage: tessary-copy [OPTIONS] SOURCE TARGET\n"
-        "Copy the files of SOURCE (and its subfolders) that match the masks flat into TARGET.\n"
-        "\n"
-        "  -f, --filter=MASKS         masks separated by \";\" (default *.*)\n"
-        "  -r, --recurse              walk the subfolders (default)\n"
-        "  -R, --no-recurse           copy from SOURCE itself only\n"
-        "  -d, --duplicates=POLICY    same-named files: recent (default), oldest or all\n"
-        "  -o, --overwrite=MODE       existing targets: never (default), older or always\n"
-        "  -t, --tolerance=SECONDS    time tolerance of \"older\", 1 to 7200 (default 2)\n"
-        "      --ignore-dst           with \"older\", ignore a difference of one hour\n"
-        "      --sync                 first delete the files of TARGET that match the masks\n"
-        "                             but were not selected\n"
-        "      --delete-source        move each copied source file to the trash\n"
-        "  -y, --yes                  do not ask before --delete-source\n"
-        "\n"
-        "Time slot (at most one; dates as YYYY-MM-DD, times as HH:MM):\n"
-        "      --since=DATE           files from DATE on\n"
-        "      --before=DATE          files before DATE\n"
-        "      --between=DATE,DATE    files from the first date through the whole second day\n"
-        "      --today-from=TIME      files of today from TIME on\n"
-        "      --last-days=N          files not older than N days (1 to 9999)\n"
-        "      --older-than-days=N    files older than N days (1 to 9999)\n"
-        "      --timestamp=WHICH      the file time tested: modified (default), created\n"
-        "                             or both (either of the two)\n"
-        "\n"
-        "      --lang=CODE            the language of the log, for example de\n"
-        "  -h, --help                 show this help\n"
-        "  -V, --version              show the version\n"
-        "\n"
-        "Every log line goes to standard output, the final status line last.\n"
-        "Exit status: 0 done, 1 a copy failed, a folder could not be read, a source\n"
-        "could not be moved to the trash or the question was not answered with yes,\n"
-        "2 usage error, 130 stopped by Ctrl-C.\n");
+    QString text = QLatin1StringView(UsageHead);
+    for (const auto &group : OptionGroups) {
+        text += u'\n';
+        if (group.Heading) {
+            text += QLatin1StringView(group.Heading);
+            text += u'\n';
+        }
+        for (const TOption &option : group.Options)
+            text += HelpLines(option);
+    }
+    text += u'\n';
+    text += QLatin1StringView(UsageTail);
+    return text;
 }
