@@ -10,87 +10,78 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QWidget>
+#include <optional>
 
 namespace
 {
 
-// Translates the text read by Get and writes it back through Set; empty texts
-// are left alone and unchanged ones are not written back.
-template <typename Get, typename Set> void Translate(const QString &domain, Get get, Set set)
+// The translation of Text, or nothing for an empty text and a text without one.
+std::optional<QString> Translation(const QString &domain, const QString &text)
 {
-    const QString text = get();
     if (text.isEmpty())
-        return;
-    const QString translated = gnugettext::dgettext(domain, text);
-    if (translated != text)
-        set(translated);
+        return std::nullopt;
+    QString translated = gnugettext::dgettext(domain, text);
+    if (translated == text)
+        return std::nullopt;
+    return translated;
+}
+
+// Translates the text of Object that Get reads and writes it back through Set;
+// empty texts are left alone and unchanged ones are not written back.
+template <typename Object>
+void Translate(const QString &domain, Object *object, QString (Object::*get)() const,
+               void (Object::*set)(const QString &))
+{
+    if (const auto text = Translation(domain, (object->*get)()))
+        (object->*set)(*text);
+}
+
+// The same for the text of the item at Index.
+template <typename Object>
+void Translate(const QString &domain, Object *object, int index, QString (Object::*get)(int) const,
+               void (Object::*set)(int, const QString &))
+{
+    if (const auto text = Translation(domain, (object->*get)(index)))
+        (object->*set)(index, *text);
 }
 
 void TranslateItems(QComboBox *combo, const QString &domain)
 {
-    Translate(
-        domain, [&] { return combo->placeholderText(); },
-        [&](const QString &text) { combo->setPlaceholderText(text); });
+    Translate(domain, combo, &QComboBox::placeholderText, &QComboBox::setPlaceholderText);
     for (int i = 0; i < combo->count(); ++i)
-        Translate(
-            domain, [&] { return combo->itemText(i); },
-            [&](const QString &text) { combo->setItemText(i, text); });
+        Translate(domain, combo, i, &QComboBox::itemText, &QComboBox::setItemText);
 }
 
 void TranslateItems(QListWidget *list, const QString &domain)
 {
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem *item = list->item(i);
-        Translate(
-            domain, [&] { return item->text(); },
-            [&](const QString &text) { item->setText(text); });
-    }
+    for (int i = 0; i < list->count(); ++i)
+        Translate(domain, list->item(i), &QListWidgetItem::text, &QListWidgetItem::setText);
 }
 
 // The tabs of a QTabWidget live in its QTabBar, which the walk reaches as well.
 void TranslateTabs(QTabBar *bar, const QString &domain)
 {
     for (int i = 0; i < bar->count(); ++i) {
-        Translate(
-            domain, [&] { return bar->tabText(i); },
-            [&](const QString &text) { bar->setTabText(i, text); });
-        Translate(
-            domain, [&] { return bar->tabToolTip(i); },
-            [&](const QString &text) { bar->setTabToolTip(i, text); });
+        Translate(domain, bar, i, &QTabBar::tabText, &QTabBar::setTabText);
+        Translate(domain, bar, i, &QTabBar::tabToolTip, &QTabBar::setTabToolTip);
     }
 }
 
 void TranslateWidget(QWidget *widget, const QString &domain)
 {
-    Translate(
-        domain, [&] { return widget->windowTitle(); },
-        [&](const QString &text) { widget->setWindowTitle(text); });
-    Translate(
-        domain, [&] { return widget->toolTip(); },
-        [&](const QString &text) { widget->setToolTip(text); });
-    Translate(
-        domain, [&] { return widget->statusTip(); },
-        [&](const QString &text) { widget->setStatusTip(text); });
-    Translate(
-        domain, [&] { return widget->whatsThis(); },
-        [&](const QString &text) { widget->setWhatsThis(text); });
+    Translate(domain, widget, &QWidget::windowTitle, &QWidget::setWindowTitle);
+    Translate(domain, widget, &QWidget::toolTip, &QWidget::setToolTip);
+    Translate(domain, widget, &QWidget::statusTip, &QWidget::setStatusTip);
+    Translate(domain, widget, &QWidget::whatsThis, &QWidget::setWhatsThis);
 
     if (auto *label = qobject_cast<QLabel *>(widget))
-        Translate(
-            domain, [&] { return label->text(); },
-            [&](const QString &text) { label->setText(text); });
+        Translate(domain, label, &QLabel::text, &QLabel::setText);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        Translate(
-            domain, [&] { return button->text(); },
-            [&](const QString &text) { button->setText(text); });
+        Translate(domain, button, &QAbstractButton::text, &QAbstractButton::setText);
     else if (auto *group = qobject_cast<QGroupBox *>(widget))
-        Translate(
-            domain, [&] { return group->title(); },
-            [&](const QString &text) { group->setTitle(text); });
+        Translate(domain, group, &QGroupBox::title, &QGroupBox::setTitle);
     else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        Translate(
-            domain, [&] { return edit->placeholderText(); },
-            [&](const QString &text) { edit->setPlaceholderText(text); });
+        Translate(domain, edit, &QLineEdit::placeholderText, &QLineEdit::setPlaceholderText);
     else if (auto *combo = qobject_cast<QComboBox *>(widget))
         TranslateItems(combo, domain);
     else if (auto *list = qobject_cast<QListWidget *>(widget))
