@@ -74,6 +74,18 @@ std::optional<qlonglong> ParseNumber(const QString &text, qlonglong min, qlonglo
     return number;
 }
 
+// Sets Field to Value, a whole number from Min to Max; Error is the error text,
+// with %1 for the value.
+template <typename T>
+QString AssignNumber(T &field, const QString &value, qlonglong min, qlonglong max,
+                     const char *error)
+{
+    const auto number = ParseNumber(value, min, max);
+    if (!number)
+        return QLatin1StringView(error).arg(value);
+    return Assign(field, T(*number));
+}
+
 // A date as YYYY-MM-DD.
 std::optional<TDateTime> ParseDate(const QString &text)
 {
@@ -177,11 +189,8 @@ const TOption CopyOptions[] = {
      }},
     {'t', "tolerance", "SECONDS", "time tolerance of \"older\", 1 to 7200 (default 2)",
      [](auto &arg, auto &r) {
-         const auto seconds = ParseNumber(arg.Value, 1, 7200);
-         if (!seconds)
-             return QStringLiteral("invalid tolerance '%1' (seconds from 1 to 7200)")
-                 .arg(arg.Value);
-         return Assign(r.Options.Tolerance, *seconds);
+         return AssignNumber(r.Options.Tolerance, arg.Value, 1, 7200,
+                             "invalid tolerance '%1' (seconds from 1 to 7200)");
      }},
     {0, "ignore-dst", nullptr, "with \"older\", ignore a difference of one hour",
      [](auto &, auto &r) { return Assign(r.Options.IgnoreDst, true); }},
