@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace
 {
@@ -170,7 +171,7 @@ template <TTimeMode Mode> QString SlotDays(const TArgument &arg, TTimePeriod &pe
 }
 
 // The handlers' parameters are those of THandler: (const TArgument &, TCliRequest &).
-const TOption CopyOptions[] = {
+constexpr TOption CopyOptions[] = {
     {'f', "filter", "MASKS", "masks separated by \";\" (default *.*)",
      [](auto &arg, auto &r) { return Assign(r.Options.Filter, arg.Value); }},
     {'r', "recurse", nullptr, "walk the subfolders (default)",
@@ -203,7 +204,7 @@ const TOption CopyOptions[] = {
      [](auto &, auto &r) { return Assign(r.AssumeYes, true); }},
 };
 
-const TOption TimeSlotOptions[] = {
+constexpr TOption TimeSlotOptions[] = {
     {0, "since", "DATE", "files from DATE on",
      TimeSlot<SlotDate<TTimeMode::tmNewer, &TTimePeriod::Dat1>>},
     {0, "before", "DATE", "files before DATE",
@@ -223,7 +224,7 @@ const TOption TimeSlotOptions[] = {
      }},
 };
 
-const TOption ProgramOptions[] = {
+constexpr TOption ProgramOptions[] = {
     {0, "lang", "CODE", "the language of the log, for example de",
      [](auto &arg, auto &r) {
          if (arg.Value.isEmpty())
@@ -247,7 +248,7 @@ const char UsageTail[] =
     "2 usage error, 130 stopped by Ctrl-C.\n";
 
 // The options in the order of the help, in groups, each under its heading.
-const struct {
+constexpr struct {
     const char *Heading; // nullptr: none
     std::span<const TOption> Options;
 } OptionGroups[] = {
@@ -255,6 +256,20 @@ const struct {
     {"Time slot (at most one; dates as YYYY-MM-DD, times as HH:MM):", TimeSlotOptions},
     {nullptr, ProgramOptions},
 };
+
+// A name given twice would silently leave the later option unreachable.
+constexpr bool SpellingsAreUnique()
+{
+    for (const auto &groupA : OptionGroups)
+        for (const TOption &a : groupA.Options)
+            for (const auto &groupB : OptionGroups)
+                for (const TOption &b : groupB.Options)
+                    if (&a != &b && ((a.Short && a.Short == b.Short) ||
+                                     std::string_view(a.Long) == std::string_view(b.Long)))
+                        return false;
+    return true;
+}
+static_assert(SpellingsAreUnique(), "two options share a name");
 
 template <typename Match> const TOption *FindOption(Match match)
 {
