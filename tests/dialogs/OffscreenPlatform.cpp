@@ -1,5 +1,7 @@
 #include "OffscreenPlatform.h"
 
+#include "platform/Translation.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -10,4 +12,10 @@ void UseOffscreenPlatform(const char *screensFile)
          {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
           "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"})
         qunsetenv(name);
+}
+
+void UseProgramTextDomains()
+{
+    gnugettext::AddDomainForResourceString(gnugettext::ClassLibDomain);
+    gnugettext::AddDomainForResourceString(gnugettext::UnitsDomain);
 }

@@ -11,3 +11,7 @@
 // Selects the offscreen platform with those screens and clears the variables
 // that would scale the windows, whatever the desktop the program starts from.
 void UseOffscreenPlatform(const char *screensFile);
+
+// Registers the resource-string domains as the program's start does
+// ("classlib", then "units"), so that their texts are translated.
+void UseProgramTextDomains();
