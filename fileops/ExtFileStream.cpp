@@ -5,7 +5,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"
 
-#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,7 +42,7 @@ int OpenFlags(uint16_t mode)
 
 [[noreturn]] void RaiseOpenError(const char *resString, const QString &fileName, int error)
 {
-    const QString expanded = QFileInfo(fileName).absoluteFilePath();
+    const QString expanded = AbsolutePath(fileName);
     const QString msg =
         SafeFormat(gnugettext::LoadResString(resString), {expanded, SystemMessageText(error)});
     throw EExtFileStreamError(msg, error);
