@@ -1,10 +1,10 @@
 // tessary-copy: one copy run of the engine from the command line.
 
+#include "frame/InitProg.h"
 #include "cli/CliOptions.h"
 #include "cli/ConsoleLog.h"
 #include "engine/CopyRun.h"
 #include "fileops/PendingTempFile.h"
-#include "frame/InitProg.h"
 #include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
