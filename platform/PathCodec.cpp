@@ -111,6 +111,8 @@ QString DecodePath(const QByteArray &path)
 
 QByteArray EncodePath(const QString &path)
 {
+    if (std::all_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return path.toLatin1();
     QByteArray out;
     out.reserve(path.size());
     const qsizetype size = path.size();
