@@ -162,14 +162,20 @@ int TopDirTrash(const TTrashSource &source, TTrashFolder &trash)
 int ChooseTrash(const TTrashSource &source, TTrashFolder &trash)
 {
     const QByteArray dataHome = DataHome();
+    int homeError = dataHome.isEmpty() ? ENOENT : ForceDirectories(DecodePath(dataHome));
     struct stat st {
     };
-    if (!dataHome.isEmpty() && ForceDirectories(DecodePath(dataHome)) == 0 &&
-        stat(dataHome.constData(), &st) == 0 && st.st_dev == source.Device) {
+    if (homeError == 0 && stat(dataHome.constData(), &st) != 0)
+        homeError = errno;
+    if (homeError == 0 && st.st_dev == source.Device) {
         trash.Folder = dataHome + "/Trash";
         trash.TopDir.clear();
         return PrepareTrash(trash.Folder, TTrashCheck::HomeTrash);
     }
+    // A home trash that cannot be made is the cause to report; only one on
+    // another device sends the path to the trash of its own device.
+    if (homeError != 0)
+        return homeError;
     return TopDirTrash(source, trash);
 }
 

@@ -193,3 +193,12 @@ TEST_F(TrashTest, AFileOnAnotherDeviceGoesToTheTrashOfItsDevice)
     EXPECT_EQ(PathLine(info), TrashInfoPathValue(folder.mid(top.size() + 1)) + "/caf%E9.txt");
     EXPECT_EQ(RawNames(Trash + QStringLiteral("/files")), QList<QByteArray>());
 }
+
+TEST_F(TrashTest, AHomeTrashThatCannotBeMadeGivesItsOwnCode)
+{
+    const QString blocker = MakeRawFile(Tree.Path(), "blocker", "a file, not a folder");
+    Env.Set("XDG_DATA_HOME", blocker + QStringLiteral("/data"));
+    const QString file = MakeRawFile(Work, "a.txt", "stays");
+    EXPECT_EQ(MoveToTrash(file), ENOTDIR);
+    EXPECT_EQ(ReadRaw(EncodePath(file)), "stays");
+}
