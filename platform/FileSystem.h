@@ -37,7 +37,7 @@ struct TFileStat {
     int64_t Size = 0;
     TimeSpec MTime;
     TimeSpec ATime;
-    TimeSpec BirthTime; // the modification time where the file system keeps none
+    TimeSpec BirthTime; // the modification time where the file system reports none (or 0)
     bool IsLink = false;
 
     bool IsDir() const;
