@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"
 
+#include <QDir>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -42,7 +43,7 @@ int OpenFlags(uint16_t mode)
 
 [[noreturn]] void RaiseOpenError(const char *resString, const QString &fileName, int error)
 {
-    const QString expanded = AbsolutePath(fileName);
+    const QString expanded = QDir::cleanPath(AbsolutePath(fileName));
     const QString msg =
         SafeFormat(gnugettext::LoadResString(resString), {expanded, SystemMessageText(error)});
     throw EExtFileStreamError(msg, error);
