@@ -1,6 +1,7 @@
 #include "cli/ConsoleLog.h"
 
 #include "engine/CopyRun.h"
+#include "platform/PathCodec.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>
@@ -12,7 +13,7 @@ constexpr qint64 StatusIntervalMs = 50;
 
 void WriteText(FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = EncodePath(text); // names as the system gave them
     fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     fflush(stream);
 }

@@ -5,6 +5,7 @@
 #include "cli/ConsoleLog.h"
 #include "engine/CopyRun.h"
 #include "fileops/PendingTempFile.h"
+#include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,7 @@ int RunCopy(const TCliRequest &request)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const TCliRequest request = ParseCommandLine(app.arguments().mid(1));
+    const TCliRequest request = ParseCommandLine(DecodeArguments(argc, argv).mid(1));
     switch (request.What) {
     case TCliRequest::ShowHelp:
         fputs(UsageText().toLocal8Bit().constData(), stdout);

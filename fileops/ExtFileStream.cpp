@@ -5,7 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,7 +43,7 @@ int OpenFlags(uint16_t mode)
 
 [[noreturn]] void RaiseOpenError(const char *resString, const QString &fileName, int error)
 {
-    const QString expanded = QFileInfo(fileName).absoluteFilePath();
+    const QString expanded = QDir::cleanPath(AbsolutePath(fileName));
     const QString msg =
         SafeFormat(gnugettext::LoadResString(resString), {expanded, SystemMessageText(error)});
     throw EExtFileStreamError(msg, error);

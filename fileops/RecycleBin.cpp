@@ -1,41 +1,7 @@
 #include "fileops/RecycleBin.h"
 
 #include "fileops/PathUtils.h"
-#include "platform/FileSystem.h"
-
-#include <QFile>
-#include <QStandardPaths>
-#include <cerrno>
-
-namespace
-{
-
-// Without the trash's base folder Qt would put its "files" and "info"
-// folders beside the file instead. A relative XDG_DATA_HOME is not valid and
-// is ignored, as the XDG base directory rules say.
-void EnsureTrashBase()
-{
-    const QByteArray dataHomeVar = qgetenv("XDG_DATA_HOME");
-    if (!dataHomeVar.isEmpty() && !dataHomeVar.startsWith('/'))
-        qunsetenv("XDG_DATA_HOME");
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!dataHome.isEmpty())
-        ForceDirectories(dataHome + QStringLiteral("/Trash"));
-}
-
-int MoveToTrash(const QString &path)
-{
-    TFileStat st;
-    if (const int err = StatPath(path, false, st); err != 0)
-        return err;
-    EnsureTrashBase();
-    errno = 0;
-    if (QFile::moveToTrash(path))
-        return 0;
-    return errno != 0 ? errno : EIO;
-}
-
-} // namespace
+#include "platform/Trash.h"
 
 int RecycleFile(const QString &path)
 {

@@ -1,11 +1,15 @@
 #pragma once
-// Moving files and folders to the desktop's trash (freedesktop.org trash).
-// Results are 0 or an errno value.
+// Moving files and folders to the desktop's trash (freedesktop.org trash),
+// names byte for byte. Results are 0 or an errno value: ENOENT only when the
+// path does not exist, EXDEV when no trash on the path's device can be used,
+// else the code of the step that failed.
 
 #include <QString>
 #include <cstdint>
 
+// Path is a file, a link (moved as itself) or a whole folder.
 int RecycleFile(const QString &path);
+// The folder Path, with or without a trailing path delimiter.
 int RecycleFolder(const QString &path);
 
 // True when the low 16 bits of a result are zero.

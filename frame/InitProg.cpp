@@ -1,14 +1,15 @@
 #include "frame/InitProg.h"
 
-#include "frame/PlaceHolders.h"
 #include "fileops/PathUtils.h"
+#include "frame/PlaceHolders.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/ShellFolders.h"
 #include "platform/Translation.h"
 
-#include <QDir>
 #include <QFileInfo>
+#include <climits>
+#include <unistd.h>
 
 namespace
 {
@@ -19,7 +20,9 @@ const QString LangFileExt = QStringLiteral(".cfg");
 
 QString ExecutablePath()
 {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    char target[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", target, sizeof target);
+    return n > 0 && n < ssize_t(sizeof target) ? DecodePath(QByteArray(target, n)) : QString();
 }
 
 // True when Name is a beginning of Full, ignoring case; an empty name begins every name.
@@ -91,7 +94,7 @@ QString MovedLangFile(const QString &location, bool portable, const QString &lan
     else if (portable)
         folder = FolderPart(ProgPath() + location);
     else
-        folder = FolderPart(QDir::current().absoluteFilePath(location));
+        folder = FolderPart(AbsolutePath(location));
     return IncludeTrailingPathDelimiter(folder) + newName;
 }
 

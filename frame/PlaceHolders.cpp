@@ -4,7 +4,6 @@
 #include "platform/FileSystem.h"
 #include "platform/ShellFolders.h"
 
-#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <pwd.h>
@@ -21,7 +20,7 @@ QString UserDirFolder(QStandardPaths::StandardLocation location)
 
 QString EnvironmentValue(const char *name)
 {
-    return QFile::decodeName(qgetenv(name));
+    return DecodePath(qgetenv(name));
 }
 
 // The Windows variable Name when it is set and not empty, else Fallback.
@@ -38,7 +37,7 @@ QString UserName()
     passwd entry{};
     passwd *found = nullptr;
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QFile::decodeName(found->pw_name);
+        return DecodePath(QByteArray(found->pw_name));
     // No passwd entry, as in some containers: the session's own idea.
     return VariableOr("USER", EnvironmentValue("LOGNAME"));
 }

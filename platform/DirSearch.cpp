@@ -1,6 +1,5 @@
 #include "platform/DirSearch.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -94,10 +93,19 @@ int TDirListing::Read(const QString &folder)
         if (!ent)
             break;
         Entry entry;
-        // An entry that vanished since the listing was read is left out.
-        if (StatAt(fd, ent->d_name, true, entry.Stat) != 0 || !IsFileOrFolder(entry.Stat))
+        // An entry that vanished since the listing was read is left out; one
+        // that cannot be examined (a folder that can be listed but not
+        // entered) makes the folder unreadable, as a folder that cannot be
+        // opened: leaving it out would look as if it did not exist.
+        if (const int err = StatAt(fd, ent->d_name, true, entry.Stat); err != 0) {
+            if (err == ENOENT)
+                continue;
+            FEntries.clear();
+            return err;
+        }
+        if (!IsFileOrFolder(entry.Stat))
             continue;
-        entry.Name = QFile::decodeName(ent->d_name);
+        entry.Name = DecodePath(QByteArray(ent->d_name));
         entry.FoldedName = entry.Name.toCaseFolded();
         FEntries.push_back(std::move(entry));
     }

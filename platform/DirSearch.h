@@ -19,7 +19,8 @@ struct TSearchRec {
 class TDirListing
 {
 public:
-    // Reads Folder; returns 0 or the errno value of opening or reading it.
+    // Reads Folder; returns 0 or the errno value of opening or reading it, or
+    // of examining one of its entries (an entry that vanished is left out).
     int Read(const QString &folder);
 
     const QString &Folder() const { return FFolder; }

@@ -1,10 +1,11 @@
 #include "platform/FileSystem.h"
 
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -19,14 +20,23 @@ bool TFileStat::IsRegular() const
     return S_ISREG(Mode);
 }
 
-QByteArray EncodePath(const QString &path)
+TimeSpec CreationTimeOf(bool hasBirthTime, TimeSpec birthTime, TimeSpec mtime)
 {
-    return QFile::encodeName(path);
+    const bool zero = birthTime.Sec == 0 && birthTime.NSec == 0;
+    return hasBirthTime && !zero ? birthTime : mtime;
 }
 
-QString DecodePath(const QByteArray &path)
+QString AbsolutePath(const QString &path)
 {
-    return QFile::decodeName(path);
+    if (path.startsWith(PathDelim))
+        return path;
+    std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
+    if (!cwd)
+        return path;
+    const QString folder = DecodePath(QByteArray(cwd.get()));
+    if (path.isEmpty())
+        return folder;
+    return folder.endsWith(PathDelim) ? folder + path : folder + PathDelim + path;
 }
 
 static TimeSpec ToTimeSpec(const struct statx_timestamp &ts)
@@ -42,7 +52,8 @@ static void FillFromStatx(const struct statx &sx, TFileStat &st)
     st.Size = static_cast<int64_t>(sx.stx_size);
     st.MTime = ToTimeSpec(sx.stx_mtime);
     st.ATime = ToTimeSpec(sx.stx_atime);
-    st.BirthTime = (sx.stx_mask & STATX_BTIME) ? ToTimeSpec(sx.stx_btime) : st.MTime;
+    st.BirthTime =
+        CreationTimeOf((sx.stx_mask & STATX_BTIME) != 0, ToTimeSpec(sx.stx_btime), st.MTime);
 }
 
 int StatAt(int dirFd, const char *name, bool followLink, TFileStat &st)

@@ -2,6 +2,8 @@
 // The file-system services the file layer stands on. Every function that can
 // fail returns 0 or an errno value and never throws.
 
+#include "platform/PathCodec.h"
+
 #include <QString>
 #include <cstdint>
 #include <sys/types.h>
@@ -35,7 +37,7 @@ struct TFileStat {
     int64_t Size = 0;
     TimeSpec MTime;
     TimeSpec ATime;
-    TimeSpec BirthTime; // the modification time where the file system keeps none
+    TimeSpec BirthTime; // the modification time where the file system reports none (or 0)
     bool IsLink = false;
 
     bool IsDir() const;
@@ -43,8 +45,12 @@ struct TFileStat {
     bool SameFileAs(const TFileStat &other) const { return Dev == other.Dev && Ino == other.Ino; }
 };
 
-QByteArray EncodePath(const QString &path);
-QString DecodePath(const QByteArray &path);
+// The birth time when the file system reports one that is not zero (none, or
+// zero, means it keeps none), else the modification time.
+TimeSpec CreationTimeOf(bool hasBirthTime, TimeSpec birthTime, TimeSpec mtime);
+
+// Path made absolute against the current folder; an absolute path stays as it is.
+QString AbsolutePath(const QString &path);
 
 // Reads the file information of Path; FollowLink reads what a link leads to.
 int StatPath(const QString &path, bool followLink, TFileStat &st);

@@ -56,7 +56,8 @@ QString OneLine(QString value)
 
 QByteArray KeyLine(const QString &key, const QString &value)
 {
-    return (key + u'=' + OneLine(value)).toUtf8();
+    // Values are often folder names: their bytes are kept as they are.
+    return EncodePath(key + u'=' + OneLine(value));
 }
 
 bool IsComment(const QString &text)
@@ -191,7 +192,7 @@ void TIniFile::TData::Parse(const QByteArray &content)
 
 void TIniFile::TData::ParseLine(const QByteArray &raw)
 {
-    const QString text = QString::fromUtf8(raw).trimmed();
+    const QString text = DecodePath(raw).trimmed();
     if (text.startsWith(u'[')) {
         const qsizetype end = text.indexOf(u']');
         if (end > 0) {
@@ -221,7 +222,7 @@ TSection &TIniFile::TData::FindOrAdd(const QString &section)
 {
     if (TSection *found = Find(section))
         return *found;
-    Sections.push_back({section, (u'[' + OneLine(section) + u']').toUtf8(), {}});
+    Sections.push_back({section, EncodePath(u'[' + OneLine(section) + u']'), {}});
     return Sections.back();
 }
 

@@ -18,7 +18,7 @@ QString WithoutTrailingDelimiter(QString path)
 // An absolute $Variable, else the profile folder + Fallback.
 QString XdgFolder(const char *variable, const QString &fallback)
 {
-    const QString value = QFile::decodeName(qgetenv(variable));
+    const QString value = DecodePath(qgetenv(variable));
     if (value.startsWith(PathDelim))
         return WithoutTrailingDelimiter(value);
     const QString profile = ProfileFolder();
@@ -29,7 +29,8 @@ QString XdgFolder(const char *variable, const QString &fallback)
 
 QString ProfileFolder()
 {
-    return WithoutTrailingDelimiter(QDir::homePath());
+    const QByteArray home = qgetenv("HOME");
+    return WithoutTrailingDelimiter(home.isEmpty() ? QDir::homePath() : DecodePath(home));
 }
 
 QString AppDataFolder()

@@ -1,5 +1,7 @@
 #include "TempTree.h"
 
+#include "platform/PathCodec.h"
+
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
@@ -41,8 +43,7 @@ QString TempTree::MakeLink(const QString &relative, const QString &target)
 {
     const QString path = Path(relative);
     QDir().mkpath(path.section(u'/', 0, -2));
-    EXPECT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()),
-              0);
+    EXPECT_EQ(symlink(EncodePath(target).constData(), EncodePath(path).constData()), 0);
     return path;
 }
 
@@ -58,7 +59,7 @@ int64_t TempTree::MTime(const QString &path)
 {
     struct stat st {
     };
-    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (stat(EncodePath(path).constData(), &st) != 0)
         return -1;
     return st.st_mtim.tv_sec;
 }
@@ -66,15 +67,14 @@ int64_t TempTree::MTime(const QString &path)
 void TempTree::SetMTime(const QString &path, int64_t seconds, long nanoseconds)
 {
     struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), nanoseconds}};
-    EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW),
-              0);
+    EXPECT_EQ(utimensat(AT_FDCWD, EncodePath(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
 unsigned TempTree::Mode(const QString &path)
 {
     struct stat st {
     };
-    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (stat(EncodePath(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 07777;
 }

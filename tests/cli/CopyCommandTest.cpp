@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -268,4 +270,60 @@ TEST_F(CopyCommandTest, SyncAndTimeSlotFromTheCommandLine)
     EXPECT_EQ(run.Out, QStringList({"Delete files:", "  " + Dst + "/old.txt", "Copy files:",
                                     "  new.txt", "Status: 1 copied, 1 deleted, 0 skipped"}));
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"new.txt"}));
+}
+
+TEST_F(CopyCommandTest, NamesThatAreNotUtf8PassFromTheCommandLineToTheOutput)
+{
+    // The folders are named in octal escapes that the shell's printf turns
+    // into bytes, so the program's arguments hold the Latin-1 byte itself.
+    const QByteArray src = QFile::encodeName(Tree.Path()) + "/caf\xe9";
+    ASSERT_EQ(mkdir(src.constData(), 0755), 0);
+    const QByteArray file = src + "/na\xefve.txt";
+    const int fd = open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "bytes", 5), 5);
+    close(fd);
+    const QString script = QStringLiteral("exec \"$0\" \"$(printf '%1/caf\\351')\" "
+                                          "\"$(printf '%2/d\\351j\\340')\"")
+                               .arg(Tree.Path(), Tree.Path());
+    QProcess process;
+    PrepareProcess(process);
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, Program});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(),
+              QByteArray("Copy files:\n  na\xefve.txt\nStatus: 1 copied, 0 skipped\n"));
+    const QByteArray copy = QFile::encodeName(Tree.Path()) + "/d\xe9j\xe0/na\xefve.txt";
+    struct stat st {
+    };
+    ASSERT_EQ(stat(copy.constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 5);
+}
+
+TEST_F(CopyCommandTest, AListOnlyFolderGivesStatusOneAndTheSyncDeletesNothing)
+{
+    Tree.MakeFile("src/a.txt", "A");
+    const QString listOnly = Tree.MakeFolder("src/list-only");
+    Tree.MakeFile("src/list-only/b.txt", "B");
+    Tree.MakeFile("dst/b.txt", "the only other copy");
+    QStringList prefix;
+    if (RunningAsRoot()) {
+        ASSERT_EQ(chmod(QFile::encodeName(Tree.Path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(Dst).constData(), 0777), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(Dst + "/b.txt").constData(), 0666), 0);
+        if (!NobodyCan({"test", "-r", Src + "/a.txt"}) || !NobodyCan({"test", "-x", Program}))
+            GTEST_SKIP() << "the user nobody cannot reach the test folder or the program";
+        prefix = AsNobody;
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(listOnly).constData(), 0444), 0); // read, no execute
+    const TOutput run = RunCopy({Src, Dst, "--sync"}, prefix);
+    chmod(QFile::encodeName(listOnly).constData(), 0755);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(
+        run.Out,
+        QStringList(
+            {"* Cannot read folder: " + listOnly + " - Permission denied (0x0000000D)",
+             "Delete files:", "* Synchronization skipped: not every source folder could be read",
+             "Copy files:", "  a.txt", "Status: 1 copied, 0 deleted, 0 skipped"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/b.txt"), "the only other copy");
 }

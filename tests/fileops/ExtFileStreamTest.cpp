@@ -1,5 +1,6 @@
 #include "fileops/ExtFileStream.h"
 
+#include "RawNames.h"
 #include "TempTree.h"
 #include "Unprivileged.h"
 #include "platform/FileSystem.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -147,4 +149,24 @@ TEST(TExtFileStream, FileWithoutReadPermissionCannotBeOpened)
     const auto e = OpenError(path, fmOpenRead | fmShareDenyNone);
     EXPECT_EQ(e.ErrorCode, EACCES);
     EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". Permission denied").arg(path));
+}
+
+TEST(TExtFileStream, NamesThatAreNotUtf8OpenAndShowAsTheyAre)
+{
+    TempTree tree;
+    const QString latin1 = MakeRawFile(tree.Path(), "caf\xe9", "e9");
+    MakeRawFile(tree.Path(), "caf\xe8", "e8");
+    TExtFileStream stream(latin1, fmOpenRead);
+    EXPECT_EQ(ReadAll(stream), "e9");
+
+    // A relative name in a folder that is not UTF-8 is shown with its bytes.
+    const QByteArray folder = EncodePath(tree.Path()) + "/d\xe9j\xe0";
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_EQ(chdir(folder.constData()), 0);
+    const auto e = OpenError(DecodePath("caf\xe9"), fmOpenRead);
+    QDir::setCurrent(oldCurrent);
+    EXPECT_EQ(e.ErrorCode, ENOENT);
+    EXPECT_EQ(EncodePath(e.Message()),
+              "Cannot open file \"" + folder + "/caf\xe9\". No such file or directory");
 }

@@ -1,9 +1,11 @@
 #include "platform/DirSearch.h"
 
+#include "RawNames.h"
 #include "TempTree.h"
 #include "Unprivileged.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -173,4 +175,46 @@ TEST(DirSearch, FolderWithoutReadPermissionGivesEacces)
     EXPECT_EQ(listing.Read(locked), EACCES);
     EXPECT_TRUE(Find(listing, QStringLiteral("*"), faAnyFile).isEmpty());
     chmod(EncodePath(locked).constData(), 0700);
+}
+
+TEST(DirSearch, NamesThatAreNotUtf8AreListedAsTheyAre)
+{
+    TempTree tree;
+    MakeRawFile(tree.Path(), "caf\xe9.txt", "e9");
+    MakeRawFile(tree.Path(), "caf\xe8.txt", "e8"); // differs only in that byte
+    MakeRawFile(tree.Path(), "caf\xc3\xa9.txt", "utf8");
+    TDirListing listing;
+    ASSERT_EQ(listing.Read(tree.Path()), 0);
+    const QStringList names = Find(listing, QStringLiteral("caf*.txt"), FilesOnlyAttributes);
+    ASSERT_EQ(names.size(), 3);
+    QList<QByteArray> bytes;
+    for (const QString &name : names) {
+        bytes += EncodePath(name);
+        TFileStat st;
+        EXPECT_EQ(StatPath(tree.Path() + u'/' + name, true, st), 0)
+            << bytes.last().toHex().toStdString();
+        EXPECT_EQ(st.Size, bytes.last().endsWith("\xc3\xa9.txt") ? 4 : 2);
+    }
+    std::sort(bytes.begin(), bytes.end());
+    EXPECT_EQ(bytes, RawNames(tree.Path()));
+    EXPECT_EQ(Find(listing, QStringLiteral("caf?.txt"), FilesOnlyAttributes).size(), 3);
+}
+
+TEST(DirSearch, AFolderWhoseEntriesCannotBeExaminedIsUnreadable)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TempTree tree;
+    const QString listOnly = tree.MakeFolder(QStringLiteral("list-only"));
+    tree.MakeFile(QStringLiteral("list-only/f.txt"));
+    tree.MakeFolder(QStringLiteral("list-only/sub"));
+    ASSERT_EQ(chmod(EncodePath(listOnly).constData(), 0400), 0); // read, no execute
+    TDirListing listing;
+    EXPECT_EQ(listing.Read(listOnly), EACCES);
+    EXPECT_TRUE(Find(listing, QStringLiteral("*"), faAnyFile).isEmpty());
+    chmod(EncodePath(listOnly).constData(), 0700);
+    tree.MakeFolder(QStringLiteral("empty"));
+    ASSERT_EQ(chmod(EncodePath(tree.Path(QStringLiteral("empty"))).constData(), 0400), 0);
+    EXPECT_EQ(listing.Read(tree.Path(QStringLiteral("empty"))), EACCES)
+        << "not even its own \".\" can be examined";
+    chmod(EncodePath(tree.Path(QStringLiteral("empty"))).constData(), 0700);
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(ForceDirectories, CreatesEveryMissingParent)
 {
@@ -100,4 +101,42 @@ TEST(FileSystem, SetModificationTimeLeavesTheAccessTime)
     EXPECT_EQ(st.MTime.NSec, 123'456'700);
     EXPECT_EQ(st.ATime.Sec, 500'000'000);
     EXPECT_EQ(SetModificationTime(tree.Path("missing"), {0, 0}), ENOENT);
+}
+
+TEST(FileSystem, ABirthTimeOfZeroOrNoneGivesTheModificationTime)
+{
+    const TimeSpec mtime{1700000000, 5};
+    struct {
+        bool Has;
+        TimeSpec Birth;
+        TimeSpec Expected;
+    } const cases[] = {
+        {true, {1600000000, 7}, {1600000000, 7}},
+        {true, {0, 0}, mtime},
+        {false, {1600000000, 7}, mtime},
+        {false, {0, 0}, mtime},
+        {true, {0, 1}, {0, 1}},   // a real time in the first second of 1970
+        {true, {-1, 0}, {-1, 0}}, // before 1970
+    };
+    for (const auto &c : cases) {
+        const TimeSpec got = CreationTimeOf(c.Has, c.Birth, mtime);
+        EXPECT_EQ(got.Sec, c.Expected.Sec) << c.Has << ' ' << c.Birth.Sec;
+        EXPECT_EQ(got.NSec, c.Expected.NSec) << c.Has << ' ' << c.Birth.Sec;
+    }
+}
+
+TEST(FileSystem, AbsolutePathKeepsTheBytesOfTheCurrentFolder)
+{
+    TempTree tree;
+    const QByteArray folder = EncodePath(tree.Path()) + "/caf\xe9";
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.constData()), 0);
+    const QString absolute = AbsolutePath(QStringLiteral("x.txt"));
+    const QString here = AbsolutePath(QString());
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(EncodePath(absolute), folder + "/x.txt");
+    EXPECT_EQ(EncodePath(here), folder);
+    EXPECT_EQ(AbsolutePath(QStringLiteral("/abs/y")), QStringLiteral("/abs/y"));
 }

@@ -322,3 +322,20 @@ TEST(IniFileWrite, ALineBreakInAValueCannotStartANewLine)
     EXPECT_EQ(reread.ReadString(QStringLiteral("S"), QStringLiteral("K"), Def),
               QStringLiteral("a  [Evil] x=1"));
 }
+
+TEST(IniFileWrite, AFolderNameThatIsNotUtf8ComesBackAsItWas)
+{
+    TempTree tree;
+    const QString path = tree.Path(QStringLiteral("names.ini"));
+    const QString folder = DecodePath("/data/caf\xe9");
+    const QString other = DecodePath("/data/caf\xe8");
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("Source"), QStringLiteral("History0"), folder);
+    ini.WriteString(QStringLiteral("Source"), QStringLiteral("History1"), other);
+    ASSERT_EQ(ini.UpdateFile(), 0);
+    EXPECT_EQ(TempTree::Read(path),
+              QByteArray("[Source]\nHistory0=/data/caf\xe9\nHistory1=/data/caf\xe8\n"));
+    const TIniFile reread(path);
+    EXPECT_EQ(reread.ReadString(QStringLiteral("Source"), QStringLiteral("History0"), {}), folder);
+    EXPECT_EQ(reread.ReadString(QStringLiteral("Source"), QStringLiteral("History1"), {}), other);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Moving a file or a whole folder (a link as the link itself) to the desktop's
+// trash by the freedesktop.org trash rules: the home trash
+// ($XDG_DATA_HOME/Trash, created when missing) for what lies on its device,
+// else the trash at the top of the path's own device ($topdir/.Trash/$uid
+// where the administrator prepared $topdir/.Trash, else $topdir/.Trash-$uid).
+// Names pass byte for byte; the information file holds the original path
+// percent-encoded.
+//
+// Returns 0 or an errno value: that of the path itself (ENOENT when it does
+// not exist) or of the failed step, and EXDEV when no trash on the path's
+// device can be used.
+
+#include <QByteArray>
+#include <QString>
+
+int MoveToTrash(const QString &path);
+
+// The bytes of a path as the Path= line of a trash information file holds
+// them: letters, digits, "-._~/" as they are, every other byte as %XX.
+QByteArray TrashInfoPathValue(const QByteArray &path);
