@@ -130,8 +130,8 @@ TEST(CopyFileWithTime, CopiesContentTimeAndPermissionBits)
             const QString target = targetFolder + u'/' + name;
             ExpectCopies(source, target, c.BufferSize);
             ExpectFile(target, content, 0640, 1'000'000'000);
-            // File times keep 100-ns steps.
-            EXPECT_EQ(LStat(target).st_mtim.tv_nsec, 123'456'700);
+            // The time to the nanosecond, as the source has it.
+            EXPECT_EQ(LStat(target).st_mtim.tv_nsec, 123'456'789);
         }
     }
     ExpectNoTempFiles(targetFolder);
