@@ -8,10 +8,11 @@
 #include "platform/FileSystem.h"
 
 #include <atomic>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,17 +21,17 @@ namespace
 
 constexpr int64_t T0 = 1700000000;
 
-// Holds a lease on a file, so that the next open of it by anyone waits in
-// the system until the holder lets go. Before letting go, Action runs: it
-// happens while the copy of that file has begun and its open waits.
+// Stops every open of a file in the system until Action has run once: it
+// happens when the copy of that file has begun. Needs the right to watch
+// the file system (root).
 class TOpenTrap
 {
 public:
     TOpenTrap(const QString &path, std::function<void()> action) : FAction(std::move(action))
     {
-        FOldSigio = signal(SIGIO, SIG_IGN); // the lease's notice; the thread watches instead
-        FFd = open(EncodePath(path).constData(), O_RDONLY | O_CLOEXEC);
-        FArmed = FFd >= 0 && fcntl(FFd, F_SETLEASE, F_WRLCK) == 0;
+        FFd = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+        FArmed = FFd >= 0 && fanotify_mark(FFd, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
+                                           EncodePath(path).constData()) == 0;
         if (FArmed)
             FWatch = std::thread([this] { Watch(); });
     }
@@ -41,7 +42,6 @@ public:
             FWatch.join();
         if (FFd >= 0)
             close(FFd);
-        signal(SIGIO, FOldSigio);
     }
     TOpenTrap(const TOpenTrap &) = delete;
     TOpenTrap &operator=(const TOpenTrap &) = delete;
@@ -52,17 +52,28 @@ public:
 private:
     void Watch()
     {
-        while (!FStop && fcntl(FFd, F_GETLEASE) == F_WRLCK)
-            usleep(1000);
-        if (!FStop) {
-            FAction();
-            FSprung = true;
+        while (!FStop) {
+            pollfd ready{FFd, POLLIN, 0};
+            if (poll(&ready, 1, 10) <= 0)
+                continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            ssize_t n = read(FFd, buffer, sizeof buffer);
+            for (auto *event = reinterpret_cast<fanotify_event_metadata *>(buffer);
+                 n > 0 && FAN_EVENT_OK(event, n); event = FAN_EVENT_NEXT(event, n)) {
+                if (event->mask & FAN_OPEN_PERM) {
+                    if (!FSprung)
+                        FAction();
+                    FSprung = true;
+                    const fanotify_response allow{event->fd, FAN_ALLOW};
+                    EXPECT_EQ(write(FFd, &allow, sizeof allow), ssize_t(sizeof allow));
+                }
+                if (event->fd >= 0)
+                    close(event->fd);
+            }
         }
-        fcntl(FFd, F_SETLEASE, F_UNLCK);
     }
 
     std::function<void()> FAction;
-    sighandler_t FOldSigio;
     int FFd = -1;
     bool FArmed = false;
     std::atomic<bool> FStop = false;
@@ -106,7 +117,7 @@ TEST_F(TargetRaceTest, AFileThatAppearsDuringTheCopyStaysUnderNever)
         // Another program writes a.txt after the run has decided to copy it.
         TOpenTrap trap(a, [&] { Tree.MakeFile("dst/a.txt", "theirs", T0 + 60); });
         if (!trap.Armed())
-            GTEST_SKIP() << "no file leases here: " << strerror(errno);
+            GTEST_SKIP() << "cannot watch opens here (needs root): " << strerror(errno);
         Run.Click();
         EXPECT_TRUE(trap.Sprung());
         EXPECT_EQ(
