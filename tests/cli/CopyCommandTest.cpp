@@ -1,6 +1,7 @@
 // tessary-copy run as a program on real folders: its output and exit status.
 
 #include "TempTree.h"
+#include "fileops/CopyTempFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -431,4 +432,70 @@ TEST_F(CopyCommandTest, TwoRunsAtOnceWithNeverLoseNothing)
         const QByteArray copy = TempTree::Read(Dst + u'/' + names[i]);
         EXPECT_TRUE(copy == content('A', i) || copy == content('B', i)) << names[i].toStdString();
     }
+}
+
+TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
+{
+    // Without /proc the copy cannot link unnamed files into place and writes
+    // under a temporary name instead, as on file systems without them.
+    const QStringList withoutProc = {"unshare", "-m", "sh", "-c",
+                                     "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
+    QProcess probe;
+    probe.start(withoutProc.first(),
+                withoutProc.mid(1) + QStringList{"test", "!", "-e", "/proc/self/fd"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        GTEST_SKIP() << "cannot run without /proc here (needs root and mount namespaces)";
+
+    constexpr qint64 BigSize = 256 << 20;
+    QFile source(Tree.MakeFile("src/big.bin"));
+    ASSERT_TRUE(source.resize(BigSize));
+    const auto start = [&](QProcess &process, const QStringList &args) {
+        PrepareProcess(process);
+        process.start(withoutProc.first(), withoutProc.mid(1) + QStringList{Program} + args);
+        ASSERT_TRUE(process.waitForStarted());
+    };
+    const auto tempFiles = [&] {
+        QStringList names = TempTree::Names(Dst);
+        names.removeIf([](const QString &name) { return !IsCopyTempName(name); });
+        return names;
+    };
+
+    // Stopped in the middle of the copy: its temporary file is held, so a
+    // run that clears leftovers leaves it alone; the copy then goes on.
+    QProcess first;
+    start(first, {Src, Dst});
+    const pid_t pid = pid_t(first.processId());
+    QElapsedTimer timer;
+    timer.start();
+    bool stopped = false;
+    while (!stopped && first.state() == QProcess::Running && timer.elapsed() < 30000) {
+        if (WritesInto(pid, Dst)) {
+            kill(pid, SIGSTOP);
+            stopped = WritesInto(pid, Dst);
+            if (!stopped)
+                kill(pid, SIGCONT);
+        }
+        usleep(200);
+    }
+    ASSERT_TRUE(stopped) << "the run ended before a copy was seen";
+    EXPECT_EQ(tempFiles().size(), 1);
+    EXPECT_TRUE(RemoveLeftoverTempFiles(Dst).isEmpty());
+    EXPECT_EQ(tempFiles().size(), 1);
+    kill(pid, SIGCONT);
+    const TOutput done = Finish(first);
+    EXPECT_EQ(done.Exit, 0) << done.Err.toStdString();
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"big.bin"}));
+    EXPECT_EQ(QFileInfo(Dst + "/big.bin").size(), BigSize);
+
+    // Ended in the middle of the next copy: the temporary file goes too.
+    Tree.MakeFile("dst/big.bin", "old", T0);
+    QProcess second;
+    start(second, {Src, Dst, "--overwrite=always"});
+    ASSERT_TRUE(SignalDuringACopy(second, Dst, SIGTERM)) << "the run ended before a copy was seen";
+    const TOutput ended = Finish(second);
+    EXPECT_FALSE(ended.Crashed);
+    EXPECT_EQ(ended.Exit, 143);
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"big.bin"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/big.bin"), "old");
 }
