@@ -441,11 +441,11 @@ TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
     const QStringList withoutProc = {"unshare", "-m", "sh", "-c",
                                      "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
     QProcess probe;
-    probe.start(withoutProc.first(),
-                withoutProc.mid(1) + QStringList{"test", "!", "-e", "/proc/self/fd"});
+    probe.start(withoutProc.first(), withoutProc.mid(1) + QStringList{Program, "--version"});
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
         probe.exitCode() != 0)
-        GTEST_SKIP() << "cannot run without /proc here (needs root and mount namespaces)";
+        GTEST_SKIP() << "tessary-copy cannot run without /proc here (that needs root and mount "
+                        "namespaces; instrumented builds need /proc themselves)";
 
     constexpr qint64 BigSize = 256 << 20;
     QFile source(Tree.MakeFile("src/big.bin"));
