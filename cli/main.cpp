@@ -1,10 +1,10 @@
 // tessary-copy: one copy run of the engine from the command line.
 
-#include "frame/InitProg.h"
 #include "cli/CliOptions.h"
 #include "cli/ConsoleLog.h"
 #include "engine/CopyRun.h"
 #include "fileops/PendingTempFile.h"
+#include "frame/InitProg.h"
 #include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
@@ -23,20 +23,30 @@ volatile sig_atomic_t gInterrupts = 0;
 void OnInterrupt(int)
 {
     gInterrupts = gInterrupts + 1;
-    if (gInterrupts >= 2) {
-        RemovePendingTempFile();
-        _exit(130);
-    }
+    if (gInterrupts >= 2)
+        EndWithoutPendingTempFile(128 + SIGINT);
 }
 
-void InstallInterruptHandler()
+// A request to end (kill, logout, a closed terminal) ends the program at
+// once, as the second Ctrl-C does.
+void OnTerminate(int signalNumber)
+{
+    EndWithoutPendingTempFile(128 + signalNumber);
+}
+
+void InstallSignalHandlers()
 {
     struct sigaction action {
     };
-    action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    action.sa_handler = OnInterrupt;
     sigaction(SIGINT, &action, nullptr);
+    action.sa_handler = OnTerminate;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    // A file-size limit fails that one copy with EFBIG instead of killing the program.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 int UsageError(const QString &error)
@@ -50,7 +60,7 @@ int UsageError(const QString &error)
 int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
 {
     if (gInterrupts > 0)
-        return 130;
+        return 128 + SIGINT;
     if (answer == TConsoleLog::TAnswer::NoTerminal)
         return UsageError(QStringLiteral("--delete-source needs --yes when standard input is "
                                          "not a terminal"));
@@ -73,13 +83,13 @@ void ChooseLanguage(const QString &code)
 
 int RunCopy(const TCliRequest &request)
 {
+    InstallSignalHandlers();
     ChooseLanguage(request.Language);
     TConsoleLog log(stdout, stderr, gInterrupts);
     const TCopyOptionsView options(request.Options);
     TCopyRun run(options, log);
     log.SetRun(&run);
     log.SetAssumeYes(request.AssumeYes);
-    InstallInterruptHandler();
     run.Click();
     log.EndStatus();
     if (run.LastResult().Started)

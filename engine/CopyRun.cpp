@@ -62,6 +62,8 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase)
     TSelectionList selection;
     ForceDirectories(targetBase); // a failure shows in every copy
     FLog.ClearLog();
+    for (const QString &path : RemoveLeftoverTempFiles(targetBase))
+        FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
     ScanPhase(filter, selection);
     if (FRunning && FOptions.SyncTarget())
         FResult.Deleted = SyncPhase(selection, FOptions, FLog, !FResult.FolderUnreadable,
@@ -109,9 +111,12 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
 {
     int errorCode = 0;
     bool copied = false;
-    bool sameFile = false;
+    TCopyOutcome outcome = TCopyOutcome::Copied;
     try {
-        sameFile = !CopyFileWithTime(source, target, -1, CopyBufferSize);
+        // "Never" takes the name only while it is free, even of a file that appeared meanwhile.
+        const bool keep =
+            FOptions.OverwriteMode() != omOlder && FOptions.OverwriteMode() != omAlways;
+        outcome = CopyFileWithTime(source, target, {.KeepExistingTarget = keep});
         copied = true;
     } catch (const ECopyError &e) {
         errorCode = e.ErrorCode;
@@ -120,6 +125,12 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
     } catch (...) {
         // Anything else is logged as failed, with no code and no dialog.
     }
+    if (outcome == TCopyOutcome::TargetExists) {
+        FLog.AppendLine(LogPrefix::Skipped + gettext(RunTexts::Skipped) + name);
+        ++FResult.Skipped;
+        return;
+    }
+    const bool sameFile = outcome == TCopyOutcome::SameFile;
     if (copied) {
         FLog.AppendLine(LogPrefix::Done + name);
         ++FResult.Copied;

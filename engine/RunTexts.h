@@ -25,6 +25,7 @@ inline constexpr const char *Synchronizing = N_("Synchronizing");
 inline constexpr const char *DeleteFiles = N_("Delete files:");
 inline constexpr const char *SyncSkipped =
     N_("Synchronization skipped: not every source folder could be read");
+inline constexpr const char *RemovedLeftover = N_("Removed leftover temporary file: %s");
 inline constexpr const char *SourceFileDeleted = N_("Source file deleted");
 inline constexpr const char *ErrorDeletingSource = N_("Error deleting source file (0x%.8x)");
 inline constexpr const char *StatusWithDeleted = N_("Status: %u copied, %u deleted, %u skipped");

@@ -5,11 +5,10 @@
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"
 
-#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -23,23 +22,9 @@ const char *const msgErrorWriting = R_("Error writing to \"%s\"");
 const char *const msgErrorTimestamps = R_("Error setting timestamps of \"%s\"");
 const char *const msgErrorAttributes = R_("Error setting attributes of \"%s\"");
 
-const QString TempPrefix = QStringLiteral(".tessary-");
-constexpr int TempRandomLength = 8;
-constexpr char TempAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
 [[noreturn]] void Raise(const char *msg, const QString &path, int code)
 {
     throw ECopyError::CreateResFmt(msg, path, code);
-}
-
-QString RandomTempName()
-{
-    static std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, int(sizeof TempAlphabet) - 2);
-    QString name = TempPrefix;
-    for (int i = 0; i < TempRandomLength; ++i)
-        name += QChar(TempAlphabet[pick(random)]);
-    return name;
 }
 
 // Unnamed files need /proc to be linked into place.
@@ -49,10 +34,38 @@ bool CanLinkUnnamedFiles()
     return procMounted;
 }
 
+// True while the open file still has a name (a run that removes leftovers
+// may take a new one away before it is locked).
+bool StillNamed(int fd)
+{
+    struct stat st {
+    };
+    return fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
+// A second descriptor of the temporary file, which keeps its lock while the
+// stream is closed and the file renamed.
+class TLockHolder
+{
+public:
+    explicit TLockHolder(int fd) : FFd(dup(fd)) {}
+    ~TLockHolder()
+    {
+        if (FFd >= 0)
+            close(FFd);
+    }
+    TLockHolder(const TLockHolder &) = delete;
+    TLockHolder &operator=(const TLockHolder &) = delete;
+
+private:
+    int FFd;
+};
+
 // The copy's file beside the target, which takes the target's name only
 // when it is complete. Where the file system allows, it has no name at all
 // until then (so a crash leaves nothing behind); otherwise it carries a
-// temporary name, which is removed again unless committed.
+// temporary name, locked while it is written, which is removed again unless
+// committed.
 class TempTarget
 {
 public:
@@ -76,9 +89,11 @@ public:
 
     TExtFileStream &Stream() { return *FStream; }
 
-    // Closes the file and gives it the target's name, replacing a target
-    // that exists.
-    void Commit()
+    // Closes the file and gives it the target's name. A target that exists
+    // is replaced, unless KeepExisting: then a file that has the name stays,
+    // and the result is false. What is no file there (a dangling link) is
+    // replaced in either case.
+    bool Commit(bool keepExisting)
     {
         if (FPath.isEmpty()) {
             const int err = LinkUnnamedAs(FTarget);
@@ -88,18 +103,16 @@ public:
                     DeleteFilePath(FTarget);
                     Raise(msgErrorWriting, FTarget, closeErr);
                 }
-                return;
+                return true;
             }
             if (err != EEXIST)
                 Raise(msgErrorCreating, FTarget, err);
+            if (keepExisting && FileExists(FTarget))
+                return false;
             LinkUnnamedAsTempName();
+            keepExisting = false;
         }
-        if (const int err = FStream->Close(); err != 0)
-            Raise(msgErrorWriting, FTarget, err);
-        if (const int err = RenamePath(FPath, FTarget); err != 0)
-            Raise(msgErrorCreating, FTarget, err);
-        FCommitted = true;
-        ClearPendingTempFile();
+        return RenameIntoPlace(keepExisting);
     }
 
 private:
@@ -112,23 +125,32 @@ private:
         if (fd < 0)
             return false; // not offered here: a named temporary file does the job
         FStream = std::make_unique<TExtFileStream>(fd, FTarget);
+        // Locked before it can get a temporary name (when it replaces a target).
+        LockCopyTempFile(fd);
         return true;
     }
 
     void CreateNamed()
     {
         for (int attempt = 0;; ++attempt) {
-            FPath = FFolder + RandomTempName();
+            FPath = FFolder + RandomCopyTempName();
             SetPendingTempFile(FPath);
+            int err = 0;
             try {
                 FStream =
                     std::make_unique<TExtFileStream>(FPath, fmCreate | fmCreateExclusive, 0600);
-                return;
+                // Where the file system has no locks, no run can take the file either.
+                const int lockErr = LockCopyTempFile(FStream->Handle());
+                if (lockErr != EWOULDBLOCK && (lockErr != 0 || StillNamed(FStream->Handle())))
+                    return;
+                FStream.reset(); // taken away as a leftover: another name
+                err = EEXIST;
             } catch (const EExtFileStreamError &e) {
-                ClearPendingTempFile();
-                if (e.ErrorCode != EEXIST || attempt == 100)
-                    Raise(msgErrorCreating, FTarget, e.ErrorCode);
+                err = e.ErrorCode;
             }
+            ClearPendingTempFile();
+            if (err != EEXIST || attempt == 100)
+                Raise(msgErrorCreating, FTarget, err);
         }
     }
 
@@ -145,7 +167,7 @@ private:
     void LinkUnnamedAsTempName()
     {
         for (int attempt = 0;; ++attempt) {
-            const QString path = FFolder + RandomTempName();
+            const QString path = FFolder + RandomCopyTempName();
             SetPendingTempFile(path);
             const int err = LinkUnnamedAs(path);
             if (err == 0) {
@@ -156,6 +178,24 @@ private:
             if (err != EEXIST || attempt == 100)
                 Raise(msgErrorCreating, FTarget, err);
         }
+    }
+
+    bool RenameIntoPlace(bool keepExisting)
+    {
+        const TLockHolder lock(FStream->Handle());
+        if (const int err = FStream->Close(); err != 0)
+            Raise(msgErrorWriting, FTarget, err);
+        int err = keepExisting ? RenameNoReplace(FPath, FTarget) : RenamePath(FPath, FTarget);
+        if (err == EEXIST && keepExisting) {
+            if (FileExists(FTarget))
+                return false;
+            err = RenamePath(FPath, FTarget);
+        }
+        if (err != 0)
+            Raise(msgErrorCreating, FTarget, err);
+        FCommitted = true;
+        ClearPendingTempFile();
+        return true;
     }
 
     QString FTarget;
@@ -235,40 +275,39 @@ bool IsSameFile(const QString &target, const TFileStat &source)
 
 } // namespace
 
-bool CopyFileWithTime(const QString &source, const QString &target, int attributes,
-                      int64_t bufferSize)
+TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
+                              const TCopyFileOptions &options)
 {
     if (source == target)
-        return false;
+        return TCopyOutcome::SameFile;
     if (target.isEmpty())
         Raise(msgFileNotFound, source, ENOENT);
     TFileStat src;
     const auto in = OpenSource(source, src);
     if (IsSameFile(target, src))
-        return false;
-    const FILETIME lastWrite = TimeSpecToFileTime(src.MTime);
-    const mode_t mode = attributes >= 0 ? mode_t(attributes) : src.Mode;
+        return TCopyOutcome::SameFile;
+    const mode_t mode = options.Attributes >= 0 ? mode_t(options.Attributes) : src.Mode;
 
     TempTarget temp(target);
     TExtFileStream &out = temp.Stream();
     if (src.Size == 0 || !RangeCopy(*in, out, src.Size, target))
-        ReadWriteCopy(*in, out, bufferSize, source, target);
-    // Time and permission bits go on through the handle, as the last steps
-    // before the temporary file takes the target's place.
-    if (const int err = SetFileLastWriteTime(out.Handle(), lastWrite, true); err != 0)
+        ReadWriteCopy(*in, out, options.BufferSize, source, target);
+    // Time (to the nanosecond, as the source has it) and permission bits go
+    // on through the handle, as the last steps before the temporary file
+    // takes the target's place.
+    if (const int err = SetFileLastWriteTime(out.Handle(), src.MTime, true); err != 0)
         Raise(msgErrorTimestamps, target, err);
     if (const int err = SetPermissionsFd(out.Handle(), mode); err != 0)
         Raise(msgErrorAttributes, target, err);
-    temp.Commit();
-    return true;
+    return temp.Commit(options.KeepExistingTarget) ? TCopyOutcome::Copied
+                                                   : TCopyOutcome::TargetExists;
 }
 
-bool IsCopyTempName(const QString &name)
+bool CopyFileWithTime(const QString &source, const QString &target, int attributes,
+                      int64_t bufferSize)
 {
-    if (name.size() != TempPrefix.size() + TempRandomLength || !name.startsWith(TempPrefix))
-        return false;
-    for (qsizetype i = TempPrefix.size(); i < name.size(); ++i)
-        if (name[i].unicode() > 127 || !isalnum(name[i].unicode()))
-            return false;
-    return true;
+    TCopyFileOptions options;
+    options.Attributes = attributes;
+    options.BufferSize = bufferSize;
+    return CopyFileWithTime(source, target, options) == TCopyOutcome::Copied;
 }

@@ -34,3 +34,9 @@ void RemovePendingTempFile()
     if (gHasPending)
         unlink(gPendingPath);
 }
+
+void EndWithoutPendingTempFile(int status)
+{
+    RemovePendingTempFile();
+    _exit(status);
+}

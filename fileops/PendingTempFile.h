@@ -9,3 +9,7 @@ void ClearPendingTempFile();
 
 // Removes the pending temporary file, if any. Safe to call from a signal handler.
 void RemovePendingTempFile();
+
+// Removes the pending temporary file and ends the program with Status at
+// once (no exit handlers, no buffers flushed). For signal handlers.
+[[noreturn]] void EndWithoutPendingTempFile(int status);

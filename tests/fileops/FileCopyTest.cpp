@@ -130,8 +130,8 @@ TEST(CopyFileWithTime, CopiesContentTimeAndPermissionBits)
             const QString target = targetFolder + u'/' + name;
             ExpectCopies(source, target, c.BufferSize);
             ExpectFile(target, content, 0640, 1'000'000'000);
-            // File times keep 100-ns steps.
-            EXPECT_EQ(LStat(target).st_mtim.tv_nsec, 123'456'700);
+            // The time to the nanosecond, as the source has it.
+            EXPECT_EQ(LStat(target).st_mtim.tv_nsec, 123'456'789);
         }
     }
     ExpectNoTempFiles(targetFolder);
@@ -159,6 +159,49 @@ TEST(CopyFileWithTime, PermissionBitsAndFutureTimes)
     const QString future = tree.Path(QStringLiteral("future"));
     ExpectCopies(source, future);
     EXPECT_NEAR(double(TempTree::MTime(future)), double(time(nullptr)), 3.0);
+    // Twelve hours ahead is kept, to the nanosecond.
+    const int64_t soon = time(nullptr) + 12 * 3600;
+    TempTree::SetMTime(source, soon, 987'654'321);
+    ExpectCopies(source, future);
+    EXPECT_EQ(LStat(future).st_mtim.tv_sec, soon);
+    EXPECT_EQ(LStat(future).st_mtim.tv_nsec, 987'654'321);
+}
+
+TEST(CopyFileWithTime, KeepExistingTargetTakesOnlyAFreeName)
+{
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("src"), "new", 1'000'000'000);
+    const QString folder = tree.MakeFolder(QStringLiteral("dst"));
+    const QString theirs = tree.MakeFile(QStringLiteral("dst/theirs"), "theirs", 1'100'000'000);
+    ASSERT_EQ(chmod(EncodePath(theirs).constData(), 0600), 0);
+    const QString other = tree.MakeFile(QStringLiteral("other"), "other", 1'100'000'000);
+    const QString toFile = tree.MakeLink(QStringLiteral("dst/to-file"), other);
+    const QString dangling = tree.MakeLink(QStringLiteral("dst/dangling"), tree.Path("nowhere"));
+    TCopyFileOptions keep;
+    keep.KeepExistingTarget = true;
+
+    // A file has the name (also behind a link): nothing changes.
+    for (const QString &target : {theirs, toFile}) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_EQ(CopyFileWithTime(source, target, keep), TCopyOutcome::TargetExists);
+    }
+    ExpectFile(theirs, "theirs", 0600, 1'100'000'000);
+    EXPECT_TRUE(S_ISLNK(LStat(toFile).st_mode));
+    ExpectFile(other, "other", TempTree::Mode(other), 1'100'000'000);
+    ExpectNoTempFiles(folder);
+
+    // A free name, and a dangling link (no file), are taken as always.
+    for (const QString &target : {tree.Path(QStringLiteral("dst/free")), dangling}) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_EQ(CopyFileWithTime(source, target, keep), TCopyOutcome::Copied);
+        ExpectFile(target, "new", TempTree::Mode(source), 1'000'000'000);
+    }
+    EXPECT_EQ(CopyFileWithTime(source, source, keep), TCopyOutcome::SameFile);
+
+    // Without it the file is replaced.
+    EXPECT_EQ(CopyFileWithTime(source, theirs, TCopyFileOptions{}), TCopyOutcome::Copied);
+    ExpectFile(theirs, "new", TempTree::Mode(source), 1'000'000'000);
+    ExpectNoTempFiles(folder);
 }
 
 TEST(CopyFileWithTime, FailuresRaiseTheTabledMessageAndLeaveNothingBehind)

@@ -1,0 +1,137 @@
+#include "fileops/CopyTempFiles.h"
+
+#include "fileops/PathUtils.h"
+#include "platform/FileSystem.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+const QString TempPrefix = QStringLiteral(".tessary-");
+constexpr int TempRandomLength = 8;
+constexpr char TempAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+std::vector<QByteArray> TempNamesIn(DIR *dir)
+{
+    std::vector<QByteArray> names;
+    while (const dirent *entry = readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (IsCopyTempName(DecodePath(name)))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// True when Name was a regular file that nobody held and is gone now. The
+// lock is taken on what the name leads to, and the name is removed only
+// while it still leads there.
+bool RemoveUnheld(int dirFd, const QByteArray &name)
+{
+    const int fd = openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat held {
+    };
+    struct stat named {
+    };
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        removed = unlinkat(dirFd, name.constData(), 0) == 0;
+    close(fd);
+    return removed;
+}
+
+bool NoAtomicRename(int err)
+{
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+bool NoHardLinks(int err)
+{
+    return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
+}
+
+} // namespace
+
+bool IsCopyTempName(const QString &name)
+{
+    if (name.size() != TempPrefix.size() + TempRandomLength || !name.startsWith(TempPrefix))
+        return false;
+    for (qsizetype i = TempPrefix.size(); i < name.size(); ++i)
+        if (name[i].unicode() > 127 || !isalnum(name[i].unicode()))
+            return false;
+    return true;
+}
+
+QString RandomCopyTempName()
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, int(sizeof TempAlphabet) - 2);
+    QString name = TempPrefix;
+    for (int i = 0; i < TempRandomLength; ++i)
+        name += QChar(TempAlphabet[pick(random)]);
+    return name;
+}
+
+int LockCopyTempFile(int fd)
+{
+    return flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+QStringList RemoveLeftoverTempFiles(const QString &folder)
+{
+    QStringList removed;
+    const QString base = IncludeTrailingPathDelimiter(folder);
+    const int dirFd = open(EncodePath(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return removed;
+    DIR *dir = fdopendir(dirFd);
+    if (!dir) {
+        close(dirFd);
+        return removed;
+    }
+    for (const QByteArray &name : TempNamesIn(dir))
+        if (RemoveUnheld(dirFd, name))
+            removed << base + DecodePath(name);
+    closedir(dir);
+    return removed;
+}
+
+int RenameNoReplace(const QString &from, const QString &to)
+{
+    if (renameat2(AT_FDCWD, EncodePath(from).constData(), AT_FDCWD, EncodePath(to).constData(),
+                  RENAME_NOREPLACE) == 0)
+        return 0;
+    const int err = errno;
+    return NoAtomicRename(err) ? MoveByLink(from, to) : err;
+}
+
+int MoveByLink(const QString &from, const QString &to)
+{
+    const QByteArray source = EncodePath(from);
+    const QByteArray target = EncodePath(to);
+    if (link(source.constData(), target.constData()) == 0) {
+        unlink(source.constData()); // should this fail, a later run removes the name
+        return 0;
+    }
+    const int err = errno;
+    if (!NoHardLinks(err))
+        return err;
+    struct stat st {
+    };
+    if (lstat(target.constData(), &st) == 0)
+        return EEXIST;
+    return rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}

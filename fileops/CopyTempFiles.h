@@ -1,0 +1,30 @@
+#pragma once
+// The temporary files a copy writes beside its target (".tessary-" and eight
+// letters or digits): their names, the lock that marks one as being written,
+// the removal of leftovers of ended programs, and taking the target's name
+// without replacing a file that has it. Codes are 0 or errno values.
+
+#include <QString>
+#include <QStringList>
+
+// True for the names of the temporary files the copy creates.
+bool IsCopyTempName(const QString &name);
+// A new name of that form, chosen at random.
+QString RandomCopyTempName();
+
+// Marks an open temporary file as being written. The lock belongs to the open
+// file description: it ends when its last descriptor is closed or the process
+// ends. EWOULDBLOCK: someone else holds it (a run that is removing it).
+int LockCopyTempFile(int fd);
+
+// Removes the temporary files in Folder that no process holds locked;
+// returns their full paths. Others are left alone, and so is what cannot be
+// removed.
+QStringList RemoveLeftoverTempFiles(const QString &folder);
+
+// Renames From to To only while nothing has the name To (EEXIST otherwise).
+// Where the file system offers no such rename, MoveByLink does the job.
+int RenameNoReplace(const QString &from, const QString &to);
+// The same by a hard link under To and the removal of From; where the file
+// system has no hard links, To is looked up first (then not atomic).
+int MoveByLink(const QString &from, const QString &to);
