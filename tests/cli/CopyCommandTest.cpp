@@ -332,227 +332,227 @@ TEST_F(CopyCommandTest, AListOnlyFolderGivesStatusOneAndTheSyncDeletesNothing)
              "Delete files:", "* Synchronization skipped: not every source folder could be read",
              "Copy files:", "  a.txt", "Status: 1 copied, 0 deleted, 0 skipped"}));
     EXPECT_EQ(TempTree::Read(Dst + "/b.txt"), "the only other copy");
-    namespace
-    {
+}
 
-    // True while the process Pid has a file open in Folder: a copy being written
-    // there (unnamed files show as "#inode (deleted)").
-    bool WritesInto(qint64 pid, const QString &folder)
-    {
-        const QByteArray fds = QStringLiteral("/proc/%1/fd").arg(pid).toUtf8();
-        DIR *dir = opendir(fds.constData());
-        if (!dir)
-            return false;
-        const QByteArray prefix = QFile::encodeName(folder) + '/';
-        bool found = false;
-        while (const dirent *entry = readdir(dir)) {
-            char target[4096];
-            const ssize_t n = readlinkat(dirfd(dir), entry->d_name, target, sizeof target);
-            if (n > 0 && QByteArray(target, n).startsWith(prefix))
-                found = true;
-        }
-        closedir(dir);
-        return found;
-    }
+namespace
+{
 
-    // Sends Signal to the running process while it writes into Folder: stopped
-    // first, so the signal surely comes in the middle of a copy. False when the
-    // process ended first.
-    bool SignalDuringACopy(QProcess &process, const QString &folder, int signal)
-    {
-        const pid_t pid = pid_t(process.processId());
-        QElapsedTimer timer;
-        timer.start();
-        while (process.state() == QProcess::Running && timer.elapsed() < 30000) {
-            if (WritesInto(pid, folder)) {
-                kill(pid, SIGSTOP);
-                const bool caught = WritesInto(pid, folder);
-                if (caught)
-                    kill(pid, signal);
-                kill(pid, SIGCONT);
-                if (caught)
-                    return true;
-            }
-            usleep(200);
-        }
+// True while the process Pid has a file open in Folder: a copy being written
+// there (unnamed files show as "#inode (deleted)").
+bool WritesInto(qint64 pid, const QString &folder)
+{
+    const QByteArray fds = QStringLiteral("/proc/%1/fd").arg(pid).toUtf8();
+    DIR *dir = opendir(fds.constData());
+    if (!dir)
         return false;
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    bool found = false;
+    while (const dirent *entry = readdir(dir)) {
+        char target[4096];
+        const ssize_t n = readlinkat(dirfd(dir), entry->d_name, target, sizeof target);
+        if (n > 0 && QByteArray(target, n).startsWith(prefix))
+            found = true;
     }
+    closedir(dir);
+    return found;
+}
 
-    QString StatusOf(const TOutput &run)
-    {
-        return run.Out.isEmpty() ? QString() : run.Out.last();
-    }
-
-    } // namespace
-
-    TEST_F(CopyCommandTest, TermAndHangupEndTheRunAndLeaveTheOldTargets)
-    {
-        constexpr qint64 BigSize = 256 << 20;
-        const QStringList names = {"big0.bin", "big1.bin", "big2.bin"};
-        for (const QString &name : names) {
-            QFile file(Tree.MakeFile("src/" + name));
-            ASSERT_TRUE(file.resize(BigSize)); // reads as zeros, written out in full by the copy
+// Sends Signal to the running process while it writes into Folder: stopped
+// first, so the signal surely comes in the middle of a copy. False when the
+// process ended first.
+bool SignalDuringACopy(QProcess &process, const QString &folder, int signal)
+{
+    const pid_t pid = pid_t(process.processId());
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() == QProcess::Running && timer.elapsed() < 30000) {
+        if (WritesInto(pid, folder)) {
+            kill(pid, SIGSTOP);
+            const bool caught = WritesInto(pid, folder);
+            if (caught)
+                kill(pid, signal);
+            kill(pid, SIGCONT);
+            if (caught)
+                return true;
         }
-        const struct {
-            int Signal;
-            int Exit;
-        } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
-        for (const auto &c : cases) {
-            SCOPED_TRACE(strsignal(c.Signal));
-            for (const QString &name : names)
-                Tree.MakeFile("dst/" + name, "old", T0);
-            QProcess process;
-            PrepareProcess(process);
-            process.start(Program, {Src, Dst, "--overwrite=always"});
-            ASSERT_TRUE(process.waitForStarted());
-            const bool caught = SignalDuringACopy(process, Dst, c.Signal);
-            const TOutput run = Finish(process);
-            ASSERT_TRUE(caught) << "the run ended before a copy was seen";
-            EXPECT_FALSE(run.Crashed);
-            EXPECT_EQ(run.Exit, c.Exit);
-            // Nothing partial and nothing temporary: each target is the old one or a whole copy.
-            EXPECT_EQ(TempTree::Names(Dst), names);
-            int old = 0;
-            for (const QString &name : names) {
-                const QString path = Dst + u'/' + name;
-                if (TempTree::Read(path) == "old")
-                    ++old;
-                else
-                    EXPECT_EQ(QFileInfo(path).size(), BigSize) << name.toStdString();
-            }
-            EXPECT_GE(old, 1);
-        }
+        usleep(200);
     }
+    return false;
+}
 
-    TEST_F(CopyCommandTest, FileSizeLimitFailsThatCopyAndTheRunGoesOn)
-    {
-        constexpr rlim_t Limit = 1 << 20;
-        Tree.MakeFile("src/a.txt", "A");
-        QFile big(Tree.MakeFile("src/big.bin"));
-        ASSERT_TRUE(big.resize(2 * Limit));
-        Tree.MakeFile("src/z.txt", "Z");
+QString StatusOf(const TOutput &run)
+{
+    return run.Out.isEmpty() ? QString() : run.Out.last();
+}
+
+} // namespace
+
+TEST_F(CopyCommandTest, TermAndHangupEndTheRunAndLeaveTheOldTargets)
+{
+    constexpr qint64 BigSize = 256 << 20;
+    const QStringList names = {"big0.bin", "big1.bin", "big2.bin"};
+    for (const QString &name : names) {
+        QFile file(Tree.MakeFile("src/" + name));
+        ASSERT_TRUE(file.resize(BigSize)); // reads as zeros, written out in full by the copy
+    }
+    const struct {
+        int Signal;
+        int Exit;
+    } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(strsignal(c.Signal));
+        for (const QString &name : names)
+            Tree.MakeFile("dst/" + name, "old", T0);
         QProcess process;
         PrepareProcess(process);
-        process.setChildProcessModifier([] {
-            const rlimit limit{Limit, Limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
-        process.start(Program, {Src, Dst});
+        process.start(Program, {Src, Dst, "--overwrite=always"});
         ASSERT_TRUE(process.waitForStarted());
+        const bool caught = SignalDuringACopy(process, Dst, c.Signal);
         const TOutput run = Finish(process);
+        ASSERT_TRUE(caught) << "the run ended before a copy was seen";
         EXPECT_FALSE(run.Crashed);
-        EXPECT_EQ(run.Exit, 1);
-        EXPECT_EQ(run.Out, QStringList({"Copy files:", "  a.txt", "* big.bin - Error (0x0000001B)",
-                                        "*   Source: " + Src + "/big.bin", "  z.txt",
-                                        "Status: 2 copied, 0 skipped"}));
-        EXPECT_EQ(run.Err, "Error copying file: big.bin\nError writing to \"" + Dst +
-                               "/big.bin\"\nFile too large (0x0000001B)\n");
-        EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "z.txt"}));
+        EXPECT_EQ(run.Exit, c.Exit);
+        // Nothing partial and nothing temporary: each target is the old one or a whole copy.
+        EXPECT_EQ(TempTree::Names(Dst), names);
+        int old = 0;
+        for (const QString &name : names) {
+            const QString path = Dst + u'/' + name;
+            if (TempTree::Read(path) == "old")
+                ++old;
+            else
+                EXPECT_EQ(QFileInfo(path).size(), BigSize) << name.toStdString();
+        }
+        EXPECT_GE(old, 1);
     }
+}
 
-    TEST_F(CopyCommandTest, TwoRunsAtOnceWithNeverLoseNothing)
-    {
-        constexpr int Files = 300;
-        const auto content = [](char from, int i) {
-            return QByteArray(16384 + i, from) + QByteArray::number(i);
-        };
-        for (int i = 0; i < Files; ++i) {
-            const QString name = QStringLiteral("f%1.dat").arg(i, 3, 10, QChar(u'0'));
-            Tree.MakeFile("src/" + name, content('A', i), T0);
-            Tree.MakeFile("other/" + name, content('B', i), T0);
-        }
-        QProcess first, second;
-        PrepareProcess(first);
-        PrepareProcess(second);
-        first.start(Program, {Src, Dst});
-        second.start(Program, {Tree.Path("other"), Dst});
-        ASSERT_TRUE(first.waitForStarted() && second.waitForStarted());
-        const TOutput runs[] = {Finish(first), Finish(second)};
+TEST_F(CopyCommandTest, FileSizeLimitFailsThatCopyAndTheRunGoesOn)
+{
+    constexpr rlim_t Limit = 1 << 20;
+    Tree.MakeFile("src/a.txt", "A");
+    QFile big(Tree.MakeFile("src/big.bin"));
+    ASSERT_TRUE(big.resize(2 * Limit));
+    Tree.MakeFile("src/z.txt", "Z");
+    QProcess process;
+    PrepareProcess(process);
+    process.setChildProcessModifier([] {
+        const rlimit limit{Limit, Limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(Program, {Src, Dst});
+    ASSERT_TRUE(process.waitForStarted());
+    const TOutput run = Finish(process);
+    EXPECT_FALSE(run.Crashed);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, QStringList({"Copy files:", "  a.txt", "* big.bin - Error (0x0000001B)",
+                                    "*   Source: " + Src + "/big.bin", "  z.txt",
+                                    "Status: 2 copied, 0 skipped"}));
+    EXPECT_EQ(run.Err, "Error copying file: big.bin\nError writing to \"" + Dst +
+                           "/big.bin\"\nFile too large (0x0000001B)\n");
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "z.txt"}));
+}
 
-        // Each name was taken by exactly one of the two runs, and holds its whole copy.
-        const QRegularExpression status("^Status: (\\d+) copied, (\\d+) skipped$");
-        int copied = 0, skipped = 0;
-        for (const TOutput &run : runs) {
-            EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
-            const QRegularExpressionMatch match = status.match(StatusOf(run));
-            ASSERT_TRUE(match.hasMatch()) << StatusOf(run).toStdString();
-            copied += match.captured(1).toInt();
-            skipped += match.captured(2).toInt();
-        }
-        EXPECT_EQ(copied, Files);
-        EXPECT_EQ(skipped, Files);
-        const QStringList names = TempTree::Names(Dst);
-        ASSERT_EQ(names.size(), Files);
-        for (int i = 0; i < Files; ++i) {
-            const QByteArray copy = TempTree::Read(Dst + u'/' + names[i]);
-            EXPECT_TRUE(copy == content('A', i) || copy == content('B', i))
-                << names[i].toStdString();
-        }
+TEST_F(CopyCommandTest, TwoRunsAtOnceWithNeverLoseNothing)
+{
+    constexpr int Files = 300;
+    const auto content = [](char from, int i) {
+        return QByteArray(16384 + i, from) + QByteArray::number(i);
+    };
+    for (int i = 0; i < Files; ++i) {
+        const QString name = QStringLiteral("f%1.dat").arg(i, 3, 10, QChar(u'0'));
+        Tree.MakeFile("src/" + name, content('A', i), T0);
+        Tree.MakeFile("other/" + name, content('B', i), T0);
     }
+    QProcess first, second;
+    PrepareProcess(first);
+    PrepareProcess(second);
+    first.start(Program, {Src, Dst});
+    second.start(Program, {Tree.Path("other"), Dst});
+    ASSERT_TRUE(first.waitForStarted() && second.waitForStarted());
+    const TOutput runs[] = {Finish(first), Finish(second)};
 
-    TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
-    {
-        // Without /proc the copy cannot link unnamed files into place and writes
-        // under a temporary name instead, as on file systems without them.
-        const QStringList withoutProc = {"unshare", "-m", "sh", "-c",
-                                         "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
-        QProcess probe;
-        probe.start(withoutProc.first(), withoutProc.mid(1) + QStringList{Program, "--version"});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
-            probe.exitCode() != 0)
-            GTEST_SKIP() << "tessary-copy cannot run without /proc here (that needs root and mount "
-                            "namespaces; instrumented builds need /proc themselves)";
-
-        constexpr qint64 BigSize = 256 << 20;
-        QFile source(Tree.MakeFile("src/big.bin"));
-        ASSERT_TRUE(source.resize(BigSize));
-        const auto start = [&](QProcess &process, const QStringList &args) {
-            PrepareProcess(process);
-            process.start(withoutProc.first(), withoutProc.mid(1) + QStringList{Program} + args);
-            ASSERT_TRUE(process.waitForStarted());
-        };
-        const auto tempFiles = [&] {
-            QStringList names = TempTree::Names(Dst);
-            names.removeIf([](const QString &name) { return !IsCopyTempName(name); });
-            return names;
-        };
-
-        // Stopped in the middle of the copy: its temporary file is held, so a
-        // run that clears leftovers leaves it alone; the copy then goes on.
-        QProcess first;
-        start(first, {Src, Dst});
-        const pid_t pid = pid_t(first.processId());
-        QElapsedTimer timer;
-        timer.start();
-        bool stopped = false;
-        while (!stopped && first.state() == QProcess::Running && timer.elapsed() < 30000) {
-            if (WritesInto(pid, Dst)) {
-                kill(pid, SIGSTOP);
-                stopped = WritesInto(pid, Dst);
-                if (!stopped)
-                    kill(pid, SIGCONT);
-            }
-            usleep(200);
-        }
-        ASSERT_TRUE(stopped) << "the run ended before a copy was seen";
-        EXPECT_EQ(tempFiles().size(), 1);
-        EXPECT_TRUE(RemoveLeftoverTempFiles(Dst).isEmpty());
-        EXPECT_EQ(tempFiles().size(), 1);
-        kill(pid, SIGCONT);
-        const TOutput done = Finish(first);
-        EXPECT_EQ(done.Exit, 0) << done.Err.toStdString();
-        EXPECT_EQ(TempTree::Names(Dst), QStringList({"big.bin"}));
-        EXPECT_EQ(QFileInfo(Dst + "/big.bin").size(), BigSize);
-
-        // Ended in the middle of the next copy: the temporary file goes too.
-        Tree.MakeFile("dst/big.bin", "old", T0);
-        QProcess second;
-        start(second, {Src, Dst, "--overwrite=always"});
-        ASSERT_TRUE(SignalDuringACopy(second, Dst, SIGTERM))
-            << "the run ended before a copy was seen";
-        const TOutput ended = Finish(second);
-        EXPECT_FALSE(ended.Crashed);
-        EXPECT_EQ(ended.Exit, 143);
-        EXPECT_EQ(TempTree::Names(Dst), QStringList({"big.bin"}));
-        EXPECT_EQ(TempTree::Read(Dst + "/big.bin"), "old");
+    // Each name was taken by exactly one of the two runs, and holds its whole copy.
+    const QRegularExpression status("^Status: (\\d+) copied, (\\d+) skipped$");
+    int copied = 0, skipped = 0;
+    for (const TOutput &run : runs) {
+        EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+        const QRegularExpressionMatch match = status.match(StatusOf(run));
+        ASSERT_TRUE(match.hasMatch()) << StatusOf(run).toStdString();
+        copied += match.captured(1).toInt();
+        skipped += match.captured(2).toInt();
     }
+    EXPECT_EQ(copied, Files);
+    EXPECT_EQ(skipped, Files);
+    const QStringList names = TempTree::Names(Dst);
+    ASSERT_EQ(names.size(), Files);
+    for (int i = 0; i < Files; ++i) {
+        const QByteArray copy = TempTree::Read(Dst + u'/' + names[i]);
+        EXPECT_TRUE(copy == content('A', i) || copy == content('B', i)) << names[i].toStdString();
+    }
+}
+
+TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
+{
+    // Without /proc the copy cannot link unnamed files into place and writes
+    // under a temporary name instead, as on file systems without them.
+    const QStringList withoutProc = {"unshare", "-m", "sh", "-c",
+                                     "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
+    QProcess probe;
+    probe.start(withoutProc.first(), withoutProc.mid(1) + QStringList{Program, "--version"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        GTEST_SKIP() << "tessary-copy cannot run without /proc here (that needs root and mount "
+                        "namespaces; instrumented builds need /proc themselves)";
+
+    constexpr qint64 BigSize = 256 << 20;
+    QFile source(Tree.MakeFile("src/big.bin"));
+    ASSERT_TRUE(source.resize(BigSize));
+    const auto start = [&](QProcess &process, const QStringList &args) {
+        PrepareProcess(process);
+        process.start(withoutProc.first(), withoutProc.mid(1) + QStringList{Program} + args);
+        ASSERT_TRUE(process.waitForStarted());
+    };
+    const auto tempFiles = [&] {
+        QStringList names = TempTree::Names(Dst);
+        names.removeIf([](const QString &name) { return !IsCopyTempName(name); });
+        return names;
+    };
+
+    // Stopped in the middle of the copy: its temporary file is held, so a
+    // run that clears leftovers leaves it alone; the copy then goes on.
+    QProcess first;
+    start(first, {Src, Dst});
+    const pid_t pid = pid_t(first.processId());
+    QElapsedTimer timer;
+    timer.start();
+    bool stopped = false;
+    while (!stopped && first.state() == QProcess::Running && timer.elapsed() < 30000) {
+        if (WritesInto(pid, Dst)) {
+            kill(pid, SIGSTOP);
+            stopped = WritesInto(pid, Dst);
+            if (!stopped)
+                kill(pid, SIGCONT);
+        }
+        usleep(200);
+    }
+    ASSERT_TRUE(stopped) << "the run ended before a copy was seen";
+    EXPECT_EQ(tempFiles().size(), 1);
+    EXPECT_TRUE(RemoveLeftoverTempFiles(Dst).isEmpty());
+    EXPECT_EQ(tempFiles().size(), 1);
+    kill(pid, SIGCONT);
+    const TOutput done = Finish(first);
+    EXPECT_EQ(done.Exit, 0) << done.Err.toStdString();
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"big.bin"}));
+    EXPECT_EQ(QFileInfo(Dst + "/big.bin").size(), BigSize);
+
+    // Ended in the middle of the next copy: the temporary file goes too.
+    Tree.MakeFile("dst/big.bin", "old", T0);
+    QProcess second;
+    start(second, {Src, Dst, "--overwrite=always"});
+    ASSERT_TRUE(SignalDuringACopy(second, Dst, SIGTERM)) << "the run ended before a copy was seen";
+    const TOutput ended = Finish(second);
+    EXPECT_FALSE(ended.Crashed);
+    EXPECT_EQ(ended.Exit, 143);
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"big.bin"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/big.bin"), "old");
+}
