@@ -41,6 +41,7 @@ constexpr int DesignHeight = 406;
 constexpr int DesignRightWidth = 390;
 constexpr int RootButtonWidth = 94;
 constexpr int RootButtonHeight = 71;
+constexpr int RootIconSize = 32;
 // How long a network file system may take to say whether a folder exists.
 constexpr int ProbeMs = 300;
 // Widths of the file list's columns in "X" widths of the dialog's font: the
@@ -48,6 +49,7 @@ constexpr int ProbeMs = 300;
 constexpr int ColumnsAfterName[] = {12, 15, 17};
 constexpr int WidthBesideName = 48;
 constexpr int MinNameColumn = 10;
+constexpr int NameColumnAtStart = 20;
 
 QToolButton *MakeRootButton(QWidget *parent, const char *name, const char *caption,
                             QStyle::StandardPixmap icon)
@@ -55,8 +57,11 @@ QToolButton *MakeRootButton(QWidget *parent, const char *name, const char *capti
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(32, 32));
+    // The style's pictures come in different sizes; all four are shown alike.
+    const QSize size(RootIconSize, RootIconSize);
+    const QPixmap picture = parent->style()->standardIcon(icon).pixmap(size);
+    button->setIcon(QIcon(picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    button->setIconSize(size);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setCheckable(true);
     button->setAutoRaise(true);
@@ -112,6 +117,9 @@ TShellDirDialog::TShellDirDialog(QWidget *parent)
     setSizeGripEnabled(true);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setChildrenCollapsible(false);
+    // A wider window widens the file list; the tree keeps its width.
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
     PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
     PanelRight->setObjectName(QStringLiteral("PanelRight"));
     ShellTreeView->setObjectName(QStringLiteral("ShellTreeView"));
@@ -134,7 +142,11 @@ TShellDirDialog::TShellDirDialog(QWidget *parent)
     TranslateComponent(this, gnugettext::DialogsDomain);
     ScaleGlyphs(this, DesignDpi, WindowDpi(this));
     const int dpi = WindowDpi(this);
-    FRightWidth = MulDiv(DesignRightWidth, dpi, DesignDpi);
+    // Wide enough for the three fixed columns and a name column of some size.
+    const int x = fontMetrics().horizontalAdvance(u'X');
+    FRightWidth = std::max(MulDiv(DesignRightWidth, dpi, DesignDpi),
+                           (WidthBesideName + NameColumnAtStart) * x +
+                               style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 9);
     FLeftWidth =
         std::max(MulDiv(DesignWidth, dpi, DesignDpi) - FRightWidth, PanelLeft->sizeHint().width());
     resize(FLeftWidth + Splitter->handleWidth() + FRightWidth,
@@ -220,6 +232,7 @@ void TShellDirDialog::CreateBottomPanel()
 void TShellDirDialog::CreateFileList()
 {
     FListModel = new QFileSystemModel(this);
+    FListModel->setIconProvider(PlainIconProvider());
     FListModel->setReadOnly(false); // names may be edited in place
     FListModel->setFilter(QDir::Files);
     ShellListView = new QTreeView(PanelRight);
@@ -334,7 +347,8 @@ void TShellDirDialog::ShowDirectory(const QString &folder)
     SetRoot(root, rootFolder);
     // The model reads the folders on the way in the background; the tree
     // scrolls to the selection and expands it once they are in.
-    ShellTreeView->SetPath(dir);
+    if (ShellTreeView->SetPath(dir))
+        ShellTreeView->ExpandSelected();
 }
 
 void TShellDirDialog::ShowFileView(bool show)

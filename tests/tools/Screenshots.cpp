@@ -3,9 +3,9 @@
 //   tessary-screenshots OUTPUT_FOLDER
 // Each modal window is photographed once it is shown and then closed again.
 
+#include "dialogs/InpText.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectDlg.h"
-#include "dialogs/InpText.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "fileops/SafeFormat.h"
 #include "fileops/SystemErrors.h"
@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+
+bool ShootShellDirDialog(const QString &folder, const QString &language);
 
 namespace
 {
@@ -120,6 +122,8 @@ int main(int argc, char *argv[])
         gnugettext::UseLanguage(gLanguage);
         ShootMessages();
         ShootInputs();
+        if (!ShootShellDirDialog(gFolder, gLanguage))
+            return 1;
     }
     printf("%d pictures in %s\n", gSaved, qPrintable(gFolder));
     return gSaved == 14 ? 0 : 1;
