@@ -347,8 +347,7 @@ void TShellDirDialog::ShowDirectory(const QString &folder)
     SetRoot(root, rootFolder);
     // The model reads the folders on the way in the background; the tree
     // scrolls to the selection and expands it once they are in.
-    if (ShellTreeView->SetPath(dir))
-        ShellTreeView->ExpandSelected();
+    ShellTreeView->ShowPath(dir);
 }
 
 void TShellDirDialog::ShowFileView(bool show)

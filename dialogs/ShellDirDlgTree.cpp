@@ -128,6 +128,7 @@ void TShellTreeView::SetRootFolder(const QString &folder)
 {
     FRootFolder = CleanFolder(folder);
     FPendingPath.clear();
+    FSelectPending = false;
     FModel->setRootPath(FRootFolder);
     const QModelIndex top = FModel->index(FRootFolder);
     FFilter->SetTop(top);
@@ -138,14 +139,36 @@ void TShellTreeView::SetRootFolder(const QString &folder)
 bool TShellTreeView::SetPath(const QString &path)
 {
     const QString clean = CleanFolder(path);
-    if (clean.isEmpty() || !IsBelowOrSame(clean, FRootFolder))
+    if (clean.isEmpty() || !IsBelowOrSame(clean, FRootFolder) || !FModel->index(clean).isValid())
         return false;
-    const QModelIndex index = ViewIndex(clean);
-    if (!index.isValid())
+    FPendingPath = clean;
+    FExpandPending = false;
+    SelectPending();
+    return true;
+}
+
+bool TShellTreeView::ShowPath(const QString &path)
+{
+    if (!SetPath(path))
         return false;
+    FExpandPending = true;
+    if (!FSelectPending)
+        ExpandSelected();
+    return true;
+}
+
+// A node the model has just made for a path reaches the tree only when the
+// model announces it; until then the tree's row may stand for a neighbour.
+bool TShellTreeView::SelectPending()
+{
+    const QModelIndex index = ViewIndex(FPendingPath);
+    FSelectPending = !index.isValid() || PathOf(index) != FPendingPath;
+    if (FSelectPending) {
+        FReveal.start();
+        return false;
+    }
     setCurrentIndex(index);
     scrollTo(index);
-    FPendingPath = clean;
     return true;
 }
 
@@ -195,6 +218,11 @@ void TShellTreeView::RevealPending()
 {
     if (FPendingPath.isEmpty())
         return;
+    if (FSelectPending) {
+        if (SelectPending() && FExpandPending)
+            ExpandSelected();
+        return;
+    }
     if (ViewIndex(FPendingPath) == currentIndex())
         scrollTo(currentIndex(), PositionAtCenter);
     else

@@ -42,9 +42,12 @@ public:
     QString RootFolder() const { return FRootFolder; }
 
     // Selects Path, expanding the tree down to it; false when Path is no
-    // folder below the root. Until the user moves on, the selection is
-    // scrolled into view again whenever the model has read a folder on the way.
+    // folder below the root. A folder the model has not taken in yet is
+    // selected once it has. Until the user moves on, the selection is
+    // scrolled into view again whenever the model has read more folders.
     bool SetPath(const QString &path);
+    // The same, and the folder is expanded by one level once selected.
+    bool ShowPath(const QString &path);
     // Expands the selected node by one level (read in the background).
     void ExpandSelected();
     // The folder of the selected node; empty without one.
@@ -73,10 +76,13 @@ private:
     QString PathOf(const QModelIndex &viewIndex) const;
     void DirectoryLoaded(const QString &folder);
     void RevealPending();
+    bool SelectPending();
 
     QFileSystemModel *FModel;
     TRootFilter *FFilter;
     QString FRootFolder;
-    QString FPendingPath; // selected by SetPath, waiting for its folders to be read
-    QTimer FReveal;       // scrolls to the pending path once the model has settled
+    QString FPendingPath;        // selected by SetPath, waiting for its folders to be read
+    bool FSelectPending = false; // the pending path is not selected yet
+    bool FExpandPending = false; // and is to be expanded then
+    QTimer FReveal;              // scrolls to the pending path once the model has settled
 };

@@ -62,6 +62,12 @@ void Trigger(QWidget *d, const char *action)
 void Select(QWidget *d, const QString &path)
 {
     EXPECT_TRUE(TreeOf(d)->SetPath(path)) << path.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TreeOf(d)->Path() == path; }, 2000));
+}
+// Whether the path field comes to show Text (the model reads in the background).
+bool FieldShows(QWidget *d, const QString &text)
+{
+    return QTest::qWaitFor([&] { return Field(d)->currentText() == text; }, 2000);
 }
 // Presses the button of a select dialog that bears Caption.
 void PressCaption(QWidget *dialog, const QString &caption)
@@ -147,11 +153,11 @@ TEST_F(ShellDirDialogTest, MissingStartGoesToDocumentsAndAnEmptyOneToTheHomeFold
     Run(
         dir,
         [&](TShellDirDialog *d) {
-            EXPECT_EQ(Field(d)->currentText(), home);
+            EXPECT_TRUE(FieldShows(d, home));
             EXPECT_TRUE(Tool(d, "spbHome")->isVisible());
             Select(d, Documents);
             Click(Tool(d, "spbHome"));
-            EXPECT_EQ(Field(d)->currentText(), home);
+            EXPECT_TRUE(FieldShows(d, home));
             Press(d, "btbCancel");
         },
         home);
@@ -226,6 +232,7 @@ TEST_F(ShellDirDialogTest, NewFolderCreatesEveryMissingLevelAndReportsAFailure)
         })
         .On<TShellDirDialog>([&](TShellDirDialog *d) {
             EXPECT_TRUE(QFileInfo(base + "/x/y z").isDir());
+            EXPECT_TRUE(FieldShows(d, base + "/x/y z"));
             EXPECT_EQ(TreeOf(d)->Path(), base + "/x/y z");
             EXPECT_TRUE(Tool(d, "spbComputer")->isChecked());
             Select(d, base);
