@@ -223,10 +223,11 @@ void TShellTreeView::RevealPending()
             ExpandSelected();
         return;
     }
-    if (ViewIndex(FPendingPath) == currentIndex())
-        scrollTo(currentIndex(), PositionAtCenter);
-    else
-        FPendingPath.clear();
+    // A sort of the model's rows can leave the current row on a neighbour;
+    // the path, not the row, is what was chosen.
+    if (PathOf(currentIndex()) != FPendingPath && !SelectPending())
+        return;
+    scrollTo(currentIndex(), PositionAtCenter);
 }
 
 void TShellTreeView::mousePressEvent(QMouseEvent *event)
