@@ -538,14 +538,17 @@ TEST_F(ShellDirDialogTest, AMountThatNeverAnswersDoesNotBlockTheWindow)
         EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_EQ(Field(d)->currentText(), Documents);
         clock.restart();
-        Retype(Field(d)->lineEdit(), Tree.Path("dead/x"));
+        Retype(Field(d)->lineEdit(), Tree.Path("dead/some/folder"));
         EXPECT_FALSE(OkEnabled(d));
+        const qint64 typingMs = clock.elapsed();
+        EXPECT_LT(typingMs, 1000) << "typing waits for the mount at every key";
+        clock.restart();
         Select(d, Tree.Path());
         Key(d, Qt::Key_F5);
         const qint64 stall = LongestStall([&] { return clock.elapsed() > 1500; }, 3000);
-        printf("[ measured ] typing into the dead mount and reading its parent: longest stall "
-               "%lld ms\n",
-               stall);
+        printf("[ measured ] typing a path into the dead mount took %lld ms; reading its parent: "
+               "longest stall %lld ms\n",
+               typingMs, stall);
         EXPECT_LT(stall, 1000);
         Press(d, "btbCancel");
     });
