@@ -31,6 +31,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -81,6 +82,23 @@ QToolButton *MakeSmallButton(QWidget *parent, const char *name, const char *capt
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return button;
 }
+
+// The file list's model with column titles in the dialogs' own language.
+class TShellListModel : public QFileSystemModel
+{
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char *const titles[] = {D_("Name"), D_("Size"), D_("Type"),
+                                             D_("Date Modified")};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= int(std::size(titles)))
+            return QFileSystemModel::headerData(section, orientation, role);
+        return gnugettext::dgettext(gnugettext::DialogsDomain, titles[section]);
+    }
+};
 
 QString ExistingOrHome(const QString &folder)
 {
@@ -231,7 +249,7 @@ void TShellDirDialog::CreateBottomPanel()
 
 void TShellDirDialog::CreateFileList()
 {
-    FListModel = new QFileSystemModel(this);
+    FListModel = new TShellListModel(this);
     FListModel->setIconProvider(PlainIconProvider());
     FListModel->setReadOnly(false); // names may be edited in place
     FListModel->setFilter(QDir::Files);
