@@ -120,6 +120,8 @@ TEST_F(ShellDirDialogTest, ChoosingAFolderReturnsItWithADelimiterAndCancelKeepsD
         EXPECT_FALSE(Tool(d, "spbHome")->isVisible());
         EXPECT_TRUE(OkEnabled(d));
         EXPECT_EQ(d->focusWidget(), TreeOf(d));
+        Field(d)->showPopup(); // no history yet: no list
+        EXPECT_FALSE(Field(d)->view()->isVisible());
         // Once the folders on the way are read, the selection is in view.
         TShellTreeView *tree = TreeOf(d);
         EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -328,6 +330,49 @@ TEST_F(ShellDirDialogTest, AFolderLinkShowsItsTargetAndDeletingItKeepsTheTarget)
     Dialog.Execute("Links", false, false, false, {}, dir);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(TempTree::Read(target), QByteArray("keep"));
+}
+
+TEST_F(ShellDirDialogTest, ALinkMovedToTheTrashGoesAloneAndItsTargetStays)
+{
+    const QString target = Tree.MakeFile("real/keep.txt", "keep");
+    const QString link = Tree.MakeLink("tree/link", Tree.Path("real"));
+    QString dir = link;
+    ModalScript script;
+    script.On<TShellDirDialog>([&](TShellDirDialog *d) { Trigger(d, "miDeleteFolder"); })
+        .On<TSelectDialog>([](TSelectDialog *ask) { PressCaption(ask, "To recycle bin"); })
+        .OnMessage([](QDialog *box) { Key(box, Qt::Key_Return); })
+        .On<TShellDirDialog>([](TShellDirDialog *d) { Press(d, "btbCancel"); });
+    Dialog.Execute("Links", false, false, false, {}, dir);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(Tree.Path("data/Trash/files/link")).isSymLink());
+    EXPECT_EQ(TempTree::Read(target), QByteArray("keep"));
+}
+
+TEST_F(ShellDirDialogTest, TheContextMenuSelectsTheFolderUnderTheMouse)
+{
+    const QString a = Tree.MakeFolder("a");
+    const QString b = Tree.MakeFolder("a/b");
+    QString dir = a;
+    Run(dir, [&](TShellDirDialog *d) {
+        TShellTreeView *tree = TreeOf(d);
+        QModelIndex child;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            child = tree->model()->index(0, 0, tree->currentIndex());
+            return tree->visualRect(child).isValid();
+        }));
+        emit tree->customContextMenuRequested(tree->visualRect(child).center());
+        auto *menu = Control<QMenu>(d, "PopupMenu");
+        EXPECT_TRUE(menu->isVisible());
+        QStringList captions;
+        for (const QAction *action : menu->actions())
+            captions.append(action->text());
+        EXPECT_EQ(captions,
+                  QStringList({"C&reate folder", "&Delete folder", "", "&Update", "&Cancel"}));
+        EXPECT_EQ(tree->Path(), b);
+        EXPECT_EQ(Field(d)->currentText(), b);
+        menu->close();
+        Press(d, "btbCancel");
+    });
 }
 
 TEST_F(ShellDirDialogTest, UpGoesToTheParentAndAboveTheTopToTheComputer)
