@@ -174,7 +174,7 @@ bool TShellTreeView::SelectPending()
 
 QString TShellTreeView::Path() const
 {
-    return PathOf(currentIndex());
+    return FSelectPending ? FPendingPath : PathOf(currentIndex());
 }
 
 bool TShellTreeView::SelectedIsTop() const

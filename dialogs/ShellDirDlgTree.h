@@ -50,7 +50,8 @@ public:
     bool ShowPath(const QString &path);
     // Expands the selected node by one level (read in the background).
     void ExpandSelected();
-    // The folder of the selected node; empty without one.
+    // The folder of the selected node (or of the one about to be selected);
+    // empty without one.
     QString Path() const;
 
     bool HasSelection() const { return currentIndex().isValid(); }
