@@ -495,7 +495,15 @@ TEST_F(ShellDirDialogTest, GermanTextsComeFromTheCatalog)
     EXPECT_EQ(Tool(&dialog, "spbUp")->toolTip(), QString("Eine Ebene höher"));
 }
 
-// The longest stop of the event loop while Wait is not yet true.
+// How long the window may stop once: a moment, longer in the slow
+// unoptimised build with sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 StallLimitMs = 5000;
+#else
+constexpr qint64 StallLimitMs = 2000;
+#endif
+
+// The longest stop of the event loop while Done is not yet true.
 qint64 LongestStall(const std::function<bool()> &done, int limitMs)
 {
     QElapsedTimer clock;
@@ -535,7 +543,7 @@ TEST_F(ShellDirDialogTest, AFolderOf100000EntriesLoadsWithoutBlockingTheWindow)
         printf("[ measured ] showing files took %lld ms, longest stall %lld ms, all in %lld ms\n",
                clickMs, stall, clock.elapsed());
         EXPECT_LT(clickMs, 1000);
-        EXPECT_LT(stall, 2000);
+        EXPECT_LT(stall, StallLimitMs);
         Press(d, "btbCancel");
     });
 }
