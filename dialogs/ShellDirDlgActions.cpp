@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -178,7 +179,8 @@ bool TShellDirDialog::eventFilter(QObject *watched, QEvent *event)
     }
     // Enter closes with OK from every control, except while a file is renamed.
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const bool renaming = ShellListView->viewport()->isAncestorOf(static_cast<QWidget *>(watched));
+    // The key comes up from the focused control: a file name edited in place.
+    const bool renaming = ShellListView->viewport()->isAncestorOf(QApplication::focusWidget());
     if (enter && !renaming) {
         done(mrOk);
         return true;

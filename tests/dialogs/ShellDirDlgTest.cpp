@@ -438,6 +438,19 @@ TEST_F(ShellDirDialogTest, ShowFilesListsTheFilesBesideTheTreeInXWideColumns)
         EXPECT_GE(nameWidth, 20 * x);
         d->resize(d->width() + 20 * x, d->height());
         EXPECT_GE(list->header()->sectionSize(0), nameWidth + 18 * x);
+        // A name edited in place renames the file; Enter ends the edit, not the dialog.
+        list->setFocus();
+        const QModelIndex first = list->model()->index(0, 0, root);
+        const QString before = first.data().toString();
+        list->setCurrentIndex(first);
+        QTest::keyClick(list, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, list);
+        QTest::keyClicks(editor, "renamed.txt");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(a + "/renamed.txt"); }));
+        EXPECT_FALSE(QFileInfo::exists(a + "/" + before)) << before.toStdString();
+        EXPECT_TRUE(d->isVisible());
         Click(Control<QCheckBox>(d, "cbxFiles"));
         EXPECT_FALSE(right->isVisible());
         Press(d, "btbCancel");
