@@ -3,9 +3,9 @@
 //   tessary-screenshots OUTPUT_FOLDER
 // Each modal window is photographed once it is shown and then closed again.
 
-#include "dialogs/InpText.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectDlg.h"
+#include "dialogs/InpText.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "fileops/SafeFormat.h"
 #include "fileops/SystemErrors.h"
