@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <functional>
 
+bool ShootShellDirDialog(const QString &folder, const QString &language);
+
 namespace
 {
 
@@ -248,7 +250,10 @@ int main(int argc, char *argv[])
         ShootInputs();
         ShootTimeSlots();
         ShootRangeError();
+        if (!ShootShellDirDialog(gFolder, gLanguage))
+            return 1;
+        gSaved += 2;
     }
     printf("%d pictures in %s\n", gSaved, qPrintable(gFolder));
-    return gSaved == 30 ? 0 : 1;
+    return gSaved == 34 ? 0 : 1;
 }
