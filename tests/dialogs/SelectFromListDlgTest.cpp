@@ -40,7 +40,7 @@ TEST(SelectFromListDialogTest, ShowsTheCallersTextsAndPreselectsTheAnswerIgnorin
     call.List = {"*.doc", "*.txt", "*.pas"};
     call.Text = "*.TXT";
     ModalScript script;
-    script.OnList([&](TSelectFromListDialog *d) {
+    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
         EXPECT_EQ(d->windowTitle(), QString("Filters"));
         EXPECT_EQ(d->pos(), QPoint(100, 40));
         EXPECT_EQ(Control<QLabel>(d, "lbDesc")->text(), QString("File filter:"));
@@ -120,7 +120,7 @@ TEST_P(ListLayoutTest, StacksTheVisiblePartsAndSizesTheWindow)
     call.Default = c.Default;
     call.List = {"a"};
     ModalScript script;
-    script.OnList([&](TSelectFromListDialog *d) {
+    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
         EXPECT_EQ(d->height(), c.ClientHeight);
         EXPECT_EQ(d->width(), 336);
         auto *edit = Control<QGroupBox>(d, "gbxEdit");
@@ -190,7 +190,7 @@ TEST_P(ListCloseTest, ConvertsAndHandsBackOnlyWhenNotCancelled)
     call.List = {"*.TXT", "*.Doc"};
     call.Text = "*.DOC";
     ModalScript script;
-    script.OnList([&](TSelectFromListDialog *d) {
+    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
         Press(d, "UpBtn");
         EXPECT_EQ(Entries(d), QStringList({"*.Doc", "*.TXT"}));
         c.Close(d);
@@ -232,7 +232,7 @@ TEST(SelectFromListDialogTest, SelectIsFalseOnlyForCancel)
     QString text;
     for (const char *button : {"OKBtn", "btnPrompt", "CancelBtn"}) {
         ModalScript script;
-        script.OnList([&](TSelectFromListDialog *d) { Press(d, button); });
+        script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) { Press(d, button); });
         EXPECT_EQ(dialog.Select({-1, -1}, "", "", "", soPrompt, 1, tcNone, "", list, text, true),
                   std::string(button) != "CancelBtn")
             << button;
@@ -245,7 +245,7 @@ TEST(SelectFromListDialogTest, HiddenCancelButton)
     ListCall call;
     call.ShowCancel = false;
     ModalScript script;
-    script.OnList([](TSelectFromListDialog *d) {
+    script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) {
         EXPECT_FALSE(Control(d, "CancelBtn")->isVisible());
         Press(d, "OKBtn");
     });
@@ -275,7 +275,7 @@ TEST_P(ListAnswerTest, AnswerIsTheCurrentEntryOrTheSelectedOnes)
     call.List = {"a", "b", "c"};
     call.Text = c.Start;
     ModalScript script;
-    script.OnList([&](TSelectFromListDialog *d) {
+    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
         c.Pick(d);
         Press(d, "OKBtn");
     });

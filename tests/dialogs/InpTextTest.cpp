@@ -3,7 +3,7 @@
 
 #include "dialogs/InpText.h"
 
-#include "ModalScript.h"
+#include "InpTextField.h"
 #include "QtPrinters.h"
 #include "platform/Translation.h"
 
@@ -25,7 +25,7 @@ QRect GeometryOf(QWidget *dialog, const char *name)
 TEST(InputTextDialogTest, ShowsTitleDescriptionAndTextWithTheFieldFocusedAtThePoint)
 {
     ModalScript script;
-    script.OnInput([](TInputTextDialog *d) {
+    script.On<TInputTextDialog>([](TInputTextDialog *d) {
         EXPECT_EQ(d->windowTitle(), QString("Add item"));
         EXPECT_EQ(Control<QLabel>(d, "Descriptor")->text(), QString("File filter:"));
         EXPECT_EQ(Control<QComboBox>(d, "TextFeld")->currentText(), QString("*.txt"));
@@ -63,7 +63,7 @@ class InputTextCloseTest : public testing::TestWithParam<CloseCase>
 TEST_P(InputTextCloseTest, OnlyOKHandsBackTheFieldsText)
 {
     ModalScript script;
-    script.OnInput([](TInputTextDialog *d) {
+    script.On<TInputTextDialog>([](TInputTextDialog *d) {
         Type(d, "typed");
         GetParam().Close(d);
     });
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InputTextDialogTest, EmptiedFieldConfirmedGivesAnEmptyText)
 {
     ModalScript script;
-    script.OnInput([](TInputTextDialog *d) {
+    script.On<TInputTextDialog>([](TInputTextDialog *d) {
         Type(d, "");
         Key(d, Qt::Key_Return);
     });
@@ -105,7 +105,7 @@ TEST(InputTextDialogTest, LongTextWidensTheDialogShortTextKeepsTheDesignWidth)
             Control<QComboBox>(&dialog, "TextFeld")->fontMetrics().horizontalAdvance(start);
         const int expected = std::max(311, textWidth + 20);
         ModalScript script;
-        script.OnInput([&](TInputTextDialog *d) {
+        script.On<TInputTextDialog>([&](TInputTextDialog *d) {
             EXPECT_EQ(d->width(), expected);
             EXPECT_EQ(GeometryOf(d, "TextFeld").width(), expected - 20);
             EXPECT_EQ(GeometryOf(d, "OKBtn").left(), expected - 176);
@@ -122,7 +122,7 @@ TEST(InputTextDialogTest, LongTextWidensTheDialogShortTextKeepsTheDesignWidth)
 TEST(InputTextDialogTest, EmptyTitleKeepsTheOwnCaption)
 {
     ModalScript script;
-    script.OnInput([](TInputTextDialog *d) {
+    script.On<TInputTextDialog>([](TInputTextDialog *d) {
         EXPECT_EQ(d->windowTitle(), QString("Edit text"));
         Press(d, "OKBtn");
     });
@@ -133,7 +133,7 @@ TEST(InputTextDialogTest, EmptyTitleKeepsTheOwnCaption)
 TEST(InputTextDialogTest, ReleasesItsDialogAfterTheCall)
 {
     ModalScript script;
-    script.OnInput([](TInputTextDialog *d) { Press(d, "CancelBtn"); });
+    script.On<TInputTextDialog>([](TInputTextDialog *d) { Press(d, "CancelBtn"); });
     QString text;
     InputText({-1, -1}, "", "", text);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -146,7 +146,7 @@ TEST(InputTextDialogTest, GermanCaptionsComeFromTheBuiltInCatalog)
     const QString saved = gnugettext::CurrentLanguage();
     gnugettext::UseLanguage("de");
     ModalScript script;
-    script.OnInput([](TInputTextDialog *d) {
+    script.On<TInputTextDialog>([](TInputTextDialog *d) {
         EXPECT_EQ(d->windowTitle(), QString("Text bearbeiten"));
         EXPECT_EQ(Control(d, "OKBtn")->text(), QString("OK"));
         EXPECT_EQ(Control(d, "CancelBtn")->text(), QString("Abbrechen"));

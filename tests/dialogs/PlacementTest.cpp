@@ -30,8 +30,7 @@ static void PrintTo(const QSize &size, std::ostream *out)
 namespace
 {
 
-// The screens of screens.json: Main (0, 0)-(1920, 1080), the primary one;
-// Left (-1280, 0)-(0, 1024) beside it; Dense far to the right, 144 dpi.
+// The screens of screens.json (see OffscreenPlatform.h).
 QScreen *Screen(const char *name)
 {
     for (QScreen *screen : QGuiApplication::screens())
@@ -120,8 +119,8 @@ TEST(FitToWorkAreaTest, UsesTheScreenThatHoldsThePointElseTheNearest)
         QPoint Result;
     } cases[] = {
         {"on Main", {1800, 1000}, {1600, 850}},
-        {"on Left", {-100, 500}, {-320, 500}},
-        {"below Left, far from Main", {-600, 1100}, {-600, 794}},
+        {"on Side", {-100, 500}, {-320, 500}},
+        {"below Side, far from Main", {-600, 1100}, {-600, 794}},
         {"right of Main", {2100, 500}, {1600, 500}},
     };
     for (const auto &c : cases) {
@@ -312,7 +311,7 @@ TEST(ScaleGlyphsTest, ScaleGlyphStretchesOnlyTheButtonItIsGiven)
 
 TEST(ScaleGlyphsTest, ADenseScreenThatQtScalesLeavesPicturesAlone)
 {
-    for (const char *name : {"Main", "Dense"}) {
+    for (const char *name : {"Main", "Sharp"}) {
         SCOPED_TRACE(name);
         GlyphWindow w;
         QScreen *screen = Screen(name);
@@ -325,7 +324,7 @@ TEST(ScaleGlyphsTest, ADenseScreenThatQtScalesLeavesPicturesAlone)
         ScaleGlyphs(&w.Window, DesignDpi, WindowDpi(&w.Window));
         EXPECT_EQ(w.Push->iconSize(), QSize(32, 16));
     }
-    EXPECT_EQ(Screen("Dense")->devicePixelRatio(), 1.5);
+    EXPECT_EQ(Screen("Sharp")->devicePixelRatio(), 1.5);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // One call of the list dialog with the arguments the main window passes,
 // changed per test, and helpers on the dialog's list box.
 
-#include "ModalScript.h"
+#include "InpTextField.h"
 #include "dialogs/SelectFromListDlg.h"
 
 #include <QListWidget>

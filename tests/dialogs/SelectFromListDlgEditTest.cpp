@@ -28,12 +28,12 @@ TEST(ListEditTest, AddOpensTheInputBelowTheButtonAndAppendsTheSelectedEntry)
     QPoint expected;
     ModalScript script;
     script
-        .OnList([&](TSelectFromListDialog *d) {
+        .On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
             QPushButton *add = Control(d, "btnInsert");
             expected = add->mapToGlobal(QPoint(0, add->height())) + QPoint(-100, 10);
             Press(d, "btnInsert");
         })
-        .OnInput([&](TInputTextDialog *d) {
+        .On<TInputTextDialog>([&](TInputTextDialog *d) {
             EXPECT_EQ(d->windowTitle(), QString("Add item"));
             EXPECT_EQ(Control<QLabel>(d, "Descriptor")->text(), QString("File filter:"));
             EXPECT_EQ(FieldText(d), QString());
@@ -41,7 +41,7 @@ TEST(ListEditTest, AddOpensTheInputBelowTheButtonAndAppendsTheSelectedEntry)
             Type(d, "*.pas");
             Press(d, "OKBtn");
         })
-        .OnList([](TSelectFromListDialog *d) {
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) {
             EXPECT_EQ(ListBox(d)->currentRow(), 2);
             EXPECT_TRUE(ListBox(d)->item(2)->isSelected());
             EXPECT_FALSE(ListBox(d)->item(0)->isSelected());
@@ -84,8 +84,8 @@ TEST_P(ListEntryTest, CallbackGuardsAddAndChange)
         };
     }
     ModalScript script;
-    script.OnList([&](TSelectFromListDialog *d) { Press(d, c.Button); })
-        .OnInput([&](TInputTextDialog *d) {
+    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) { Press(d, c.Button); })
+        .On<TInputTextDialog>([&](TInputTextDialog *d) {
             EXPECT_EQ(d->windowTitle(),
                       QString(std::string(c.Button) == "btnEdit" ? "Edit item" : "Add item"));
             EXPECT_EQ(FieldText(d), QString(std::string(c.Button) == "btnEdit" ? "b" : ""));
@@ -102,7 +102,7 @@ TEST_P(ListEntryTest, CallbackGuardsAddAndChange)
             Key(box, Qt::Key_Return);
         });
     }
-    script.OnList([&](TSelectFromListDialog *d) {
+    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
         EXPECT_EQ(Entries(d), c.Entries);
         Press(d, "OKBtn");
     });
@@ -132,7 +132,7 @@ TEST(ListEditTest, ChangeAndRemoveWithoutCurrentEntryDoNothing)
     call.List = {"a", "b"};
     ModalScript script;
     // A question or an input dialog here would block the OK press and time out.
-    script.OnList([](TSelectFromListDialog *d) {
+    script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) {
         Press(d, "btnEdit");
         Press(d, "btnDelete");
         Press(d, "OKBtn");
@@ -163,13 +163,13 @@ TEST_P(ListRemoveTest, RemovesTheConfirmedEntryAndSelectsItsSuccessor)
     call.List = {"a", "b", "c"};
     call.Text = c.Current;
     ModalScript script;
-    script.OnList([](TSelectFromListDialog *d) { Press(d, "btnDelete"); })
+    script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "btnDelete"); })
         .OnMessage([&](QWidget *box) {
             EXPECT_TRUE(ShownText(box).contains(QString("Remove item: \"%1\"?").arg(c.Current)))
                 << ShownText(box).toStdString();
             Confirm(box, c.Yes);
         })
-        .OnList([&](TSelectFromListDialog *d) {
+        .On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
             const int row = ListBox(d)->currentRow();
             EXPECT_TRUE(row >= 0 && ListBox(d)->item(row)->isSelected());
             Press(d, "OKBtn");
@@ -195,7 +195,7 @@ TEST(ListEditTest, RemoveWithMultipleSelectionRemovesEverySelectedEntry)
     call.List = {"a", "b", "c", "d"};
     ModalScript script;
     script
-        .OnList([](TSelectFromListDialog *d) {
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) {
             ClickRow(d, 0);
             ClickRow(d, 2, Qt::ControlModifier);
             ClickRow(d, 3, Qt::ControlModifier);
@@ -205,7 +205,7 @@ TEST(ListEditTest, RemoveWithMultipleSelectionRemovesEverySelectedEntry)
             EXPECT_TRUE(ShownText(box).contains("Remove all selected items?"));
             Confirm(box, true);
         })
-        .OnList([](TSelectFromListDialog *d) { Press(d, "OKBtn"); });
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "OKBtn"); });
     call.Run(dialog);
     EXPECT_EQ(call.List, QStringList({"b"}));
 }
@@ -232,12 +232,12 @@ TEST_P(ListDefaultTest, ResetsToTheDefaultListWithNothingSelected)
     call.List = {"x", "y"};
     call.Text = "y";
     ModalScript script;
-    script.OnList([](TSelectFromListDialog *d) { Press(d, "btnDefault"); })
+    script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "btnDefault"); })
         .OnMessage([&](QWidget *box) {
             EXPECT_TRUE(ShownText(box).contains("Reset to default values?"));
             Confirm(box, c.Yes);
         })
-        .OnList([](TSelectFromListDialog *d) { Press(d, "OKBtn"); });
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "OKBtn"); });
     call.Run(dialog);
     EXPECT_EQ(call.List, c.Entries);
     EXPECT_EQ(call.Text, QString(c.Yes ? "" : "y"));
@@ -272,7 +272,7 @@ TEST_P(ListMoveTest, MovesTheCurrentEntryAndKeepsItCurrent)
     call.List = {"a", "b", "c"};
     call.Text = c.Current;
     ModalScript script;
-    script.OnList([&](TSelectFromListDialog *d) {
+    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
         Press(d, c.Button);
         Press(d, "OKBtn");
     });
@@ -307,14 +307,14 @@ TEST(ListEditTest, DoubleClickEditsInPlaceWithoutTheCallback)
     call.List = {"a", "b"};
     call.Check = [](const QString &) { return false; };
     ModalScript script;
-    script.OnList([](TSelectFromListDialog *d) { DoubleClickRow(d, 1); })
-        .OnInput([](TInputTextDialog *d) {
+    script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) { DoubleClickRow(d, 1); })
+        .On<TInputTextDialog>([](TInputTextDialog *d) {
             EXPECT_EQ(d->windowTitle(), QString("Edit item"));
             EXPECT_EQ(FieldText(d), QString("b"));
             Type(d, "b2");
             Press(d, "OKBtn");
         })
-        .OnList([](TSelectFromListDialog *d) { Press(d, "OKBtn"); });
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "OKBtn"); });
     call.Run(dialog);
     EXPECT_EQ(call.List, QStringList({"a", "b2"}));
 }
@@ -326,7 +326,7 @@ TEST(ListEditTest, DoubleClickWithoutEditingChoosesTheEntry)
     call.Options = {};
     call.List = {"a", "b", "c"};
     ModalScript script;
-    script.OnList([](TSelectFromListDialog *d) { DoubleClickRow(d, 1); });
+    script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) { DoubleClickRow(d, 1); });
     EXPECT_EQ(call.Run(dialog), mrOk);
     EXPECT_EQ(call.Text, QString("b"));
 }
@@ -342,25 +342,25 @@ TEST(ListEditTest, EachCallStartsAfresh)
     first.Check = [](const QString &) { return false; };
     {
         ModalScript script;
-        script.OnList([](TSelectFromListDialog *d) { Press(d, "CancelBtn"); });
+        script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "CancelBtn"); });
         first.Run(dialog);
     }
     ListCall second;
     second.List = {"a"};
     ModalScript script;
     script
-        .OnList([](TSelectFromListDialog *d) {
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) {
             EXPECT_TRUE(Control(d, "btnDefault")->isVisible());
             EXPECT_EQ(Control<QGroupBox>(d, "gbxMove")->y(), 175);
             EXPECT_EQ(Control<QLabel>(d, "lbHint")->text(), QString());
             EXPECT_EQ(Control<QLabel>(d, "lbHint")->focusPolicy(), Qt::NoFocus);
             Press(d, "btnInsert");
         })
-        .OnInput([](TInputTextDialog *d) {
+        .On<TInputTextDialog>([](TInputTextDialog *d) {
             Type(d, "new");
             Press(d, "OKBtn");
         })
-        .OnList([](TSelectFromListDialog *d) { Press(d, "OKBtn"); });
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "OKBtn"); });
     second.Run(dialog);
     EXPECT_EQ(second.List, QStringList({"a", "new"}));
 }
@@ -374,28 +374,28 @@ TEST(ListEditTest, GermanMessagesAndInputTitles)
     call.List = {"a"};
     call.Text = "a";
     ModalScript script;
-    script.OnList([](TSelectFromListDialog *d) { Press(d, "btnDelete"); })
+    script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "btnDelete"); })
         .OnMessage([](QWidget *box) {
             EXPECT_TRUE(ShownText(box).contains("Eintrag entfernen: \"a\"?"))
                 << ShownText(box).toStdString();
             Confirm(box, false);
         })
-        .OnList([](TSelectFromListDialog *d) { Press(d, "btnDefault"); })
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "btnDefault"); })
         .OnMessage([](QWidget *box) {
             EXPECT_TRUE(ShownText(box).contains("Auf Standardwerte zurücksetzen?"));
             Confirm(box, false);
         })
-        .OnList([](TSelectFromListDialog *d) { Press(d, "btnInsert"); })
-        .OnInput([](TInputTextDialog *d) {
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "btnInsert"); })
+        .On<TInputTextDialog>([](TInputTextDialog *d) {
             EXPECT_EQ(d->windowTitle(), QString("Eintrag hinzufügen"));
             Press(d, "CancelBtn");
         })
-        .OnList([](TSelectFromListDialog *d) { Press(d, "btnEdit"); })
-        .OnInput([](TInputTextDialog *d) {
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "btnEdit"); })
+        .On<TInputTextDialog>([](TInputTextDialog *d) {
             EXPECT_EQ(d->windowTitle(), QString("Eintrag bearbeiten"));
             Press(d, "CancelBtn");
         })
-        .OnList([](TSelectFromListDialog *d) { Press(d, "CancelBtn"); });
+        .On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "CancelBtn"); });
     call.Run(dialog);
     gnugettext::UseLanguage(saved);
 }

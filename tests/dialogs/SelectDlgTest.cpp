@@ -4,7 +4,7 @@
 
 #include "dialogs/SelectDlg.h"
 
-#include "DialogDriver.h"
+#include "ModalScript.h"
 #include "QtPrinters.h"
 
 #include <QApplication>
@@ -30,9 +30,9 @@ QString ButtonName(int index, int count)
     return index == count ? QString("btnCancel") : QString("btn%1").arg(index);
 }
 
-QRect GeometryOf(QDialog &dialog, const char *name)
+QRect GeometryOf(QWidget *dialog, const char *name)
 {
-    const auto *widget = dialog.findChild<QWidget *>(name);
+    const auto *widget = dialog->findChild<QWidget *>(name);
     EXPECT_TRUE(widget) << name;
     return widget ? widget->geometry() : QRect();
 }
@@ -57,10 +57,11 @@ TEST(SelectDialogTest, ButtonsStandInRowsOfThreeWithTheLastRowRightAligned)
         SCOPED_TRACE(c.Captions);
         SCOPED_TRACE(c.ButtonWidth);
         QStringList shown;
-        DialogAnswer answer([&](QDialog &dialog) {
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *dialog) {
             const int bw = c.ButtonWidth ? c.ButtonWidth : 105;
-            EXPECT_EQ(dialog.width(), 70 + 3 * bw);
-            const int x0 = dialog.width() - 3 * (bw + 5) - 5;
+            EXPECT_EQ(dialog->width(), 70 + 3 * bw);
+            const int x0 = dialog->width() - 3 * (bw + 5) - 5;
             const QRect first = GeometryOf(dialog, ButtonName(0, c.Captions).toUtf8());
             const int bh = first.height();
             EXPECT_EQ(first.top(), GeometryOf(dialog, "stCaption").bottom() + 1 + 10);
@@ -72,10 +73,10 @@ TEST(SelectDialogTest, ButtonsStandInRowsOfThreeWithTheLastRowRightAligned)
                                    first.top() + place.x() * (bh * 30 / 26), bw, bh));
             }
             const QRect last = GeometryOf(dialog, "btnCancel");
-            EXPECT_EQ(last.right() + 1, dialog.width() - 10) << "last row not right-aligned";
-            EXPECT_EQ(dialog.height(), last.top() + bh * 30 / 26 + 5);
+            EXPECT_EQ(last.right() + 1, dialog->width() - 10) << "last row not right-aligned";
+            EXPECT_EQ(dialog->height(), last.top() + bh * 30 / 26 + 5);
             shown = ButtonCaptions(dialog);
-            dialog.reject();
+            dialog->reject();
         });
         ShowSelectDialog("Title", "Message", mtWarning, {}, Captions(c.Captions), {},
                          c.ButtonWidth);
@@ -102,29 +103,30 @@ TEST(SelectDialogTest, MessageAreaIsMeasuredFromItsLinesAndStyle)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text.toStdString());
         SCOPED_TRACE(int(c.Style));
-        DialogAnswer answer([&](QDialog &dialog) {
-            const auto *caption = dialog.findChild<QLabel *>("stCaption");
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *dialog) {
+            const auto *caption = dialog->findChild<QLabel *>("stCaption");
             ASSERT_TRUE(caption);
             EXPECT_EQ(caption->font().bold(), c.Style.testFlag(fsBold));
             EXPECT_EQ(caption->font().italic(), c.Style.testFlag(fsItalic));
             const int fh = QFontMetrics(caption->font()).height();
             EXPECT_EQ(caption->geometry().topLeft(), QPoint(50, 10));
             EXPECT_EQ(caption->height(), 10 + c.Lines * (fh * 12 / 10));
-            int textWidth = dialog.fontMetrics().horizontalAdvance(c.Wide ? wide : c.Text);
+            int textWidth = dialog->fontMetrics().horizontalAdvance(c.Wide ? wide : c.Text);
             if (c.Style.testFlag(fsBold))
                 textWidth = textWidth * 5 / 4;
             if (c.Wide) {
                 // A plain text may take the pixel its label rounds up to.
                 EXPECT_GE(caption->width(), textWidth);
                 EXPECT_LE(caption->width(), textWidth + (c.Style.testFlag(fsBold) ? 0 : 1));
-                EXPECT_EQ(dialog.width(), caption->width() + 60);
+                EXPECT_EQ(dialog->width(), caption->width() + 60);
             } else {
                 EXPECT_EQ(caption->width(), 325);
-                EXPECT_EQ(dialog.width(), 385);
+                EXPECT_EQ(dialog->width(), 385);
             }
             EXPECT_GE(caption->width(), caption->sizeHint().width()) << "message cut off";
             EXPECT_GE(caption->height(), caption->sizeHint().height()) << "message cut off";
-            dialog.reject();
+            dialog->reject();
         });
         ShowSelectDialog("Title", c.Text, mtInformation, c.Style, {"A", "B"});
     }
@@ -152,8 +154,9 @@ TEST(SelectDialogTest, ResultIsTheButtonIndexPlus256WithTheCheckBoxAndMinusOneFo
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        DialogAnswer answer([&](QDialog &dialog) {
-            auto *option = dialog.findChild<QCheckBox *>("cbOption");
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *dialog) {
+            auto *option = dialog->findChild<QCheckBox *>("cbOption");
             ASSERT_TRUE(option);
             EXPECT_EQ(option->isVisible(), c.Option);
             switch (c.Do) {
@@ -164,13 +167,13 @@ TEST(SelectDialogTest, ResultIsTheButtonIndexPlus256WithTheCheckBoxAndMinusOneFo
                 Press(dialog, c.Button);
                 break;
             case Return:
-                PressKey(dialog, Qt::Key_Return);
+                Key(dialog, Qt::Key_Return);
                 break;
             case Escape:
-                PressKey(dialog, Qt::Key_Escape);
+                Key(dialog, Qt::Key_Escape);
                 break;
             case CloseBox:
-                dialog.close();
+                dialog->close();
                 break;
             }
         });
@@ -182,14 +185,15 @@ TEST(SelectDialogTest, ResultIsTheButtonIndexPlus256WithTheCheckBoxAndMinusOneFo
 
 TEST(SelectDialogTest, CheckBoxSitsBetweenMessageAndButtons)
 {
-    DialogAnswer answer([&](QDialog &dialog) {
+    ModalScript script;
+    script.On<QDialog>([&](QDialog *dialog) {
         const QRect caption = GeometryOf(dialog, "stCaption");
         const QRect option = GeometryOf(dialog, "cbOption");
         EXPECT_EQ(option.topLeft(), QPoint(50, caption.bottom() + 1 + 10 - 5));
-        EXPECT_EQ(option.width(), dialog.width() - 60);
+        EXPECT_EQ(option.width(), dialog->width() - 60);
         EXPECT_EQ(GeometryOf(dialog, "btn0").top(), caption.bottom() + 1 + 10 + option.height());
-        EXPECT_FALSE(dialog.findChild<QCheckBox *>("cbOption")->isChecked());
-        dialog.reject();
+        EXPECT_FALSE(dialog->findChild<QCheckBox *>("cbOption")->isChecked());
+        dialog->reject();
     });
     ShowSelectDialog("T", "M", mtWarning, {}, {"A"}, "Do not ask again", 0, -1);
 }
@@ -216,13 +220,15 @@ TEST(SelectDialogTest, FocusAndTabOrderWithAndWithoutAScreenReader)
         TSelectDialog select(nullptr, c.ScreenReader);
         QString focus;
         QStringList order;
-        DialogAnswer answer([&](QDialog &dialog) {
-            focus = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *dialog) {
+            focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
             for (qsizetype i = 0; i < c.TabOrder.size(); ++i) {
-                PressKey(dialog, Qt::Key_Tab);
-                order.append(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString());
+                Key(dialog, Qt::Key_Tab);
+                order.append(dialog->focusWidget() ? dialog->focusWidget()->objectName()
+                                                   : QString());
             }
-            dialog.reject();
+            dialog->reject();
         });
         select.Execute(CenterPos, "T", "M", mtConfirmation, {}, {"Zero", "One"}, "Remember", 0,
                        c.PreSelection, {});
@@ -235,11 +241,12 @@ TEST(SelectDialogTest, KindsShowTheirIconInAFixedWindowOnTop)
 {
     for (TMsgDlgType type : {mtWarning, mtError, mtInformation, mtConfirmation, mtCustom}) {
         SCOPED_TRACE(type);
-        DialogAnswer answer([&](QDialog &dialog) {
-            EXPECT_EQ(dialog.windowTitle(), "Question");
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Question");
             EXPECT_TRUE(StaysOnTop(dialog));
-            EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the frame is not fixed";
-            const auto *icon = dialog.findChild<QLabel *>("imgIcon");
+            EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "the frame is not fixed";
+            const auto *icon = dialog->findChild<QLabel *>("imgIcon");
             ASSERT_TRUE(icon);
             EXPECT_EQ(icon->isVisible(), type != mtCustom);
             if (type != mtCustom) {
@@ -247,7 +254,7 @@ TEST(SelectDialogTest, KindsShowTheirIconInAFixedWindowOnTop)
                 EXPECT_EQ(icon->pixmap().toImage(),
                           MsgDlgIcon(type).pixmap(icon->pixmap().size()).toImage());
             }
-            dialog.reject();
+            dialog->reject();
         });
         ShowSelectDialog("Question", "M", type, {}, {"A"});
     }
@@ -258,18 +265,19 @@ TEST(SelectDialogTest, OpensBelowThePointOrCentred)
     const struct {
         QPoint Pos;
         QPoint Corner;
-    } cases[] = {{{100, 200}, {100, 200}}, {{1300, 40}, {1300, 40}}, {{-1, -1}, {}}};
+    } cases[] = {{{100, 200}, {100, 200}}, {{-1200, 40}, {-1200, 40}}, {{-1, -1}, {}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Pos.x());
         TSelectDialog dialog;
         QRect frame;
-        DialogAnswer answer([&](QDialog &shown) {
-            frame = shown.frameGeometry();
-            shown.reject();
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *shown) {
+            frame = shown->frameGeometry();
+            shown->reject();
         });
         dialog.Execute(c.Pos, "T", "M", mtWarning, {}, {"A"}, {}, 0, -1, {});
         if (c.Pos.x() < 0)
-            EXPECT_LE((frame.center() - QPoint(640, 400)).manhattanLength(), 4);
+            EXPECT_LE((frame.center() - QPoint(960, 540)).manhattanLength(), 4);
         else
             EXPECT_EQ(frame.topLeft(), c.Corner);
     }
@@ -281,7 +289,8 @@ TEST(SelectDialogTest, EachExecuteStartsWithOnlyItsOwnButtons)
     QStringList first;
     QStringList second;
     {
-        DialogAnswer answer([&](QDialog &shown) {
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *shown) {
             first = ButtonCaptions(shown);
             Press(shown, "btn4");
         });
@@ -290,7 +299,8 @@ TEST(SelectDialogTest, EachExecuteStartsWithOnlyItsOwnButtons)
             4);
     }
     {
-        DialogAnswer answer([&](QDialog &shown) {
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *shown) {
             second = ButtonCaptions(shown);
             Press(shown, "btn0");
         });
@@ -309,14 +319,15 @@ TEST(SelectDialogTest, GermanCancelCaptionAndButtonsWideEnoughForTheirCaptions)
     QStringList shown;
     bool fit = true;
     int width = 0;
-    DialogAnswer answer([&](QDialog &dialog) {
+    ModalScript script;
+    script.On<QDialog>([&](QDialog *dialog) {
         shown = ButtonCaptions(dialog);
-        for (const QPushButton *b : dialog.findChildren<QPushButton *>()) {
+        for (const QPushButton *b : dialog->findChildren<QPushButton *>()) {
             fit = fit && b->width() >= b->sizeHint().width();
             width = std::max(width, b->width());
         }
-        EXPECT_EQ(dialog.width(), 70 + 3 * width);
-        dialog.reject();
+        EXPECT_EQ(dialog->width(), 70 + 3 * width);
+        dialog->reject();
     });
     ShowSelectDialog("Verzeichnis löschen", "Löschen?", mtConfirmation, fsBold, captions);
     EXPECT_EQ(shown, QStringList(captions) << "Abbrechen");

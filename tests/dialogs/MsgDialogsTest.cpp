@@ -3,7 +3,7 @@
 
 #include "dialogs/MsgDialogs.h"
 
-#include "DialogDriver.h"
+#include "ModalScript.h"
 #include "QtPrinters.h"
 
 #include <QApplication>
@@ -19,8 +19,9 @@
 namespace
 {
 
-const QRect LeftScreen(0, 0, 1280, 800);
-const QRect RightScreen(1280, 0, 1024, 768);
+// Two of the test screens: the primary one and the one to its left (see OffscreenPlatform.h).
+const QRect MainScreen(0, 0, 1920, 1080);
+const QRect SideScreen(-1280, 0, 1280, 1024);
 
 const struct {
     TMsgDlgBtn Button;
@@ -61,7 +62,8 @@ TEST(MessageDialogTest, EveryButtonKeepsItsPlaceInTheRowAndGivesItsResult)
     for (const auto &b : AllButtons) {
         SCOPED_TRACE(b.Name);
         QStringList shown;
-        DialogAnswer answer([&](QDialog &box) {
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
             shown = ButtonCaptions(box);
             Press(box, b.Name);
         });
@@ -86,9 +88,10 @@ TEST(MessageDialogTest, ShowsExactlyTheButtonsOfItsSetInTheirOrder)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Captions.join(' ').toStdString());
         QStringList shown;
-        DialogAnswer answer([&](QDialog &box) {
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
             shown = ButtonCaptions(box);
-            box.reject();
+            box->reject();
         });
         MessageDialog("T", "M", mtWarning, c.Buttons, mbYes);
         EXPECT_EQ(shown, c.Captions);
@@ -113,12 +116,13 @@ TEST(MessageDialogTest, DefaultButtonHasTheFocusAndAnswersEnter)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Expected);
-        DialogAnswer answer([&](QDialog &box) {
-            QPushButton *button = Button(box, c.Expected);
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            QPushButton *button = Control(box, c.Expected);
             ASSERT_TRUE(button);
             EXPECT_TRUE(button->isDefault());
-            EXPECT_EQ(box.focusWidget(), button);
-            PressKey(box, Qt::Key_Return);
+            EXPECT_EQ(box->focusWidget(), button);
+            Key(box, Qt::Key_Return);
         });
         const int result = c.ChosenByDef
                                ? MessageDialogDef("T", "M", mtConfirmation, c.Buttons)
@@ -144,8 +148,9 @@ TEST(MessageDialogTest, EscapePressesCancelElseNoElseOkAndTheCloseBoxCancels)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Buttons.Bits());
         SCOPED_TRACE(c.CloseBox);
-        DialogAnswer answer(
-            [&](QDialog &box) { c.CloseBox ? (void)box.close() : PressKey(box, Qt::Key_Escape); });
+        ModalScript script;
+        script.On<QDialog>(
+            [&](QDialog *box) { c.CloseBox ? (void)box->close() : Key(box, Qt::Key_Escape); });
         EXPECT_EQ(MessageDialog("T", "M", mtWarning, c.Buttons, mbYes), c.Result);
     }
 }
@@ -153,9 +158,10 @@ TEST(MessageDialogTest, EscapePressesCancelElseNoElseOkAndTheCloseBoxCancels)
 TEST(MessageDialogTest, EscapeLeavesABoxWithoutCancelLikeButtonOpen)
 {
     bool openAfterEscape = false;
-    DialogAnswer answer([&](QDialog &box) {
-        PressKey(box, Qt::Key_Escape);
-        openAfterEscape = box.isVisible();
+    ModalScript script;
+    script.On<QDialog>([&](QDialog *box) {
+        Key(box, Qt::Key_Escape);
+        openAfterEscape = box->isVisible();
         Press(box, "Ignore");
     });
     EXPECT_EQ(MessageDialog("T", "M", mtError, mbAbortRetryIgnore, mbRetry), mrIgnore);
@@ -172,14 +178,15 @@ TEST(MessageDialogTest, ConfirmDialogIsTrueOnlyForYes)
         SCOPED_TRACE(c.Action);
         QString title;
         QStringList captions;
-        DialogAnswer answer([&](QDialog &box) {
-            title = box.windowTitle();
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            title = box->windowTitle();
             captions = ButtonCaptions(box);
             const QString action = c.Action;
             if (action == "Escape")
-                PressKey(box, Qt::Key_Escape);
+                Key(box, Qt::Key_Escape);
             else if (action == "Close")
-                box.close();
+                box->close();
             else
                 Press(box, action);
         });
@@ -212,22 +219,23 @@ TEST(MessageDialogTest, KindsShowTheirIconAndTitleInTheLanguage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Title);
         ScopedLanguage language(c.Language);
-        DialogAnswer answer([&](QDialog &box) {
-            EXPECT_EQ(box.windowTitle(), QString::fromUtf8(c.Title));
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            EXPECT_EQ(box->windowTitle(), QString::fromUtf8(c.Title));
             EXPECT_TRUE(StaysOnTop(box));
-            const auto *image = box.findChild<QLabel *>("Image");
+            const auto *image = box->findChild<QLabel *>("Image");
             ASSERT_EQ(image != nullptr, c.Icon != QStyle::SP_CustomBase);
             if (image) {
                 const QPixmap shown = image->pixmap();
                 const QImage expected =
-                    box.style()->standardIcon(c.Icon).pixmap(shown.size()).toImage();
+                    box->style()->standardIcon(c.Icon).pixmap(shown.size()).toImage();
                 EXPECT_EQ(shown.toImage(), expected);
             }
-            const auto *message = box.findChild<QLabel *>("Message");
+            const auto *message = box->findChild<QLabel *>("Message");
             ASSERT_TRUE(message);
             EXPECT_EQ(message->text(), "<b>One</b>\nTwo");
             EXPECT_EQ(message->textFormat(), Qt::PlainText);
-            box.reject();
+            box->reject();
         });
         MessageDialog({}, "<b>One</b>\r\nTwo", c.Type, {mbOK}, mbOK);
     }
@@ -251,11 +259,12 @@ TEST(MessageDialogTest, ButtonCaptionsFollowTheLanguage)
         ScopedLanguage language(c.Language);
         QStringList shown;
         bool fit = true;
-        DialogAnswer answer([&](QDialog &box) {
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
             shown = ButtonCaptions(box);
-            for (const QPushButton *b : box.findChildren<QPushButton *>())
+            for (const QPushButton *b : box->findChildren<QPushButton *>())
                 fit = fit && b->width() >= b->sizeHint().width();
-            box.reject();
+            box->reject();
         });
         MessageDialog("T", "M", mtCustom, EveryButton, mbOK);
         EXPECT_EQ(shown, c.Captions);
@@ -267,25 +276,27 @@ TEST(MessageDialogTest, TopLeftCornerGoesToThePointInsideTheWorkArea)
 {
     const struct {
         QPoint Pos;
-        // The expected corner; a negative coordinate counts from the work
-        // area's right or bottom edge less the box's size.
+        // The expected corner; with FromFarEdges, its coordinates count from
+        // the work area's right and bottom edges less the box's size.
         QPoint Expected;
+        bool FromFarEdges = false;
     } cases[] = {
-        {{100, 200}, {100, 200}},  {{-1, 100}, {20, 100}},   {{100, -1}, {100, 20}},
-        {{1270, 790}, {-20, -30}}, {{1300, 50}, {1300, 50}}, {{2300, 760}, {-20, -30}},
+        {{100, 200}, {100, 200}},   {{-1300, 100}, {-1260, 100}},
+        {{100, -1}, {100, 20}},     {{1910, 1070}, {-20, -30}, true},
+        {{-1200, 50}, {-1200, 50}}, {{-10, 1010}, {-20, -30}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString("%1,%2").arg(c.Pos.x()).arg(c.Pos.y()).toStdString());
         QPoint corner;
         QPoint expected = c.Expected;
-        DialogAnswer answer([&](QDialog &box) {
-            corner = box.pos();
-            const QRect area = box.screen()->availableGeometry();
-            if (expected.x() < 0)
-                expected.setX(area.right() + 1 - box.width() + expected.x());
-            if (expected.y() < 0)
-                expected.setY(area.bottom() + 1 - box.height() + expected.y());
-            box.reject();
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            corner = box->pos();
+            const QRect area = box->screen()->availableGeometry();
+            if (c.FromFarEdges)
+                expected = QPoint(area.right() + 1 - box->width() + expected.x(),
+                                  area.bottom() + 1 - box->height() + expected.y());
+            box->reject();
         });
         InfoDialog(c.Pos, "Placed");
         EXPECT_EQ(corner, expected);
@@ -299,7 +310,7 @@ protected:
     void Arrange(const QRect &mainOn, bool mainActive)
     {
         FMain.setGeometry(QRect(mainOn.topLeft() + QPoint(50, 50), QSize(300, 200)));
-        const QRect otherOn = mainOn == LeftScreen ? RightScreen : LeftScreen;
+        const QRect otherOn = mainOn == MainScreen ? SideScreen : MainScreen;
         FOther.setGeometry(QRect(otherOn.topLeft() + QPoint(50, 50), QSize(300, 200)));
         FMain.show();
         FOther.show();
@@ -318,29 +329,30 @@ protected:
 
 TEST_F(MonitorChoiceTest, CentredBoxOpensOnTheChosenMonitor)
 {
-    const QRect desktop = LeftScreen.united(RightScreen);
+    // The desktop spans every screen.
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
     const struct {
         QRect MainOn;
         bool MainActive;
         TDefaultMonitor Monitor;
         QRect Expected;
     } cases[] = {
-        {RightScreen, false, dmDesktop, desktop},
-        {RightScreen, false, dmPrimary, LeftScreen},
-        {RightScreen, false, dmMainForm, RightScreen},
-        {RightScreen, false, dmActiveForm, LeftScreen},
-        {RightScreen, true, dmActiveForm, RightScreen},
-        {LeftScreen, false, dmActiveForm, RightScreen},
-        {LeftScreen, false, dmPrimary, LeftScreen},
+        {SideScreen, false, dmDesktop, desktop},      {SideScreen, false, dmPrimary, MainScreen},
+        {SideScreen, false, dmMainForm, SideScreen},  {SideScreen, false, dmActiveForm, MainScreen},
+        {SideScreen, true, dmActiveForm, SideScreen}, {MainScreen, false, dmActiveForm, SideScreen},
+        {MainScreen, false, dmPrimary, MainScreen},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Monitor);
         SCOPED_TRACE(c.MainOn.x());
         SCOPED_TRACE(c.MainActive);
         Arrange(c.MainOn, c.MainActive);
-        DialogAnswer answer([&](QDialog &box) {
-            ExpectCentredIn(box, c.Expected);
-            box.reject();
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            ExpectCentredIn(*box, c.Expected);
+            box->reject();
         });
         MessageDialog({}, "Where?", mtInformation, {mbOK}, mbOK, CenterPos, 0, c.Monitor);
     }
@@ -355,25 +367,28 @@ TEST(MessageDialogTest, TitleWiderThanTheBoxWidensItToTheTitlePlus50)
     int titleWidth = 0;
     QString shownTitle;
     {
-        DialogAnswer answer([&](QDialog &box) {
-            plain = box.width();
-            box.reject();
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            plain = box->width();
+            box->reject();
         });
         MessageDialog({}, "Text", mtWarning, {mbOK}, mbOK);
     }
     {
-        DialogAnswer answer([&](QDialog &box) {
-            shortTitled = box.width();
-            shownTitle = box.windowTitle();
-            box.reject();
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            shortTitled = box->width();
+            shownTitle = box->windowTitle();
+            box->reject();
         });
         MessageDialog("Hi", "Text", mtWarning, {mbOK}, mbOK);
     }
     {
-        DialogAnswer answer([&](QDialog &box) {
-            longTitled = box.width();
-            titleWidth = box.fontMetrics().horizontalAdvance(longTitle);
-            box.reject();
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            longTitled = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(longTitle);
+            box->reject();
         });
         MessageDialog(longTitle, "Text", mtWarning, {mbOK}, mbOK);
     }
@@ -389,8 +404,9 @@ TEST(MessageDialogTest, TimeLimitClosesTheBoxWithOkWithoutBlockingOtherWindows)
     bool modal = true;
     QElapsedTimer clock;
     {
-        DialogAnswer answer([&](QDialog &box) {
-            modal = box.isModal() || QApplication::activeModalWidget() != nullptr;
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            modal = box->isModal() || QApplication::activeModalWidget() != nullptr;
         });
         clock.start();
         EXPECT_EQ(MessageDialog("T", "Soon gone", mtInformation, mbYesNo, mbNo, CenterPos, 1),
@@ -405,7 +421,8 @@ TEST(MessageDialogTest, TimeLimitClosesTheBoxWithOkWithoutBlockingOtherWindows)
 TEST(MessageDialogTest, ButtonEndsATimeLimitedBoxAtOnceWithItsResult)
 {
     QElapsedTimer clock;
-    DialogAnswer answer([&](QDialog &box) { Press(box, "No"); });
+    ModalScript script;
+    script.On<QDialog>([&](QDialog *box) { Press(box, "No"); });
     clock.start();
     EXPECT_EQ(MessageDialog("T", "Answer", mtConfirmation, mbYesNo, mbYes, CenterPos, 5), mrNo);
     EXPECT_LT(clock.elapsed(), 4000);
@@ -429,14 +446,15 @@ TEST(MessageDialogTest, InfoAndErrorFormsHaveTheirTitleAndOnlyOk)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Form);
-        DialogAnswer answer([&](QDialog &box) {
-            EXPECT_EQ(box.windowTitle(), c.Title);
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            EXPECT_EQ(box->windowTitle(), c.Title);
             EXPECT_EQ(ButtonCaptions(box), QStringList{"OK"});
             if (c.Centred)
-                ExpectCentredIn(box, LeftScreen);
+                ExpectCentredIn(*box, MainScreen);
             else
-                EXPECT_EQ(box.pos(), at);
-            PressKey(box, Qt::Key_Return);
+                EXPECT_EQ(box->pos(), at);
+            Key(box, Qt::Key_Return);
         });
         EXPECT_EQ(c.Call(), mrOk);
     }

@@ -1,0 +1,67 @@
+#include "dialogs/MsgDialogs.h"
+#include "dialogs/NumberEd.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTimer>
+#include <algorithm>
+
+EUserRangeError::EUserRangeError(int32_t minValue, int32_t maxValue, TNumMode mode)
+    : EIntError(RangeErrorText(minValue, maxValue, mode))
+{
+}
+
+TRangeEdit::TRangeEdit(QWidget *parent) : TNumberEdit(parent) {}
+
+bool TRangeEdit::InRange(int64_t value) const
+{
+    return FMinValue == FMaxValue || (FMinValue <= value && value <= FMaxValue);
+}
+
+void TRangeEdit::SetValue(int64_t value)
+{
+    if (FMinValue != FMaxValue)
+        value = std::clamp(value, FMinValue, FMaxValue);
+    TNumberEdit::SetValue(value);
+}
+
+void TRangeEdit::SetMinValue(int64_t value)
+{
+    FMinValue = value;
+    SetValue(FValue);
+}
+
+void TRangeEdit::SetMaxValue(int64_t value)
+{
+    FMaxValue = value;
+    SetValue(FValue);
+}
+
+void TRangeEdit::DoExit()
+{
+    FValue = Value();
+    if (FRangeCheck) {
+        FRangeError = !InRange(FValue);
+        if (FRangeError) {
+            QApplication::beep();
+            throw EUserRangeError(int32_t(FMinValue), int32_t(FMaxValue), NumMode());
+        }
+    }
+    SetValue(FValue);
+    TNumberEdit::DoExit();
+}
+
+void TRangeEdit::focusOutEvent(QFocusEvent *event)
+{
+    try {
+        TCustomNumEdit::focusOutEvent(event);
+    } catch (const EUserRangeError &error) {
+        QLineEdit::focusOutEvent(event);
+        // The focus comes back, and the error is shown as the application
+        // shows errors, once the focus change that led here is over.
+        QTimer::singleShot(0, this, [this, message = error.Message()] {
+            setFocus(Qt::OtherFocusReason);
+            ErrorDialog(message);
+        });
+    }
+}

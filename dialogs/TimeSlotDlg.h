@@ -1,0 +1,91 @@
+#pragma once
+// The dialog in which the user edits the time slot of a copy run: one radio
+// button per kind of period, date and time pickers and a day count that stand
+// on the line of the chosen kind, and the file time the test uses. Created
+// once and reused; its texts are translated (domain "default") when it is
+// created, its picker formats follow the user's locale.
+
+#include "timeslot/TimePeriod.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+
+class QButtonGroup;
+class QDateTimeEdit;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLocale;
+class QPushButton;
+class QRadioButton;
+class TNumUpDown;
+class TRangeEdit;
+
+// The locale's clock as the Windows flag has it: 0 for 12 hours, 1 for 24.
+int LocaleTimeFlag(const QLocale &locale);
+// The locale's date order: 0 month-day-year, 1 day-month-year, 2 year-month-day.
+int LocaleDateOrder(const QLocale &locale);
+
+class TTimeSlotDialog : public QDialog
+{
+public:
+    explicit TTimeSlotDialog(QWidget *parent = nullptr);
+
+    // Shows the dialog for the period with its top-left corner at APos (a
+    // negative coordinate centres it). True when OK closed it: then every
+    // field of TimeSlot is rewritten, whatever the mode; otherwise TimeSlot
+    // stays as it was.
+    bool Execute(QPoint APos, TTimePeriod &TimeSlot);
+
+    // The picker formats chosen from the locale, in the pickers' notation:
+    // "MM/dd/yyyy", "dd.MM.yyyy" or "yyyy-MM-dd"; "HH:mm" or "hh:mm AP".
+    QString DateFormat() const { return DpShortdateFmt; }
+    QString TimeFormat() const { return TpShortTimeFmt; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildControls();
+    void FormCreate();
+    void ShowModeControls();
+    void rbTmClick();
+    void FromDateChange();
+    void ToDateChange();
+    void PlaceInRow(QWidget *control, const QWidget *lineOf);
+    void PlaceDaysInRow(const QWidget *lineOf);
+    TTimeMode CheckedMode() const;
+    void ShowFromValue(const QString &format);
+
+    // The value of FromDate: its date when it shows a date, its time of day
+    // when it shows a time; the picker itself keeps only what it shows.
+    QDateTime FFromValue;
+
+    QGroupBox *gbTimeSlot;
+    QGridLayout *FSlotGrid;
+    QRadioButton *rbTmAll;
+    QRadioButton *rbTmNewer;
+    QRadioButton *rbTmOlder;
+    QRadioButton *rbTmSpan;
+    QRadioButton *rbTmToday;
+    QRadioButton *rbTmPrevDays;
+    QRadioButton *rbTmLastDays;
+    QLabel *lbFrom;
+    QLabel *lbTo;
+    QDateTimeEdit *FromDate;
+    QDateTimeEdit *ToDate;
+    TRangeEdit *reDays;
+    TNumUpDown *udDays;
+    QLabel *lbDays;
+    QHBoxLayout *FDaysRow;
+    QGroupBox *rgTimeSelect;
+    QButtonGroup *FTimeSelectItems;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+
+    QString DpShortdateFmt;
+    QString TpShortTimeFmt;
+};

@@ -1,0 +1,201 @@
+#pragma once
+// Answers dialogs from a timer. Each step waits until the window on top is
+// of its kind and then acts on it; the steps run in order. The window on top
+// is the active modal window, else a shown dialog (a message box with a time
+// limit is not modal). A script that is not done within the time limit
+// closes every modal window (so that the test ends) and fails the test; so
+// does a modal window left open after the last step, and a step never run.
+// Below it: actions on the dialogs' controls, as a user would take them.
+
+#include "platform/Translation.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+class ModalScript : public QObject
+{
+public:
+    using Match = std::function<bool(QWidget *)>;
+    using Act = std::function<void(QWidget *)>;
+
+    ModalScript() { FClock.start(); }
+    ~ModalScript() override { EXPECT_TRUE(FSteps.empty()) << FSteps.size() << " steps not run"; }
+
+    // A window of the class Dialog (QDialog: any dialog).
+    template <class Dialog> ModalScript &On(std::function<void(Dialog *)> act)
+    {
+        return Then([](QWidget *w) { return dynamic_cast<Dialog *>(w) != nullptr; },
+                    [act](QWidget *w) { act(dynamic_cast<Dialog *>(w)); });
+    }
+    // A message box: a dialog that shows a message text.
+    ModalScript &OnMessage(std::function<void(QDialog *)> act)
+    {
+        return Then(
+            [](QWidget *w) {
+                return qobject_cast<QDialog *>(w) &&
+                       w->findChild<QLabel *>(QStringLiteral("Message"));
+            },
+            [act](QWidget *w) { act(qobject_cast<QDialog *>(w)); });
+    }
+
+    ModalScript &Then(Match match, Act act)
+    {
+        FSteps.push_back({std::move(match), std::move(act)});
+        if (FSteps.size() == 1)
+            Poll();
+        return *this;
+    }
+
+private:
+    struct Step {
+        Match Matches;
+        Act Run;
+    };
+
+    static QWidget *WindowOnTop()
+    {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            return modal;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(window) && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    void Poll()
+    {
+        QTimer::singleShot(5, this, [this] { Check(); });
+    }
+
+    void Check()
+    {
+        QWidget *window = WindowOnTop();
+        if (FClock.elapsed() > TimeLimitMs) {
+            ADD_FAILURE() << "modal script timed out with " << FSteps.size() << " steps left";
+            FSteps.clear();
+            CloseAll();
+            return;
+        }
+        if (FSteps.empty() || !window || !window->isVisible() || !FSteps.front().Matches(window)) {
+            Poll();
+            return;
+        }
+        const Step step = FSteps.front();
+        FSteps.pop_front();
+        // The next check is due before this step acts: an action may open a
+        // nested modal window and only return once that is closed. Checks go on
+        // after the last step, so that a window left open also ends the test.
+        Poll();
+        step.Run(window);
+    }
+
+    void CloseAll()
+    {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->close();
+            QTimer::singleShot(5, this, [this] { CloseAll(); });
+        }
+    }
+
+    static constexpr qint64 TimeLimitMs = 10000;
+
+    std::deque<Step> FSteps;
+    QElapsedTimer FClock;
+};
+
+// The control of that name; the test fails when there is none.
+template <class T = QPushButton> T *Control(QWidget *window, const QString &name)
+{
+    T *control = window->findChild<T *>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+}
+
+inline void Press(QWidget *window, const QString &button)
+{
+    QPushButton *b = Control(window, button);
+    if (!b)
+        return;
+    EXPECT_TRUE(b->isVisible()) << button.toStdString() << " pressed while hidden";
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Sends a key to the window's focused control.
+inline void Key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Replaces the text of a line edit by typing.
+inline void Retype(QLineEdit *field, const QString &text)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+// The texts of a window's labels, one per line: what a message box says.
+inline QString ShownText(QWidget *window)
+{
+    QStringList texts;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts.join(u'\n');
+}
+
+// The captions of the visible push buttons, row by row from left to right.
+inline QStringList ButtonCaptions(const QWidget *window)
+{
+    QList<QPushButton *> buttons;
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            buttons.append(button);
+    }
+    std::sort(buttons.begin(), buttons.end(), [](const QPushButton *a, const QPushButton *b) {
+        const QPoint pa = a->mapTo(a->window(), QPoint());
+        const QPoint pb = b->mapTo(b->window(), QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList captions;
+    for (const QPushButton *button : buttons)
+        captions.append(button->text());
+    return captions;
+}
+
+// Whether the window asks to stay on top of all others.
+inline bool StaysOnTop(const QWidget *window)
+{
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// The language of the texts for one test; English again afterwards.
+class ScopedLanguage
+{
+public:
+    explicit ScopedLanguage(const QString &code) { gnugettext::UseLanguage(code); }
+    ~ScopedLanguage() { gnugettext::UseLanguage(QStringLiteral("en")); }
+    ScopedLanguage(const ScopedLanguage &) = delete;
+    ScopedLanguage &operator=(const ScopedLanguage &) = delete;
+};
+
+// Names the cases of a table after their Name field.
+struct ByName {
+    template <class P> std::string operator()(const testing::TestParamInfo<P> &info) const
+    {
+        return info.param.Name;
+    }
+};
