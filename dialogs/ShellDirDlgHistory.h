@@ -1,0 +1,28 @@
+#pragma once
+// The path field of the folder picker: an editable combo box whose drop-down
+// list is the folder history. It opens only when the history has entries,
+// and it reports each closing of the list once the choice has been taken.
+
+#include <QComboBox>
+#include <QTimer>
+#include <functional>
+
+class THistoryCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    std::function<void()> OnCloseUp;
+
+    void showPopup() override
+    {
+        if (count() > 0)
+            QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (OnCloseUp)
+            QTimer::singleShot(0, this, [this] { OnCloseUp(); });
+    }
+};

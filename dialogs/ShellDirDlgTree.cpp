@@ -1,0 +1,175 @@
+#include "dialogs/ShellDirDlgTree.h"
+
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+
+// Hides the siblings of the root folder, so that it is the one top node.
+class TRootFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void SetTop(const QModelIndex &top)
+    {
+        FTop = top;
+        FTopParent = top.parent();
+        invalidateFilter();
+    }
+    QModelIndex TopParent() const { return FTopParent; }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        if (parent != FTopParent)
+            return true;
+        return sourceModel()->index(row, 0, parent) == FTop;
+    }
+
+private:
+    QPersistentModelIndex FTop;
+    QPersistentModelIndex FTopParent;
+};
+
+namespace
+{
+
+QString CleanFolder(const QString &path)
+{
+    return QDir::cleanPath(path);
+}
+
+bool IsBelowOrSame(const QString &path, const QString &folder)
+{
+    if (folder == u"/")
+        return path.startsWith(PathDelim);
+    return path == folder || (path.startsWith(folder) && path.at(folder.size()) == PathDelim);
+}
+
+} // namespace
+
+TShellTreeView::TShellTreeView(QWidget *parent)
+    : QTreeView(parent), FModel(new QFileSystemModel(this)), FFilter(new TRootFilter(this))
+{
+    FModel->setReadOnly(true);
+    FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    FFilter->setSourceModel(FModel);
+    FFilter->setDynamicSortFilter(false);
+    setModel(FFilter);
+    for (int column = 1; column < FModel->columnCount(); ++column)
+        hideColumn(column);
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    header()->setStretchLastSection(true);
+    connect(FModel, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::DirectoryLoaded);
+}
+
+QModelIndex TShellTreeView::ViewIndex(const QString &path) const
+{
+    return FFilter->mapFromSource(FModel->index(path));
+}
+
+QString TShellTreeView::PathOf(const QModelIndex &viewIndex) const
+{
+    return viewIndex.isValid() ? FModel->filePath(FFilter->mapToSource(viewIndex)) : QString();
+}
+
+void TShellTreeView::SetRootFolder(const QString &folder)
+{
+    FRootFolder = CleanFolder(folder);
+    FPendingPath.clear();
+    FModel->setRootPath(FRootFolder);
+    const QModelIndex top = FModel->index(FRootFolder);
+    FFilter->SetTop(top);
+    setRootIndex(FFilter->mapFromSource(top.parent()));
+    setCurrentIndex(FFilter->mapFromSource(top));
+}
+
+bool TShellTreeView::SetPath(const QString &path)
+{
+    const QString clean = CleanFolder(path);
+    if (clean.isEmpty() || !IsBelowOrSame(clean, FRootFolder))
+        return false;
+    const QModelIndex index = ViewIndex(clean);
+    if (!index.isValid())
+        return false;
+    setCurrentIndex(index);
+    scrollTo(index);
+    FPendingPath = clean;
+    return true;
+}
+
+QString TShellTreeView::Path() const
+{
+    return PathOf(currentIndex());
+}
+
+bool TShellTreeView::SelectedIsTop() const
+{
+    return currentIndex().isValid() && currentIndex().parent() == rootIndex();
+}
+
+bool TShellTreeView::SelectedIsLink() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() && FModel->fileInfo(FFilter->mapToSource(index)).isSymLink();
+}
+
+bool TShellTreeView::SelectedIsDir() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() && FModel->isDir(FFilter->mapToSource(index));
+}
+
+void TShellTreeView::MakeSelectionVisible()
+{
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
+// The model reads folders in the background; a folder on the way to the
+// selection may come in after the selection was made and push it away.
+void TShellTreeView::DirectoryLoaded(const QString &folder)
+{
+    if (FPendingPath.isEmpty() || !IsBelowOrSame(FPendingPath, folder))
+        return;
+    const QModelIndex index = ViewIndex(FPendingPath);
+    if (index != currentIndex())
+        return;
+    scrollTo(index);
+    if (folder == FPendingPath) {
+        expand(index);
+        FPendingPath.clear();
+    }
+}
+
+void TShellTreeView::RefreshFolder(const QString &folder)
+{
+    // The model reads a folder again once it has been given up as the root
+    // path: switching the root away and back re-reads the root, and leaves
+    // Folder marked for the fetch that reads it.
+    const QString root = FModel->rootPath();
+    const QString clean = CleanFolder(folder);
+    const QString away = clean != root  ? clean
+                         : root == u"/" ? QDir::homePath()
+                                        : QStringLiteral("/");
+    FModel->setRootPath(away);
+    FModel->setRootPath(root);
+    if (clean != root)
+        FModel->fetchMore(FModel->index(clean));
+}
+
+void TShellTreeView::SetShowHidden(bool show)
+{
+    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot;
+    if (show)
+        filter |= QDir::Hidden | QDir::System;
+    FModel->setFilter(filter);
+}

@@ -1,0 +1,134 @@
+#include "platform/Mounts.h"
+
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+// Mount points escape blanks, tabs, line breaks and backslashes as \ooo.
+QByteArray UnescapeMountField(const QByteArray &field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok && code < 256) {
+                out += char(code);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+bool Covers(const QString &mountPoint, const QString &path)
+{
+    if (mountPoint == u"/")
+        return true;
+    return path == mountPoint ||
+           (path.startsWith(mountPoint) && path.at(mountPoint.size()) == PathDelim);
+}
+
+} // namespace
+
+TMountEntry MountOf(const QString &path, const QByteArray &mountInfo)
+{
+    const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    TMountEntry best;
+    for (const QByteArray &line : mountInfo.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype dash = fields.indexOf("-");
+        if (fields.size() < 5 || dash < 5 || dash + 1 >= fields.size())
+            continue;
+        const QString mountPoint = DecodePath(UnescapeMountField(fields[4]));
+        // A later mount on the same point hides the earlier one.
+        if (Covers(mountPoint, clean) && mountPoint.size() >= best.MountPoint.size())
+            best = {mountPoint, QString::fromUtf8(fields[dash + 1])};
+    }
+    return best;
+}
+
+TMountEntry MountOf(const QString &path)
+{
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    return MountOf(path, table.readAll());
+}
+
+bool IsNetworkFileSystemType(const QString &type)
+{
+    static const QSet<QString> network = {"nfs",
+                                          "nfs4",
+                                          "cifs",
+                                          "smb3",
+                                          "smbfs",
+                                          "ncpfs",
+                                          "afs",
+                                          "9p",
+                                          "ceph",
+                                          "glusterfs",
+                                          "lustre",
+                                          "davfs",
+                                          "coda",
+                                          "ocfs2",
+                                          "gfs2",
+                                          "fuse.sshfs",
+                                          "fuse.rclone",
+                                          "fuse.s3fs",
+                                          "fuse.davfs2",
+                                          "fuse.curlftpfs",
+                                          "fuse.gvfsd-fuse",
+                                          "fuse.glusterfs",
+                                          "fuse.ceph-fuse"};
+    return network.contains(type);
+}
+
+bool IsOnNetworkFileSystem(const QString &path)
+{
+    return IsNetworkFileSystemType(MountOf(path).Type);
+}
+
+QString NetworkMountsFolder()
+{
+    const QString gvfs = QStringLiteral("/run/user/%1/gvfs").arg(getuid());
+    return DirectoryExists(gvfs) ? gvfs : QStringLiteral("/mnt");
+}
+
+bool DirectoryExistsWithin(const QString &path, int timeoutMs)
+{
+    if (!IsOnNetworkFileSystem(path))
+        return DirectoryExists(path);
+    // The look runs on a thread of its own that may wait for the server long
+    // after this call has given up; it shares only this state.
+    struct Answer {
+        std::mutex Lock;
+        std::condition_variable Done;
+        bool Ready = false;
+        bool IsDir = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    std::thread([answer, path] {
+        const bool isDir = DirectoryExists(path);
+        const std::lock_guard<std::mutex> guard(answer->Lock);
+        answer->Ready = true;
+        answer->IsDir = isDir;
+        answer->Done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(answer->Lock);
+    answer->Done.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                          [&] { return answer->Ready; });
+    return answer->Ready && answer->IsDir;
+}
