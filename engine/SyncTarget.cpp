@@ -1,6 +1,7 @@
 #include "engine/SyncTarget.h"
 
 #include "engine/RunTexts.h"
+#include "engine/ScanNames.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
 #include "platform/DirSearch.h"
@@ -11,6 +12,15 @@
 #include <sys/stat.h>
 
 using gnugettext::gettext;
+
+TNameSet::TNameSet(const QStringList &names)
+{
+    FKeys.reserve(size_t(names.size()));
+    for (const QString &name : names)
+        FKeys.push_back(name.toCaseFolded());
+    std::sort(FKeys.begin(), FKeys.end());
+    FKeys.erase(std::unique(FKeys.begin(), FKeys.end()), FKeys.end());
+}
 
 void TNameSet::Add(const QString &name)
 {
@@ -25,14 +35,31 @@ bool TNameSet::Contains(const QString &name) const
     return std::binary_search(FKeys.begin(), FKeys.end(), name.toCaseFolded());
 }
 
-bool ForceDeleteFile(const QString &path)
+namespace
+{
+TDeleteResult ResultOf(int err)
+{
+    if (err == 0)
+        return TDeleteResult::Deleted;
+    return err == ENOENT ? TDeleteResult::Missing : TDeleteResult::Failed;
+}
+} // namespace
+
+TDeleteResult DeleteTargetFile(const QString &path)
 {
     TFileStat st;
-    if (StatPath(path, false, st) != 0)
-        return true;
-    if (!st.IsLink && !(st.Mode & S_IWUSR) && SetPermissions(path, st.Mode | S_IWUSR) != 0)
-        return false;
-    return DeleteFilePath(path) == 0 || StatPath(path, false, st) != 0;
+    if (const int err = StatPath(path, false, st); err != 0)
+        return err == ENOENT || err == ENOTDIR ? TDeleteResult::Missing : TDeleteResult::Failed;
+    if (!st.IsLink && !(st.Mode & S_IWUSR)) {
+        if (const int err = SetPermissions(path, st.Mode | S_IWUSR); err != 0)
+            return err == ENOENT ? TDeleteResult::Missing : TDeleteResult::Failed;
+    }
+    return ResultOf(DeleteFilePath(path));
+}
+
+bool ForceDeleteFile(const QString &path)
+{
+    return DeleteTargetFile(path) != TDeleteResult::Failed;
 }
 
 unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QString &mask,
@@ -49,7 +76,7 @@ unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QS
         if (!NotSpecialDir(rec.Name) || names.Contains(rec.Name) || IsCopyTempName(rec.Name))
             continue;
         const QString path = AddPath(folder, rec.Name, {});
-        if (ForceDeleteFile(path)) {
+        if (DeleteTargetFile(path) == TDeleteResult::Deleted) {
             log.AppendLine(LogPrefix::Done + path);
             ++deleted;
         }
@@ -60,14 +87,18 @@ unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QS
 
 static TNameSet SourceNames(const TSelectionList &selection)
 {
-    TNameSet names;
-    for (const TSelectionEntry &entry : selection)
-        names.Add(entry.Data.Path.section(PathDelim, -1));
-    return names;
+    QStringList names;
+    names.reserve(selection.Count());
+    for (const TSelectionEntry &entry : selection) {
+        const QString &path = entry.Data.Path;
+        names.append(path.mid(path.lastIndexOf(PathDelim) + 1));
+    }
+    return TNameSet(names);
 }
 
-unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options, CopyLog &log,
-                   bool sourceComplete, const std::function<bool()> &keepRunning)
+unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options,
+                   const QString &targetFolder, CopyLog &log, bool sourceComplete,
+                   const std::function<bool()> &keepRunning)
 {
     log.SetStatus(gettext(RunTexts::Synchronizing));
     log.ProcessMessages();
@@ -80,10 +111,10 @@ unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options, 
     unsigned deleted = 0;
     QString filter = options.Filter();
     do {
-        const QString mask = ReadNextItem(filter, u';');
-        const QString target = options.TargetFolder();
-        if (!target.isEmpty())
-            deleted += SyncTargetFolder(names, IncludeTrailingPathDelimiter(target), mask, log);
+        const QString mask = ReadNextMask(filter);
+        if (!targetFolder.isEmpty()) // never the root folder
+            deleted +=
+                SyncTargetFolder(names, IncludeTrailingPathDelimiter(targetFolder), mask, log);
     } while (!filter.isEmpty() && keepRunning());
     if (deleted == 0)
         log.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
