@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 
 using gnugettext::gettext;
@@ -32,7 +35,12 @@ void TNameSet::Add(const QString &name)
 
 bool TNameSet::Contains(const QString &name) const
 {
-    return std::binary_search(FKeys.begin(), FKeys.end(), name.toCaseFolded());
+    return ContainsKey(name.toCaseFolded());
+}
+
+bool TNameSet::ContainsKey(const QString &key) const
+{
+    return std::binary_search(FKeys.begin(), FKeys.end(), key);
 }
 
 namespace
@@ -62,26 +70,68 @@ bool ForceDeleteFile(const QString &path)
     return DeleteTargetFile(path) != TDeleteResult::Failed;
 }
 
+namespace
+{
+struct TDirCloser {
+    void operator()(DIR *dir) const { closedir(dir); }
+};
+
+struct TCandidate {
+    QString Name;
+    QString FoldedName;
+};
+
+// The names in Folder that match Mask and are not in Names, in the order of
+// a directory listing. Only names are read: in an up-to-date target nearly
+// every name is in the set, and the few others are looked at one by one.
+bool ReadCandidates(const QString &folder, const QString &mask, const TNameSet &names,
+                    std::vector<TCandidate> &candidates)
+{
+    std::unique_ptr<DIR, TDirCloser> dir(opendir(EncodePath(folder).constData()));
+    if (!dir)
+        return false;
+    while (const dirent *ent = readdir(dir.get())) {
+        QString name =
+            DecodePath(QByteArray::fromRawData(ent->d_name, qsizetype(strlen(ent->d_name))));
+        if (!NotSpecialDir(name) || IsCopyTempName(name) || !MatchesMask(name, mask))
+            continue;
+        QString folded = name.toCaseFolded();
+        if (!names.ContainsKey(folded))
+            candidates.push_back({std::move(name), std::move(folded)});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const TCandidate &a, const TCandidate &b) {
+        if (const int c = a.FoldedName.compare(b.FoldedName); c != 0)
+            return c < 0;
+        return a.Name < b.Name;
+    });
+    return true;
+}
+
+// What the files-only search takes: a file, hidden or not, or a link that
+// does not lead to a folder; no folder, FIFO, socket or device.
+bool IsFileToSync(const QString &path)
+{
+    TFileStat st;
+    if (StatPath(path, true, st) != 0 || st.IsDir())
+        return false;
+    return st.IsRegular() || S_ISLNK(st.Mode);
+}
+} // namespace
+
 unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QString &mask,
                           CopyLog &log)
 {
-    TDirListing listing;
-    if (listing.Read(folder) != 0)
+    std::vector<TCandidate> candidates;
+    if (!ReadCandidates(folder, mask, names, candidates))
         return 0; // a missing target folder holds nothing to delete
     unsigned deleted = 0;
-    TDirSearch search(listing);
-    TSearchRec rec;
-    for (bool found = search.FindFirst(mask, FilesOnlyAttributes, rec); found;
-         found = search.FindNext(rec)) {
-        if (!NotSpecialDir(rec.Name) || names.Contains(rec.Name) || IsCopyTempName(rec.Name))
-            continue;
-        const QString path = AddPath(folder, rec.Name, {});
-        if (DeleteTargetFile(path) == TDeleteResult::Deleted) {
+    for (const TCandidate &candidate : candidates) {
+        const QString path = AddPath(folder, candidate.Name, {});
+        if (IsFileToSync(path) && DeleteTargetFile(path) == TDeleteResult::Deleted) {
             log.AppendLine(LogPrefix::Done + path);
             ++deleted;
         }
     }
-    search.FindClose();
     return deleted;
 }
 

@@ -21,6 +21,8 @@ public:
 
     void Add(const QString &name);
     bool Contains(const QString &name) const;
+    // Contains for a name whose case is folded already (TSearchRec::FoldedName).
+    bool ContainsKey(const QString &key) const;
 
 private:
     std::vector<QString> FKeys; // case-folded, sorted, unique

@@ -379,3 +379,33 @@ TEST(NameSet, BuiltAtOnceLikeOneByOne)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SyncTargetFolder, DeletesFilesAndLinksOnlyInListingOrder)
+{
+    TempTree tree;
+    const QString dst = tree.MakeFolder(QStringLiteral("dst"));
+    tree.MakeFolder(QStringLiteral("dst/folder.txt"));
+    tree.MakeFolder(QStringLiteral("elsewhere"));
+    tree.MakeLink(QStringLiteral("dst/to-folder.txt"), tree.Path(QStringLiteral("elsewhere")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dst + QStringLiteral("/pipe.txt")).constData(), 0644), 0);
+    tree.MakeFile(QStringLiteral("dst/Ro.txt"));
+    chmod(QFile::encodeName(dst + QStringLiteral("/Ro.txt")).constData(), 0444);
+    tree.MakeFile(QStringLiteral("dst/.hidden.txt"));
+    tree.MakeLink(QStringLiteral("dst/dangling.txt"), tree.Path(QStringLiteral("nowhere")));
+    tree.MakeFile(QStringLiteral("dst/b.TXT"));
+    tree.MakeFile(QStringLiteral("dst/keep.txt"));
+    tree.MakeFile(QStringLiteral("dst/other.doc"));
+    TRecordingLog log;
+    EXPECT_EQ(SyncTargetFolder(TNameSet({QStringLiteral("KEEP.txt")}), dst + u'/',
+                               QStringLiteral("*.txt"), log),
+              4u);
+    EXPECT_EQ(log.Lines, QStringList({"  " + dst + "/.hidden.txt", "  " + dst + "/b.TXT",
+                                      "  " + dst + "/dangling.txt", "  " + dst + "/Ro.txt"}));
+    EXPECT_EQ(TempTree::Names(dst),
+              QStringList({"folder.txt", "keep.txt", "other.doc", "pipe.txt", "to-folder.txt"}));
+}
+
+} // namespace
