@@ -135,7 +135,9 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetB
     // The language is fixed while the program runs: translate once per phase.
     const QString copying = gettext(RunTexts::Copying);
     const QString skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
+    unsigned done = 0;
     for (const TSelectionEntry &entry : selection) {
+        FLog.SetProgress(done++, unsigned(selection.Count()));
         FLog.SetStatus(copying + entry.Name);
         FLog.ProcessMessages();
         const QString target = targetBase + entry.Name;

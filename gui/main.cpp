@@ -1,0 +1,60 @@
+// tessary: the desktop program. The language is chosen before any window
+// exists; the main window reads its settings when it is made and writes them
+// when the program ends.
+
+#include "dialogs/SelectFromListDlg.h"
+#include "dialogs/ShellDirDlg.h"
+#include "dialogs/TimeSlotDlg.h"
+#include "frame/InitProg.h"
+#include "gui/TessaryMain.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+
+namespace
+{
+
+QStringList Arguments(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
+// Whether Qt has anywhere to show a window.
+bool HasDisplay()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!HasDisplay()) {
+        fputs("tessary: no display to show the window on; without one, copy with tessary-copy "
+              "(see tessary-copy --help)\n",
+              stderr);
+        return 1;
+    }
+    InitProgram(Arguments(argc, argv));
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tessary")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessary"));
+
+    auto *form = new TMainForm;
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    TMainDialogs dialogs;
+    dialogs.List = new TSelectFromListDialog(form);
+    dialogs.Picker = new TShellDirDialog(form);
+    dialogs.TimeSlot = new TTimeSlotDialog(form);
+    form->SetDialogs(dialogs);
+    form->show();
+    const int status = app.exec();
+    delete form; // writes the settings
+    return status;
+}
