@@ -5,6 +5,7 @@
 // On the offscreen platform the windows stand on the screens the widget tests
 // use; --font-size renders every picture in the application font at that size.
 
+#include "MainWindowPictures.h"
 #include "dialogs/InpText.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/NumberEd.h"
@@ -248,7 +249,8 @@ int main(int argc, char *argv[])
         ShootInputs();
         ShootTimeSlots();
         ShootRangeError();
+        gSaved += ShootMainWindow(gFolder, gLanguage);
     }
     printf("%d pictures in %s\n", gSaved, qPrintable(gFolder));
-    return gSaved == 30 ? 0 : 1;
+    return gSaved == 30 + 2 * MainWindowPictureCount ? 0 : 1;
 }
