@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -29,6 +32,35 @@ bool HasDisplay()
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP close the window as its close box does: a run
+// stops first, and the settings are written.
+void CloseOnEndSignals(QWidget *window)
+{
+    if (pipe(gSignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = read(gSignalPipe[0], &byte, 1);
+        window->close();
+    });
+    struct sigaction action {
+    };
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -53,6 +85,7 @@ int main(int argc, char *argv[])
     dialogs.Picker = new TShellDirDialog(form);
     dialogs.TimeSlot = new TTimeSlotDialog(form);
     form->SetDialogs(dialogs);
+    CloseOnEndSignals(form);
     form->show();
     const int status = app.exec();
     delete form; // writes the settings
