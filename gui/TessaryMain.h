@@ -120,7 +120,7 @@ private:
     void ShowTimeSlot();
     void DropFolder(THistoryCombo *combo, const QString &folder);
     bool ChooseFolder(const char *title, QString &folder);
-    void FlushLog();
+    void FlushView();
 
     QString ProgVersName;
     QString ProgVersDate;
@@ -136,6 +136,9 @@ private:
     bool FShown = false;
     TMainDialogs FDialogs;
     QElapsedTimer FSinceFlush;
+    QString FPendingStatus;
+    unsigned FPendingDone = 0;
+    unsigned FPendingTotal = 0;
 
     QLabel *Label1;
     THistoryCombo *edSource;

@@ -36,10 +36,12 @@ void TMainForm::btCopyClick()
         return;
     }
     FInRun = true;
+    FPendingTotal = 0;
     FSinceFlush.start();
     FRun.Click();
     FInRun = false;
-    FlushLog();
+    FPendingTotal = 0;
+    FlushView();
     FProgress->hide();
     if (FCloseAfterRun)
         close();
@@ -119,21 +121,33 @@ void TMainForm::AppendLine(const QString &line)
     FLogModel->Append(line);
 }
 
-void TMainForm::FlushLog()
+// Shows what the run reported since the last time: waiting log lines, the
+// status text and the progress. Between two such moments the window is not
+// laid out or painted again, however many files the run handles.
+void TMainForm::FlushView()
 {
     FLogModel->Flush();
+    if (FStatusText->text() != FPendingStatus)
+        FStatusText->setText(FPendingStatus);
+    if (FPendingTotal > 0) {
+        FProgress->setRange(0, int(FPendingTotal));
+        FProgress->setValue(int(FPendingDone));
+        FProgress->show();
+    }
     FSinceFlush.restart();
 }
 
 void TMainForm::SetStatus(const QString &text)
 {
-    FStatusText->setText(text);
+    FPendingStatus = text;
+    if (!FInRun)
+        FlushView();
 }
 
 void TMainForm::ProcessMessages()
 {
     if (!FSinceFlush.isValid() || FSinceFlush.elapsed() >= LogFlushIntervalMs)
-        FlushLog();
+        FlushView();
     QCoreApplication::processEvents();
 }
 
@@ -144,9 +158,8 @@ void TMainForm::SetButtonCaption(const QString &caption)
 
 void TMainForm::SetProgress(unsigned done, unsigned total)
 {
-    FProgress->setRange(0, int(total));
-    FProgress->setValue(int(done));
-    FProgress->show();
+    FPendingDone = done;
+    FPendingTotal = total;
 }
 
 bool TMainForm::ConfirmDeleteSource(const QString &question)
@@ -156,7 +169,7 @@ bool TMainForm::ConfirmDeleteSource(const QString &question)
 
 void TMainForm::ShowCopyError(const QString &message)
 {
-    FlushLog();
+    FlushView();
     ErrorDialog(message, dmActiveForm);
 }
 

@@ -26,10 +26,10 @@ class DuringCopy : public QObject
 public:
     DuringCopy(TMainForm &form, std::function<void()> act) : FAct(std::move(act))
     {
-        auto *progress = form.findChild<QProgressBar *>(QStringLiteral("Progress"));
         FTimer.setInterval(0);
-        connect(&FTimer, &QTimer::timeout, this, [this, progress] {
-            if (progress->isVisible() && progress->value() >= 3) {
+        connect(&FTimer, &QTimer::timeout, this, [this, &form] {
+            // "Copy files:" and three copied files.
+            if (form.Running() && form.LogLines().size() >= 4) {
                 FTimer.stop();
                 FAct();
             }

@@ -46,7 +46,7 @@ private:
 
 void MakeSourceTree(const QString &root)
 {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         const QString folder = root + QStringLiteral("/photos/%1").arg(2020 + i % 5);
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QChar(u'0')));
@@ -97,7 +97,7 @@ int ShootMainWindow(const QString &folder, const QString &language)
         QTimer during;
         during.setInterval(0);
         QObject::connect(&during, &QTimer::timeout, [&] {
-            if (progress->isVisible() && progress->value() >= 150) {
+            if (progress->isVisible() && progress->value() > 0) {
                 during.stop();
                 pictures.Save("during", &form);
             }
