@@ -26,9 +26,12 @@ QWidget *TNumUpDown::Associate() const
 void TNumUpDown::SetAssociate(QWidget *control)
 {
     if (control && parentWidget()) {
-        for (const TNumUpDown *other :
-             parentWidget()->findChildren<TNumUpDown *>(Qt::FindDirectChildrenOnly)) {
-            if (other != this && other->FAssociate == control) {
+        // The class has no meta-object of its own, so findChildren cannot tell
+        // it from other widgets.
+        for (const QWidget *child :
+             parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const auto *other = dynamic_cast<const TNumUpDown *>(child);
+            if (other && other != this && other->FAssociate == control) {
                 FAssociate = nullptr;
                 throw EInvalidOperation(
                     SafeFormat(gnugettext::LoadResString(R_("%s is already associated with %s")),

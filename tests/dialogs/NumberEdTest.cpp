@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReadCase{"Plain", nmDecimal, true, "  42 ", 42, false},
                     ReadCase{"DecimalSpacesRemoved", nmDecimal, true, "1 234", 1234, false},
                     ReadCase{"Negative", nmDecimal, true, "-17", -17, false},
+                    ReadCase{"PlusSign", nmDecimal, true, "+17", 17, false},
                     ReadCase{"HexPrefixInADecimalEdit", nmDecimal, true, "$FF", 255, false},
                     ReadCase{"OctalPrefix", nmDecimal, true, "%17", 15, false},
                     ReadCase{"BinaryPrefix", nmHex, true, "!101", 5, false},
