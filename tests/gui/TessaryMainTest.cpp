@@ -6,13 +6,17 @@
 #include "dialogs/SelectFromListDlg.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellDirDlgHistory.h"
+#include "dialogs/TimeSlotDlg.h"
+#include "timeslot/TimePeriod.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -239,4 +243,22 @@ TEST_F(MainFormTest, AFolderDroppedOnAFieldGoesToTheTopOfItsHistory)
     auto *dest = Find<QComboBox>("edDest");
     DropOn(dest, folder);
     EXPECT_EQ(form.TargetFolder(), folder + u'/');
+}
+
+TEST_F(MainFormTest, TheTimeSlotFieldOpensTheDialogAndShowsTheChosenSlot)
+{
+    TMainForm &form = Open();
+    form.show();
+    const QString before = Find<QLineEdit>("edTimeSlot")->text();
+    EXPECT_EQ(before, TimePeriodToStr(form.TimeSlot()));
+    ModalScript script;
+    script.On<TTimeSlotDialog>([](TTimeSlotDialog *dialog) {
+        QTest::mouseClick(Control<QRadioButton>(dialog, QStringLiteral("rbTmLastDays")),
+                          Qt::LeftButton);
+        Press(dialog, QStringLiteral("OKBtn"));
+    });
+    QTest::mouseClick(Find<QLineEdit>("edTimeSlot"), Qt::LeftButton);
+    EXPECT_EQ(form.TimeSlot().Mode, TTimeMode::tmLastDays);
+    EXPECT_EQ(Find<QLineEdit>("edTimeSlot")->text(), TimePeriodToStr(form.TimeSlot()));
+    EXPECT_NE(Find<QLineEdit>("edTimeSlot")->text(), before);
 }
