@@ -109,7 +109,7 @@ void TShellDirDialog::spbNewClick()
 {
     const QString base = ShellTreeView->Path();
     QString name;
-    if (InputText(TopRightOf(spbNew, 5, 0), base, Tr("New subdirectory:"), name)) {
+    if (InputText(TopRightOf(spbNew, 5, 0), base, Tr(D_("New subdirectory:")), name)) {
         const QString folder = AddPathDelimiter(base) + name;
         if (ForceDirectories(folder) == 0) {
             SetRoot(rfMyComputer);
@@ -117,7 +117,7 @@ void TShellDirDialog::spbNewClick()
             ShellTreeView->SetPath(folder);
             ShellTreeView->MakeSelectionVisible();
         } else {
-            ErrorDialog(SafeFormat(Tr("Could not create directory:\r\n%s!"), {folder}));
+            ErrorDialog(SafeFormat(Tr(D_("Could not create directory:\r\n%s!")), {folder}));
         }
     }
     ShellTreeView->setFocus();
@@ -129,8 +129,8 @@ void TShellDirDialog::DeleteFolderClick()
     if (folder.isEmpty())
         return;
     const int answer = ShowSelectDialog(
-        Tr("Delete directory"), SafeFormat(Tr("Delete \"%s\""), {folder}), mtConfirmation, fsBold,
-        {Tr("Definitely"), Tr("To recycle bin")}, {}, 0, SelectCancelled);
+        Tr(D_("Delete directory")), SafeFormat(Tr(D_("Delete \"%s\"")), {folder}), mtConfirmation,
+        fsBold, {Tr(D_("Definitely")), Tr(D_("To recycle bin"))}, {}, 0, SelectCancelled);
     if (answer < 0)
         return;
     spbUpClick();
@@ -138,17 +138,17 @@ void TShellDirDialog::DeleteFolderClick()
     if (answer == DeleteToTrash) {
         failed = RecycleFolder(AddPathDelimiter(folder)) != 0;
         if (!failed)
-            InfoDialog(SafeFormat(Tr("%s moved to Recycle Bin!"), {folder}));
+            InfoDialog(SafeFormat(Tr(D_("%s moved to Recycle Bin!")), {folder}));
     } else if (answer == DeleteDefinitely) {
         TDeleteCounts counts;
         DeleteDirTree(folder, {}, true, counts);
         failed = counts.Errors != 0;
         if (!failed)
-            InfoDialog(SafeFormat(Tr("%u directories with %u files deleted!"),
+            InfoDialog(SafeFormat(Tr(D_("%u directories with %u files deleted!")),
                                   {uint64_t(counts.Dirs), uint64_t(counts.Files)}));
     }
     if (failed)
-        ErrorDialog(SafeFormat(Tr("Error deleting directory:\r\n%s!"), {folder}));
+        ErrorDialog(SafeFormat(Tr(D_("Error deleting directory:\r\n%s!")), {folder}));
     RefreshSelected();
 }
 
@@ -164,6 +164,8 @@ void TShellDirDialog::PopupMenuPopup(const QPoint &pos)
 
 bool TShellDirDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == ShellListView->viewport())
+        ApplyColumnWidths();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
         static_cast<QWidget *>(watched)->window() != this)
         return QDialog::eventFilter(watched, event);

@@ -16,13 +16,21 @@ public:
 
     void showPopup() override
     {
-        if (count() > 0)
-            QComboBox::showPopup();
+        if (count() == 0)
+            return;
+        FOpen = true;
+        QComboBox::showPopup();
     }
     void hidePopup() override
     {
         QComboBox::hidePopup();
+        if (!FOpen)
+            return;
+        FOpen = false;
         if (OnCloseUp)
             QTimer::singleShot(0, this, [this] { OnCloseUp(); });
     }
+
+private:
+    bool FOpen = false;
 };

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QMimeDatabase>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 
 // Hides the siblings of the root folder, so that it is the one top node.
@@ -51,9 +53,36 @@ bool IsBelowOrSame(const QString &path, const QString &folder)
 
 } // namespace
 
+QIcon TPlainIconProvider::icon(const QFileInfo &info) const
+{
+    return icon(info.isDir() ? Folder : File);
+}
+
+QString TPlainIconProvider::type(const QFileInfo &info) const
+{
+    const QString suffix = info.isDir() ? QStringLiteral("/") : info.suffix().toLower();
+    const QMutexLocker guard(&FLock);
+    auto found = FTypes.constFind(suffix);
+    if (found != FTypes.constEnd())
+        return *found;
+    const QMimeDatabase mime;
+    const QString comment =
+        info.isDir()
+            ? mime.mimeTypeForName(QStringLiteral("inode/directory")).comment()
+            : mime.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    return *FTypes.insert(suffix, comment);
+}
+
+QFileIconProvider *PlainIconProvider()
+{
+    static TPlainIconProvider provider;
+    return &provider;
+}
+
 TShellTreeView::TShellTreeView(QWidget *parent)
     : QTreeView(parent), FModel(new QFileSystemModel(this)), FFilter(new TRootFilter(this))
 {
+    FModel->setIconProvider(PlainIconProvider());
     FModel->setReadOnly(true);
     FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     FFilter->setSourceModel(FModel);
@@ -68,7 +97,21 @@ TShellTreeView::TShellTreeView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::CustomContextMenu);
     header()->setStretchLastSection(true);
+    // Rows that come in or are sorted above the selection push it away.
+    FReveal.setSingleShot(true);
+    FReveal.setInterval(20);
+    connect(&FReveal, &QTimer::timeout, this, &TShellTreeView::RevealPending);
     connect(FModel, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::DirectoryLoaded);
+    connect(FFilter, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!FPendingPath.isEmpty())
+            FReveal.start();
+    });
+    connect(FFilter, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!FPendingPath.isEmpty())
+            FReveal.start();
+    });
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this,
+            [this] { FPendingPath.clear(); });
 }
 
 QModelIndex TShellTreeView::ViewIndex(const QString &path) const
@@ -85,6 +128,7 @@ void TShellTreeView::SetRootFolder(const QString &folder)
 {
     FRootFolder = CleanFolder(folder);
     FPendingPath.clear();
+    FSelectPending = false;
     FModel->setRootPath(FRootFolder);
     const QModelIndex top = FModel->index(FRootFolder);
     FFilter->SetTop(top);
@@ -95,20 +139,42 @@ void TShellTreeView::SetRootFolder(const QString &folder)
 bool TShellTreeView::SetPath(const QString &path)
 {
     const QString clean = CleanFolder(path);
-    if (clean.isEmpty() || !IsBelowOrSame(clean, FRootFolder))
+    if (clean.isEmpty() || !IsBelowOrSame(clean, FRootFolder) || !FModel->index(clean).isValid())
         return false;
-    const QModelIndex index = ViewIndex(clean);
-    if (!index.isValid())
+    FPendingPath = clean;
+    FExpandPending = false;
+    SelectPending();
+    return true;
+}
+
+bool TShellTreeView::ShowPath(const QString &path)
+{
+    if (!SetPath(path))
         return false;
+    FExpandPending = true;
+    if (!FSelectPending)
+        ExpandSelected();
+    return true;
+}
+
+// A node the model has just made for a path reaches the tree only when the
+// model announces it; until then the tree's row may stand for a neighbour.
+bool TShellTreeView::SelectPending()
+{
+    const QModelIndex index = ViewIndex(FPendingPath);
+    FSelectPending = !index.isValid() || PathOf(index) != FPendingPath;
+    if (FSelectPending) {
+        FReveal.start();
+        return false;
+    }
     setCurrentIndex(index);
     scrollTo(index);
-    FPendingPath = clean;
     return true;
 }
 
 QString TShellTreeView::Path() const
 {
-    return PathOf(currentIndex());
+    return FSelectPending ? FPendingPath : PathOf(currentIndex());
 }
 
 bool TShellTreeView::SelectedIsTop() const
@@ -134,20 +200,52 @@ void TShellTreeView::MakeSelectionVisible()
         scrollTo(currentIndex());
 }
 
+void TShellTreeView::ExpandSelected()
+{
+    if (currentIndex().isValid())
+        expand(currentIndex());
+}
+
 // The model reads folders in the background; a folder on the way to the
 // selection may come in after the selection was made and push it away.
 void TShellTreeView::DirectoryLoaded(const QString &folder)
 {
-    if (FPendingPath.isEmpty() || !IsBelowOrSame(FPendingPath, folder))
+    if (!FPendingPath.isEmpty() && IsBelowOrSame(FPendingPath, folder))
+        FReveal.start();
+}
+
+void TShellTreeView::RevealPending()
+{
+    if (FPendingPath.isEmpty())
         return;
-    const QModelIndex index = ViewIndex(FPendingPath);
-    if (index != currentIndex())
+    if (FSelectPending) {
+        if (SelectPending() && FExpandPending)
+            ExpandSelected();
         return;
-    scrollTo(index);
-    if (folder == FPendingPath) {
-        expand(index);
-        FPendingPath.clear();
     }
+    // A sort of the model's rows can leave the current row on a neighbour;
+    // the path, not the row, is what was chosen.
+    if (PathOf(currentIndex()) != FPendingPath && !SelectPending())
+        return;
+    scrollTo(currentIndex(), PositionAtCenter);
+}
+
+void TShellTreeView::mousePressEvent(QMouseEvent *event)
+{
+    FPendingPath.clear();
+    QTreeView::mousePressEvent(event);
+}
+
+void TShellTreeView::wheelEvent(QWheelEvent *event)
+{
+    FPendingPath.clear();
+    QTreeView::wheelEvent(event);
+}
+
+void TShellTreeView::keyPressEvent(QKeyEvent *event)
+{
+    FPendingPath.clear();
+    QTreeView::keyPressEvent(event);
 }
 
 void TShellTreeView::RefreshFolder(const QString &folder)

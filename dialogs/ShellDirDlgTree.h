@@ -3,12 +3,34 @@
 // which is the tree's single top node, read in the background by a
 // QFileSystemModel so that a large or slow folder never blocks the window.
 
+#include <QFileIconProvider>
+#include <QHash>
+#include <QMutex>
 #include <QPersistentModelIndex>
 #include <QString>
+#include <QTimer>
 #include <QTreeView>
 
 class QFileSystemModel;
 class TRootFilter;
+
+// Icons and type names by kind and name extension alone: Qt's own provider
+// opens every file to guess its type, which stalls the window on a folder of
+// many thousand files.
+class TPlainIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override;
+    QString type(const QFileInfo &info) const override;
+
+private:
+    mutable QMutex FLock;
+    mutable QHash<QString, QString> FTypes; // by lower-case extension
+};
+
+// The one provider of the picker's models; it lives as long as the program.
+QFileIconProvider *PlainIconProvider();
 
 class TShellTreeView : public QTreeView
 {
@@ -20,10 +42,16 @@ public:
     QString RootFolder() const { return FRootFolder; }
 
     // Selects Path, expanding the tree down to it; false when Path is no
-    // folder below the root. Once the model has read the folders on the way,
-    // the selection is scrolled into view again and Path is expanded.
+    // folder below the root. A folder the model has not taken in yet is
+    // selected once it has. Until the user moves on, the selection is
+    // scrolled into view again whenever the model has read more folders.
     bool SetPath(const QString &path);
-    // The folder of the selected node; empty without one.
+    // The same, and the folder is expanded by one level once selected.
+    bool ShowPath(const QString &path);
+    // Expands the selected node by one level (read in the background).
+    void ExpandSelected();
+    // The folder of the selected node (or of the one about to be selected);
+    // empty without one.
     QString Path() const;
 
     bool HasSelection() const { return currentIndex().isValid(); }
@@ -38,13 +66,24 @@ public:
 
     QFileSystemModel *FileModel() const { return FModel; }
 
+protected:
+    // The user takes over: the selection no longer follows the model.
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QModelIndex ViewIndex(const QString &path) const;
     QString PathOf(const QModelIndex &viewIndex) const;
     void DirectoryLoaded(const QString &folder);
+    void RevealPending();
+    bool SelectPending();
 
     QFileSystemModel *FModel;
     TRootFilter *FFilter;
     QString FRootFolder;
-    QString FPendingPath; // selected by SetPath, waiting for its folders to be read
+    QString FPendingPath;        // selected by SetPath, waiting for its folders to be read
+    bool FSelectPending = false; // the pending path is not selected yet
+    bool FExpandPending = false; // and is to be expanded then
+    QTimer FReveal;              // scrolls to the pending path once the model has settled
 };

@@ -107,28 +107,73 @@ QString NetworkMountsFolder()
     return DirectoryExists(gvfs) ? gvfs : QStringLiteral("/mnt");
 }
 
+namespace
+{
+
+// Network mounts whose last look has not come back yet: further looks into
+// them give up at once instead of waiting again. Never destroyed, as the
+// looks that still wait may end after the program's static objects.
+struct THungMounts {
+    std::mutex Lock;
+    QSet<QString> MountPoints;
+};
+
+THungMounts &HungMounts()
+{
+    static auto *hung = new THungMounts;
+    return *hung;
+}
+
+bool IsHung(const QString &mountPoint)
+{
+    const std::lock_guard<std::mutex> guard(HungMounts().Lock);
+    return HungMounts().MountPoints.contains(mountPoint);
+}
+
+void SetHung(const QString &mountPoint, bool hung)
+{
+    const std::lock_guard<std::mutex> guard(HungMounts().Lock);
+    if (hung)
+        HungMounts().MountPoints.insert(mountPoint);
+    else
+        HungMounts().MountPoints.remove(mountPoint);
+}
+
+} // namespace
+
 bool DirectoryExistsWithin(const QString &path, int timeoutMs)
 {
-    if (!IsOnNetworkFileSystem(path))
+    const TMountEntry mount = MountOf(path);
+    if (!IsNetworkFileSystemType(mount.Type))
         return DirectoryExists(path);
+    if (IsHung(mount.MountPoint))
+        return false;
     // The look runs on a thread of its own that may wait for the server long
     // after this call has given up; it shares only this state.
     struct Answer {
         std::mutex Lock;
         std::condition_variable Done;
         bool Ready = false;
+        bool GaveUp = false;
         bool IsDir = false;
     };
     auto answer = std::make_shared<Answer>();
-    std::thread([answer, path] {
+    const QString mountPoint = mount.MountPoint;
+    std::thread([answer, path, mountPoint] {
         const bool isDir = DirectoryExists(path);
         const std::lock_guard<std::mutex> guard(answer->Lock);
         answer->Ready = true;
         answer->IsDir = isDir;
+        if (answer->GaveUp)
+            SetHung(mountPoint, false);
         answer->Done.notify_all();
     }).detach();
     std::unique_lock<std::mutex> guard(answer->Lock);
     answer->Done.wait_for(guard, std::chrono::milliseconds(timeoutMs),
                           [&] { return answer->Ready; });
+    if (!answer->Ready) {
+        answer->GaveUp = true;
+        SetHung(mountPoint, true);
+    }
     return answer->Ready && answer->IsDir;
 }

@@ -27,5 +27,6 @@ bool IsOnNetworkFileSystem(const QString &path);
 QString NetworkMountsFolder();
 
 // Whether Path is a folder (links followed). On a network file system the
-// answer is awaited at most TimeoutMs; one that does not come counts as false.
+// answer is awaited at most TimeoutMs; one that does not come counts as false,
+// and so does every further look into that mount until the answer has come.
 bool DirectoryExistsWithin(const QString &path, int timeoutMs);

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <functional>
 
+bool ShootShellDirDialog(const QString &folder, const QString &language);
+
 namespace
 {
 
@@ -250,6 +252,8 @@ int main(int argc, char *argv[])
         ShootTimeSlots();
         ShootRangeError();
         gSaved += ShootMainWindow(gFolder, gLanguage);
+        if (!ShootShellDirDialog(gFolder, gLanguage))
+            return 1;
     }
     printf("%d pictures in %s\n", gSaved, qPrintable(gFolder));
     return gSaved == 30 + 2 * MainWindowPictureCount ? 0 : 1;
