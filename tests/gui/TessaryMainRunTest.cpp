@@ -159,3 +159,27 @@ TEST_F(MainFormRunTest, DeletingSourcesAsksFirstAndNoStartsNothing)
     EXPECT_EQ(Copied(), 0);
     EXPECT_TRUE(form.LogLines().isEmpty());
 }
+
+TEST_F(MainFormRunTest, TheProgressBarShowsTheFilesDoneOfAllSelectedDuringTheCopy)
+{
+    MakeSource(3000);
+    TMainForm &form = Open();
+    SetFolders(form);
+    auto *progress = Find<QProgressBar>("Progress");
+    int maximum = 0;
+    int value = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (progress->isVisible() && value == 0) {
+            maximum = progress->maximum();
+            value = progress->value();
+        }
+    });
+    watch.start();
+    QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
+    EXPECT_EQ(maximum, 3000);
+    EXPECT_GT(value, 0);
+    EXPECT_LT(value, 3000);
+    EXPECT_FALSE(progress->isVisible()) << "the bar goes when the run ends";
+}

@@ -123,6 +123,11 @@ struct OutOfRange {
     QString WrittenBack;
 };
 
+void PrintTo(const OutOfRange &value, std::ostream *out)
+{
+    *out << value.Name;
+}
+
 class MainFormOutOfRangeTest : public MainFormTest, public testing::WithParamInterface<OutOfRange>
 {
 };
