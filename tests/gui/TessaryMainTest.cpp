@@ -262,3 +262,57 @@ TEST_F(MainFormTest, TheTimeSlotFieldOpensTheDialogAndShowsTheChosenSlot)
     EXPECT_EQ(Find<QLineEdit>("edTimeSlot")->text(), TimePeriodToStr(form.TimeSlot()));
     EXPECT_NE(Find<QLineEdit>("edTimeSlot")->text(), before);
 }
+
+struct FontCase {
+    std::string Name;
+    const char *Language;
+    int Points;
+};
+
+class MainFormFontTest : public MainFormTest, public testing::WithParamInterface<FontCase>
+{
+};
+
+// Every caption is as wide and high as its text needs, on every page.
+TEST_P(MainFormFontTest, NoCaptionIsCutOff)
+{
+    const QFont saved = QApplication::font();
+    QFont font = saved;
+    font.setPointSize(GetParam().Points);
+    QApplication::setFont(font);
+    {
+        ScopedLanguage language(QString::fromLatin1(GetParam().Language));
+        Open();
+        FForm->findChild<QRadioButton *>(QStringLiteral("rbOlder"))->click();
+        FForm->show();
+        auto *pages = Find<QTabWidget>("pcOptions");
+        int checked = 0;
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            QList<QWidget *> captioned;
+            for (QAbstractButton *b : FForm->findChildren<QAbstractButton *>())
+                captioned.append(b);
+            for (QLabel *l : FForm->findChildren<QLabel *>())
+                captioned.append(l);
+            for (QWidget *w : captioned) {
+                if (w->window() != FForm.get() || !w->isVisible())
+                    continue;
+                ++checked;
+                const QSize need = w->minimumSizeHint();
+                EXPECT_GE(w->width(), need.width()) << w->objectName().toStdString();
+                EXPECT_GE(w->height(), need.height()) << w->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(checked, 3 * 12) << "captions on the three pages";
+        Destroy();
+    }
+    QApplication::setFont(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, MainFormFontTest,
+    testing::Values(FontCase{"English9", "en", 9}, FontCase{"English10", "en", 10},
+                    FontCase{"English11", "en", 11}, FontCase{"German9", "de", 9},
+                    FontCase{"German10", "de", 10}, FontCase{"German11", "de", 11}),
+    ByName());
