@@ -224,7 +224,6 @@ QWidget *TMainForm::BuildButtonRow()
     btInfo->setToolTip(N_("About this program"));
     btCopy = Named(new QPushButton(row), "btCopy");
     btCopy->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    btCopy->setDefault(true);
     btnQuit = Named(new QPushButton(N_("E&xit"), row), "btnQuit");
     btnQuit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     line->addStretch(1);

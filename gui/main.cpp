@@ -79,7 +79,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("tessary"));
 
     auto *form = new TMainForm;
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
     TMainDialogs dialogs;
     dialogs.List = new TSelectFromListDialog(form);
     dialogs.Picker = new TShellDirDialog(form);
