@@ -149,5 +149,7 @@ void TConsoleLog::ShowCopyError(const QString &message)
 void TConsoleLog::ShowStartError(const QString &message)
 {
     EndStatus();
-    WriteText(FErr, QStringLiteral("tessary-copy: ") + message + u'\n');
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    WriteText(FErr, QStringLiteral("tessary-copy: ") + text + u'\n');
 }

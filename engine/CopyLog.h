@@ -16,6 +16,8 @@ public:
     // Handles what waits in the event queue (for example a click on Stop).
     virtual void ProcessMessages() = 0;
     virtual void SetButtonCaption(const QString &caption) = 0;
+    // Entries of the copy phase done so far, of all selected.
+    virtual void SetProgress(unsigned done, unsigned total) { (void)done, (void)total; }
 
     // The question before a run that deletes its sources; true for Yes.
     virtual bool ConfirmDeleteSource(const QString &question) = 0;

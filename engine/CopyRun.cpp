@@ -2,7 +2,9 @@
 
 #include "engine/OverwriteDecision.h"
 #include "engine/RunTexts.h"
+#include "engine/ScanNames.h"
 #include "engine/SelectionList.h"
+#include "engine/SourceBounds.h"
 #include "engine/SourceScan.h"
 #include "engine/SyncTarget.h"
 #include "fileops/FileCopy.h"
@@ -11,6 +13,8 @@
 #include "fileops/SafeFormat.h"
 #include "fileops/SystemErrors.h"
 #include "platform/FileSystem.h"
+
+#include <cerrno>
 
 using gnugettext::gettext;
 
@@ -25,58 +29,101 @@ void TCopyRun::Click()
         FRunning = false;
         return;
     }
-    if (!CanStart())
+    FResult = TRunResult{};
+    TFileStat sourceStat;
+    if (!CanStart(sourceStat))
         return;
     if (FOptions.DeleteSource() &&
         !FLog.ConfirmDeleteSource(gettext(RunTexts::ConfirmDeleteLine1) + LineBreak +
                                   gettext(RunTexts::ConfirmDeleteLine2)))
         return;
+    const QString filter = FOptions.Filter();
+    const QString targetBase = IncludeTrailingPathDelimiter(FOptions.TargetFolder());
+    TFileStat targetStat;
+    // Without a mask the run does nothing, and creates no folder either.
+    if (!filter.isEmpty() && !PrepareTarget(targetBase, sourceStat, targetStat))
+        return;
 
     FRunning = true;
     FLog.SetButtonCaption(gettext(RunTexts::Stop));
-    FResult = TRunResult{};
     FResult.Started = true;
-    const QString filter = FOptions.Filter();
-    const QString targetBase = IncludeTrailingPathDelimiter(FOptions.TargetFolder());
+    FSourceRealPath = RealPath(FOptions.SourceFolder());
     if (!filter.isEmpty())
-        RunPhases(filter, targetBase);
+        RunPhases(filter, targetBase, targetStat);
     Finish();
 }
 
-// An empty folder text would otherwise name the root folder.
-bool TCopyRun::CanStart()
+// The checks that create nothing: both folders given (an empty text would
+// name the root folder), the source there, and not the target itself.
+bool TCopyRun::CanStart(TFileStat &sourceStat)
 {
-    FResult = TRunResult{};
-    const char *problem = nullptr;
-    if (FOptions.SourceFolder().isEmpty())
-        problem = RunTexts::NoSourceFolder;
-    else if (FOptions.TargetFolder().isEmpty())
-        problem = RunTexts::NoTargetFolder;
-    if (problem)
-        FLog.ShowStartError(gettext(problem));
-    return problem == nullptr;
+    const QString source = FOptions.SourceFolder();
+    const QString target = FOptions.TargetFolder();
+    if (source.isEmpty())
+        return StartError(gettext(RunTexts::NoSourceFolder));
+    if (target.isEmpty())
+        return StartError(gettext(RunTexts::NoTargetFolder));
+    int err = StatPath(source, true, sourceStat);
+    if (err == 0 && !sourceStat.IsDir())
+        err = sourceStat.IsLink ? ENOENT : ENOTDIR; // a link that leads nowhere, or a file
+    if (err != 0)
+        return StartError(
+            SafeFormat(gettext(RunTexts::SourceNotFound), {source, SystemErrorText(err)}));
+    TFileStat targetStat;
+    if (StatPath(target, true, targetStat) == 0 && targetStat.SameFileAs(sourceStat))
+        return StartError(gettext(RunTexts::SameFolders));
+    return true;
 }
 
-void TCopyRun::RunPhases(QString filter, const QString &targetBase)
+// Creates the target folder once every other check has passed, and makes
+// sure the copies can go there: one error now instead of one per file.
+bool TCopyRun::PrepareTarget(const QString &targetBase, const TFileStat &sourceStat,
+                             TFileStat &targetStat)
+{
+    const QString target = FOptions.TargetFolder();
+    int err = ForceDirectories(targetBase);
+    if (err == 0)
+        err = StatPath(targetBase, true, targetStat);
+    if (err == 0 && !targetStat.IsDir())
+        err = ENOTDIR;
+    if (err != 0)
+        return StartError(
+            SafeFormat(gettext(RunTexts::CannotCreateTarget), {target, SystemErrorText(err)}));
+    if (targetStat.SameFileAs(sourceStat))
+        return StartError(gettext(RunTexts::SameFolders));
+    if (const int denied = CheckFolderWritable(targetBase); denied != 0)
+        return StartError(
+            SafeFormat(gettext(RunTexts::CannotWriteTarget), {target, SystemErrorText(denied)}));
+    return true;
+}
+
+bool TCopyRun::StartError(const QString &message)
+{
+    FLog.ShowStartError(message);
+    return false;
+}
+
+void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileStat &targetStat)
 {
     TSelectionList selection;
-    ForceDirectories(targetBase); // a failure shows in every copy
     FLog.ClearLog();
     for (const QString &path : RemoveLeftoverTempFiles(targetBase))
         FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
-    ScanPhase(filter, selection);
+    ScanPhase(filter, selection, targetStat);
     if (FRunning && FOptions.SyncTarget())
-        FResult.Deleted = SyncPhase(selection, FOptions, FLog, !FResult.FolderUnreadable,
-                                    [this] { return FRunning; });
+        FResult.Deleted = SyncPhase(selection, FOptions, targetBase, FLog,
+                                    !FResult.FolderUnreadable, [this] { return FRunning; });
     if (FRunning)
         CopyPhase(selection, targetBase);
 }
 
-void TCopyRun::ScanPhase(QString filter, TSelectionList &selection)
+void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat)
 {
     TSourceScan scan(selection, FOptions, FLog);
+    // A target inside the source tree holds earlier copies, not sources.
+    scan.ExcludeFolder(targetStat);
     do {
-        const QString mask = ReadNextItem(filter, u';');
+        const QString mask = ReadNextMask(filter);
         const QString source = FOptions.SourceFolder();
         if (!source.isEmpty())
             scan.ScanFolder(IncludeTrailingPathDelimiter(source), mask);
@@ -90,7 +137,9 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetB
     // The language is fixed while the program runs: translate once per phase.
     const QString copying = gettext(RunTexts::Copying);
     const QString skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
+    unsigned done = 0;
     for (const TSelectionEntry &entry : selection) {
+        FLog.SetProgress(done++, unsigned(selection.Count()));
         FLog.SetStatus(copying + entry.Name);
         FLog.ProcessMessages();
         const QString target = targetBase + entry.Name;
@@ -147,6 +196,13 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
 
 void TCopyRun::DeleteSource(const QString &source)
 {
+    // A folder link may lead out of the source: what lies there is not ours to remove.
+    if (!IsInsideFolder(RealPath(ParentDirectory(source)), FSourceRealPath)) {
+        ++FResult.RecycleFailed;
+        FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::SourceOutsideNotDeleted) + u':' +
+                        source);
+        return;
+    }
     const int32_t result = RecycleFile(source);
     if (IsSuccessCode(result)) {
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::SourceFileDeleted) + u':' + source);

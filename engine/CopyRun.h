@@ -4,6 +4,7 @@
 
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
+#include "platform/FileSystem.h"
 
 #include <QString>
 
@@ -33,9 +34,12 @@ public:
     const TRunResult &LastResult() const { return FResult; }
 
 private:
-    bool CanStart();
-    void RunPhases(QString filter, const QString &targetBase);
-    void ScanPhase(QString filter, TSelectionList &selection);
+    bool CanStart(TFileStat &sourceStat);
+    bool PrepareTarget(const QString &targetBase, const TFileStat &sourceStat,
+                       TFileStat &targetStat);
+    bool StartError(const QString &message);
+    void RunPhases(QString filter, const QString &targetBase, const TFileStat &targetStat);
+    void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
     void CopyPhase(const TSelectionList &selection, const QString &targetBase);
     void CopyEntry(const QString &name, const QString &source, const QString &target);
     void DeleteSource(const QString &source);
@@ -45,4 +49,5 @@ private:
     CopyLog &FLog;
     bool FRunning = false;
     TRunResult FResult;
+    QString FSourceRealPath; // the source folder with its links resolved, for the trash
 };

@@ -12,6 +12,10 @@ inline constexpr const char *ConfirmDeleteLine1 =
 inline constexpr const char *ConfirmDeleteLine2 = N_("Do you really want to start copying files?");
 inline constexpr const char *NoSourceFolder = N_("No source folder given");
 inline constexpr const char *NoTargetFolder = N_("No target folder given");
+inline constexpr const char *SourceNotFound = N_("Source folder not found: %s\r\n%s");
+inline constexpr const char *SameFolders = N_("Source and target folder are the same");
+inline constexpr const char *CannotCreateTarget = N_("Cannot create target folder: %s\r\n%s");
+inline constexpr const char *CannotWriteTarget = N_("Cannot write to target folder: %s\r\n%s");
 inline constexpr const char *Scanning = N_("Scanning: ");
 inline constexpr const char *CannotReadFolder = N_("Cannot read folder");
 inline constexpr const char *CopyFiles = N_("Copy files:");
@@ -27,6 +31,8 @@ inline constexpr const char *SyncSkipped =
     N_("Synchronization skipped: not every source folder could be read");
 inline constexpr const char *RemovedLeftover = N_("Removed leftover temporary file: %s");
 inline constexpr const char *SourceFileDeleted = N_("Source file deleted");
+inline constexpr const char *SourceOutsideNotDeleted =
+    N_("Source file not deleted (outside the source folder)");
 inline constexpr const char *ErrorDeletingSource = N_("Error deleting source file (0x%.8x)");
 inline constexpr const char *StatusWithDeleted = N_("Status: %u copied, %u deleted, %u skipped");
 inline constexpr const char *StatusCopiedSkipped = N_("Status: %u copied, %u skipped");

@@ -1,6 +1,12 @@
 #include "engine/ScanNames.h"
 
+#include "fileops/PathUtils.h"
 #include "platform/FileSystem.h"
+
+QString ReadNextMask(QString &filter)
+{
+    return ReadNextItem(filter, u';').trimmed();
+}
 
 QString JoinPath(const QString &dir, const QString &name)
 {

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+// The next mask of a filter (masks separated by ";"), taken off its front;
+// blanks around a mask are dropped, since a file name rarely begins with one.
+QString ReadNextMask(QString &filter);
+
 // Dir and Name joined by exactly one delimiter; an empty part gives the other.
 QString JoinPath(const QString &dir, const QString &name);
 

@@ -21,6 +21,8 @@ public:
 
     // Appends an entry; a name not yet indexed is indexed at this entry.
     void Append(const QString &name, const TFileData &data);
+    // True when an entry's name has the key Key (KeyOf of a name).
+    bool Contains(const QString &key) const { return FIndex.contains(key); }
     // The first entry under Key (KeyOf of its name); when there is none, Data is appended under
     // Name and -1 returned. One look-up for both.
     qsizetype FindOrAppend(const QString &name, const QString &key, const TFileData &data);

@@ -2,6 +2,7 @@
 
 #include "engine/RunTexts.h"
 #include "engine/ScanNames.h"
+#include "engine/SourceBounds.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
 #include "fileops/SystemErrors.h"
@@ -18,6 +19,21 @@ const QString AllEntries = QStringLiteral("*.*");
 } // namespace
 
 void TSourceScan::ScanFolder(const QString &folder, const QString &mask)
+{
+    TFileStat st;
+    if (StatPath(folder, true, st) == 0 && IsExcluded(st))
+        return;
+    const QString realFolder = RealPath(folder);
+    FRootSystemTree = SystemTreeOf(realFolder);
+    ScanTree(folder, realFolder, mask);
+}
+
+void TSourceScan::ExcludeFolder(const TFileStat &folder)
+{
+    FExcluded.push_back({folder.Dev, folder.Ino});
+}
+
+void TSourceScan::ScanTree(const QString &folder, const QString &realFolder, const QString &mask)
 {
     FLog.SetStatus(gettext(RunTexts::Scanning) + ShortenPath(folder, StatusPathLength));
     FLog.ProcessMessages();
@@ -40,8 +56,14 @@ void TSourceScan::ScanFolder(const QString &folder, const QString &mask)
         TDirSearch folders(listing);
         for (bool found = folders.FindFirst(AllEntries, faAnyFile, rec); found;
              found = folders.FindNext(rec)) {
-            if (NotSpecialDir(rec.Name) && (rec.Attr & faDirectory))
-                ScanFolder(AddPath(folder, rec.Name, {}), mask);
+            if (!NotSpecialDir(rec.Name) || !(rec.Attr & faDirectory) || IsExcluded(rec.Stat))
+                continue;
+            const QString subfolder = AddPath(folder, rec.Name, {});
+            // Only a link can lead elsewhere: resolve links alone.
+            const QString realSubfolder =
+                (rec.Attr & faSymLink) ? RealPath(subfolder) : JoinPath(realFolder, rec.Name);
+            if (MayEnter(realSubfolder))
+                ScanTree(subfolder, realSubfolder, mask);
         }
         folders.FindClose();
     }
@@ -58,11 +80,40 @@ void TSourceScan::ScanFolder(const QString &folder, const QString &mask)
     FWalking.pop_back();
 }
 
+bool TSourceScan::IsExcluded(const TFileStat &folder) const
+{
+    return IsIn(FExcluded, folder);
+}
+
+// Pseudo files of the kernel are no data to collect, and /proc leads into
+// every process's folders: a link may lead there only from inside the same tree.
+bool TSourceScan::MayEnter(const QString &realFolder) const
+{
+    const QString tree = SystemTreeOf(realFolder);
+    return tree.isEmpty() || tree == FRootSystemTree;
+}
+
 bool TSourceScan::IsBeingWalked(const TFileStat &folder) const
 {
-    return std::any_of(FWalking.begin(), FWalking.end(), [&](const FolderId &id) {
+    return IsIn(FWalking, folder);
+}
+
+bool TSourceScan::IsIn(const std::vector<FolderId> &folders, const TFileStat &folder)
+{
+    return std::any_of(folders.begin(), folders.end(), [&](const FolderId &id) {
         return id.Dev == folder.Dev && id.Ino == folder.Ino;
     });
+}
+
+// The next suffixed form of Name that no entry has yet: a real file may hold
+// the name that the counter of Entry comes to.
+QString TSourceScan::FreeSuffixedName(const QString &name, TFileData &entry) const
+{
+    for (;;) {
+        const QString candidate = InsertNameSuffix(name, u'-' + QString::number(++entry.Dup));
+        if (!FSelection.Contains(TSelectionList::KeyOf(candidate)))
+            return candidate;
+    }
 }
 
 void TSourceScan::AddFound(const QString &folder, const TSearchRec &entry)
@@ -86,10 +137,8 @@ void TSourceScan::AddFound(const QString &folder, const TSearchRec &entry)
         if (ts < data.FTs)
             data.Update(path, ts, fileTime);
         break;
-    case TDuplicatePolicy::dpRetainAll: {
-        const QString suffix = u'-' + QString::number(++data.Dup);
-        FSelection.Append(InsertNameSuffix(entry.Name, suffix), TFileData(path, ts, fileTime));
+    case TDuplicatePolicy::dpRetainAll:
+        FSelection.Append(FreeSuffixedName(entry.Name, data), TFileData(path, ts, fileTime));
         break;
-    }
     }
 }

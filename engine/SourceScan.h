@@ -22,7 +22,12 @@ public:
     }
 
     // Folder with or without a trailing delimiter; Mask is one name pattern.
+    // Folder links are followed, but never into the kernel's own trees
+    // (/proc, /sys, /dev) unless Folder itself lies in that tree.
     void ScanFolder(const QString &folder, const QString &mask);
+
+    // A folder never entered, wherever it is met (the run's target folder).
+    void ExcludeFolder(const TFileStat &folder);
 
     // True once a folder could not be listed; its files are missing from the selection.
     bool FolderUnreadable() const { return FFolderUnreadable; }
@@ -32,12 +37,20 @@ private:
         dev_t Dev;
         ino_t Ino;
     };
+    static bool IsIn(const std::vector<FolderId> &folders, const TFileStat &folder);
     bool IsBeingWalked(const TFileStat &folder) const;
+    bool IsExcluded(const TFileStat &folder) const;
+    // RealFolder: Folder with its links resolved, as far as it could be.
+    void ScanTree(const QString &folder, const QString &realFolder, const QString &mask);
+    bool MayEnter(const QString &realFolder) const;
     void AddFound(const QString &folder, const TSearchRec &entry);
+    QString FreeSuffixedName(const QString &name, TFileData &entry) const;
 
     TSelectionList &FSelection;
     const CopyOptions &FOptions;
     CopyLog &FLog;
     std::vector<FolderId> FWalking; // the folders from the top down to the current one
+    std::vector<FolderId> FExcluded;
+    QString FRootSystemTree; // the kernel tree the scanned folder lies in, if any
     bool FFolderUnreadable = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/SyncTarget.h"
 
 #include "engine/RunTexts.h"
+#include "engine/ScanNames.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
 #include "platform/DirSearch.h"
@@ -8,9 +9,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 
 using gnugettext::gettext;
+
+TNameSet::TNameSet(const QStringList &names)
+{
+    FKeys.reserve(size_t(names.size()));
+    for (const QString &name : names)
+        FKeys.push_back(name.toCaseFolded());
+    std::sort(FKeys.begin(), FKeys.end());
+    FKeys.erase(std::unique(FKeys.begin(), FKeys.end()), FKeys.end());
+}
 
 void TNameSet::Add(const QString &name)
 {
@@ -22,52 +35,120 @@ void TNameSet::Add(const QString &name)
 
 bool TNameSet::Contains(const QString &name) const
 {
-    return std::binary_search(FKeys.begin(), FKeys.end(), name.toCaseFolded());
+    return ContainsKey(name.toCaseFolded());
+}
+
+bool TNameSet::ContainsKey(const QString &key) const
+{
+    return std::binary_search(FKeys.begin(), FKeys.end(), key);
+}
+
+namespace
+{
+TDeleteResult ResultOf(int err)
+{
+    if (err == 0)
+        return TDeleteResult::Deleted;
+    return err == ENOENT ? TDeleteResult::Missing : TDeleteResult::Failed;
+}
+} // namespace
+
+TDeleteResult DeleteTargetFile(const QString &path)
+{
+    TFileStat st;
+    if (const int err = StatPath(path, false, st); err != 0)
+        return err == ENOENT || err == ENOTDIR ? TDeleteResult::Missing : TDeleteResult::Failed;
+    if (!st.IsLink && !(st.Mode & S_IWUSR)) {
+        if (const int err = SetPermissions(path, st.Mode | S_IWUSR); err != 0)
+            return err == ENOENT ? TDeleteResult::Missing : TDeleteResult::Failed;
+    }
+    return ResultOf(DeleteFilePath(path));
 }
 
 bool ForceDeleteFile(const QString &path)
 {
-    TFileStat st;
-    if (StatPath(path, false, st) != 0)
-        return true;
-    if (!st.IsLink && !(st.Mode & S_IWUSR) && SetPermissions(path, st.Mode | S_IWUSR) != 0)
-        return false;
-    return DeleteFilePath(path) == 0 || StatPath(path, false, st) != 0;
+    return DeleteTargetFile(path) != TDeleteResult::Failed;
 }
+
+namespace
+{
+struct TDirCloser {
+    void operator()(DIR *dir) const { closedir(dir); }
+};
+
+struct TCandidate {
+    QString Name;
+    QString FoldedName;
+};
+
+// The names in Folder that match Mask and are not in Names, in the order of
+// a directory listing. Only names are read: in an up-to-date target nearly
+// every name is in the set, and the few others are looked at one by one.
+bool ReadCandidates(const QString &folder, const QString &mask, const TNameSet &names,
+                    std::vector<TCandidate> &candidates)
+{
+    std::unique_ptr<DIR, TDirCloser> dir(opendir(EncodePath(folder).constData()));
+    if (!dir)
+        return false;
+    while (const dirent *ent = readdir(dir.get())) {
+        QString name =
+            DecodePath(QByteArray::fromRawData(ent->d_name, qsizetype(strlen(ent->d_name))));
+        if (!NotSpecialDir(name) || IsCopyTempName(name) || !MatchesMask(name, mask))
+            continue;
+        QString folded = name.toCaseFolded();
+        if (!names.ContainsKey(folded))
+            candidates.push_back({std::move(name), std::move(folded)});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const TCandidate &a, const TCandidate &b) {
+        if (const int c = a.FoldedName.compare(b.FoldedName); c != 0)
+            return c < 0;
+        return a.Name < b.Name;
+    });
+    return true;
+}
+
+// What the files-only search takes: a file, hidden or not, or a link that
+// does not lead to a folder; no folder, FIFO, socket or device.
+bool IsFileToSync(const QString &path)
+{
+    TFileStat st;
+    if (StatPath(path, true, st) != 0 || st.IsDir())
+        return false;
+    return st.IsRegular() || S_ISLNK(st.Mode);
+}
+} // namespace
 
 unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QString &mask,
                           CopyLog &log)
 {
-    TDirListing listing;
-    if (listing.Read(folder) != 0)
+    std::vector<TCandidate> candidates;
+    if (!ReadCandidates(folder, mask, names, candidates))
         return 0; // a missing target folder holds nothing to delete
     unsigned deleted = 0;
-    TDirSearch search(listing);
-    TSearchRec rec;
-    for (bool found = search.FindFirst(mask, FilesOnlyAttributes, rec); found;
-         found = search.FindNext(rec)) {
-        if (!NotSpecialDir(rec.Name) || names.Contains(rec.Name) || IsCopyTempName(rec.Name))
-            continue;
-        const QString path = AddPath(folder, rec.Name, {});
-        if (ForceDeleteFile(path)) {
+    for (const TCandidate &candidate : candidates) {
+        const QString path = AddPath(folder, candidate.Name, {});
+        if (IsFileToSync(path) && DeleteTargetFile(path) == TDeleteResult::Deleted) {
             log.AppendLine(LogPrefix::Done + path);
             ++deleted;
         }
     }
-    search.FindClose();
     return deleted;
 }
 
 static TNameSet SourceNames(const TSelectionList &selection)
 {
-    TNameSet names;
-    for (const TSelectionEntry &entry : selection)
-        names.Add(entry.Data.Path.section(PathDelim, -1));
-    return names;
+    QStringList names;
+    names.reserve(selection.Count());
+    for (const TSelectionEntry &entry : selection) {
+        const QString &path = entry.Data.Path;
+        names.append(path.mid(path.lastIndexOf(PathDelim) + 1));
+    }
+    return TNameSet(names);
 }
 
-unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options, CopyLog &log,
-                   bool sourceComplete, const std::function<bool()> &keepRunning)
+unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options,
+                   const QString &targetFolder, CopyLog &log, bool sourceComplete,
+                   const std::function<bool()> &keepRunning)
 {
     log.SetStatus(gettext(RunTexts::Synchronizing));
     log.ProcessMessages();
@@ -80,10 +161,10 @@ unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options, 
     unsigned deleted = 0;
     QString filter = options.Filter();
     do {
-        const QString mask = ReadNextItem(filter, u';');
-        const QString target = options.TargetFolder();
-        if (!target.isEmpty())
-            deleted += SyncTargetFolder(names, IncludeTrailingPathDelimiter(target), mask, log);
+        const QString mask = ReadNextMask(filter);
+        if (!targetFolder.isEmpty()) // never the root folder
+            deleted +=
+                SyncTargetFolder(names, IncludeTrailingPathDelimiter(targetFolder), mask, log);
     } while (!filter.isEmpty() && keepRunning());
     if (deleted == 0)
         log.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));

@@ -135,14 +135,15 @@ TEST_F(CopyCommandTest, FailedCopyGivesStatusOne)
                            "/gone.txt\"\nNo such file or directory (0x00000002)\n");
 }
 
-TEST_F(CopyCommandTest, MissingSourceFolderGivesStatusOne)
+TEST_F(CopyCommandTest, MissingSourceFolderGivesStatusTwo)
 {
     const QString missing = Tree.Path("missing");
     const TOutput run = RunCopy({missing, Dst});
-    EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(run.Out, QStringList({"* Cannot read folder: " + missing +
-                                        "/ - No such file or directory (0x00000002)",
-                                    "Copy files:", "  No files", "Status: 0 copied, 0 skipped"}));
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_TRUE(run.Out.isEmpty()) << run.Out.join('\n').toStdString();
+    EXPECT_EQ(run.Err, "tessary-copy: Source folder not found: " + missing +
+                           "\nNo such file or directory (0x00000002)\n");
+    EXPECT_FALSE(QFileInfo::exists(Dst));
 }
 
 TEST_F(CopyCommandTest, UnreadableSubfolderIsLoggedAndTheRunGoesOn)
@@ -555,4 +556,54 @@ TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
     EXPECT_EQ(ended.Exit, 143);
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"big.bin"}));
     EXPECT_EQ(TempTree::Read(Dst + "/big.bin"), "old");
+}
+
+TEST_F(CopyCommandTest, RunsThatCannotBeSafeDoNotStart)
+{
+    Tree.MakeFile("src/a.txt", "A");
+    Tree.MakeFile("src/sub/a.txt", "sub A");
+    const QString file = Tree.MakeFile("file.txt", "keep");
+    const struct {
+        QStringList Args;
+        QString Err;
+    } cases[] = {
+        {{Src, Src, "-d", "all", "-o", "older"},
+         "tessary-copy: Source and target folder are the same\n"},
+        {{Src, Tree.MakeLink("alias", Src), "--sync"},
+         "tessary-copy: Source and target folder are the same\n"},
+        {{Src, file},
+         "tessary-copy: Cannot create target folder: " + file + "\nNot a directory (0x00000014)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const TOutput run = RunCopy(c.Args);
+        EXPECT_FALSE(run.Crashed);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_TRUE(run.Out.isEmpty()) << run.Out.join('\n').toStdString();
+        EXPECT_EQ(run.Err, c.Err);
+    }
+    EXPECT_EQ(TempTree::Names(Src), QStringList({"a.txt", "sub"}));
+    EXPECT_EQ(TempTree::Read(Src + "/a.txt"), "A");
+    EXPECT_EQ(TempTree::Read(file), "keep");
+}
+
+TEST_F(CopyCommandTest, UnwritableTargetGivesStatusTwo)
+{
+    Tree.MakeFile("src/a.txt", "A");
+    const QString locked = Tree.MakeFolder("locked");
+    QStringList prefix;
+    if (RunningAsRoot()) {
+        ASSERT_EQ(chmod(QFile::encodeName(Tree.Path()).constData(), 0755), 0);
+        if (!NobodyCan({"test", "-r", Src + "/a.txt"}) || !NobodyCan({"test", "-x", Program}))
+            GTEST_SKIP() << "the user nobody cannot reach the test folder or the program";
+        prefix = AsNobody;
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    const TOutput run = RunCopy({Src, locked}, prefix);
+    chmod(QFile::encodeName(locked).constData(), 0755);
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_TRUE(run.Out.isEmpty()) << run.Out.join('\n').toStdString();
+    EXPECT_EQ(run.Err, "tessary-copy: Cannot write to target folder: " + locked +
+                           "\nPermission denied (0x0000000D)\n");
+    EXPECT_EQ(TempTree::Names(locked), QStringList());
 }

@@ -105,7 +105,7 @@ TEST_F(CopyRunTest, FilterItemsAreTakenAsWritten)
         {"*.txt;", 1, {"Copy files:", "  a.txt"}},
         {";*.txt", 2, {"Copy files:", "  a.txt"}}, // an empty mask first, which finds nothing
         {"*.txt;;*.doc", 3, {"Copy files:", "  a.txt", "  b.doc"}},
-        {"*.txt; *.doc", 2, {"Copy files:", "  a.txt"}}, // the blank belongs to the mask
+        {"*.txt; *.doc", 2, {"Copy files:", "  a.txt", "  b.doc"}}, // blanks around a mask go
         {"B.DOC", 1, {"Copy files:", "  b.doc"}},
     };
     for (const auto &c : cases) {
@@ -234,27 +234,27 @@ TEST_F(CopyRunTest, FailedCopyLeavesTheTargetAndTheRunGoesOn)
 TEST_F(CopyRunTest, SourceThatIsItsOwnTargetIsLeftAlone)
 {
     Tree.MakeFile("src/a.txt", "A", T0);
-    Options.Target = Src; // the target folder is scanned too
+    Options.Target = Src;
     Options.Overwrite = omAlways;
     Run.Click();
-    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt"}));
+    EXPECT_EQ(Log.StartErrors, QStringList({"Source and target folder are the same"}));
+    EXPECT_TRUE(Log.Lines.isEmpty());
     EXPECT_TRUE(Log.CopyErrors.isEmpty());
     EXPECT_EQ(TempTree::Names(Src), QStringList({"a.txt"}));
     EXPECT_EQ(TempTree::Read(Src + "/a.txt"), "A");
     EXPECT_EQ(TempTree::MTime(Src + "/a.txt"), T0);
 }
 
-TEST_F(CopyRunTest, MissingSourceFolderIsLoggedOncePerMask)
+TEST_F(CopyRunTest, MissingSourceFolderRefusesToStart)
 {
     Options.Source = Tree.Path("missing");
     Options.Filter = "*.txt;*.doc";
     Run.Click();
-    const QString line =
-        "* Cannot read folder: " + Options.Source + "/ - No such file or directory (0x00000002)";
-    EXPECT_EQ(Log.Lines, QStringList({line, line, "Copy files:", "  No files"}));
-    EXPECT_EQ(Log.LastStatus(), Final(0, 0));
-    EXPECT_TRUE(Run.LastResult().FolderUnreadable);
-    EXPECT_EQ(Log.Captions, QStringList({"Stop", "Start"}));
+    EXPECT_EQ(Log.StartErrors, QStringList({"Source folder not found: " + Options.Source +
+                                            "\r\nNo such file or directory (0x00000002)"}));
+    EXPECT_TRUE(Log.Events.isEmpty()) << Log.Events.join('\n').toStdString();
+    EXPECT_FALSE(Run.LastResult().Started);
+    EXPECT_FALSE(QFileInfo::exists(Dst)) << "the target folder was created";
 }
 
 TEST_F(CopyRunTest, StopDuringTheScanEndsAfterThatMask)

@@ -72,10 +72,11 @@ TEST_F(DeleteSourceTest, ASourceThatIsItsOwnTargetStays)
     Options.Target = Src;
     Options.Overwrite = omAlways;
     Run.Click();
-    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt"}));
+    EXPECT_EQ(Log.StartErrors, QStringList({"Source and target folder are the same"}));
+    EXPECT_TRUE(Log.Lines.isEmpty());
     EXPECT_EQ(TempTree::Read(a), "only copy");
     EXPECT_EQ(Trashed(), QStringList());
-    EXPECT_EQ(Run.LastResult().Copied, 1u);
+    EXPECT_FALSE(Run.LastResult().Started);
 }
 
 TEST_F(DeleteSourceTest, AFailedMoveIsLoggedWithItsCode)

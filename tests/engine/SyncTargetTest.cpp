@@ -2,6 +2,7 @@
 
 #include "RecordingLog.h"
 #include "TempTree.h"
+#include "Unprivileged.h"
 #include "engine/CopyRun.h"
 
 #include <gtest/gtest.h>
@@ -125,9 +126,11 @@ TEST_F(SyncRunTest, AMaskWithAPathDeletesNothing)
 
 TEST_F(SyncRunTest, AnUnreadableSourceDeletesNothing)
 {
+    RUN_AS_UNPRIVILEGED_USER();
     Tree.MakeFile(QStringLiteral("dst/precious.txt"));
-    Options.Source = Tree.Path(QStringLiteral("missing"));
+    ASSERT_EQ(chmod(QFile::encodeName(Src).constData(), 0), 0);
     Run.Click();
+    chmod(QFile::encodeName(Src).constData(), 0755);
     EXPECT_EQ(SyncLines(),
               QStringList({"Delete files:",
                            "* Synchronization skipped: not every source folder could be read"}));

@@ -5,6 +5,7 @@
 // On the offscreen platform the windows stand on the screens the widget tests
 // use; --font-size renders every picture in the application font at that size.
 
+#include "MainWindowPictures.h"
 #include "dialogs/InpText.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/NumberEd.h"
@@ -250,10 +251,11 @@ int main(int argc, char *argv[])
         ShootInputs();
         ShootTimeSlots();
         ShootRangeError();
+        gSaved += ShootMainWindow(gFolder, gLanguage);
         if (!ShootShellDirDialog(gFolder, gLanguage))
             return 1;
         gSaved += 2;
     }
     printf("%d pictures in %s\n", gSaved, qPrintable(gFolder));
-    return gSaved == 34 ? 0 : 1;
+    return gSaved == 34 + 2 * MainWindowPictureCount ? 0 : 1;
 }

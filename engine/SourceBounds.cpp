@@ -1,0 +1,46 @@
+#include "engine/SourceBounds.h"
+
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+QString RealPath(const QString &path)
+{
+    char *resolved = realpath(EncodePath(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString result = DecodePath(QByteArray(resolved));
+    free(resolved);
+    return result;
+}
+
+bool IsInsideFolder(const QString &path, const QString &realFolder)
+{
+    if (realFolder.isEmpty() || !path.startsWith(realFolder))
+        return false;
+    return path.size() == realFolder.size() || realFolder.endsWith(PathDelim) ||
+           path[realFolder.size()] == PathDelim;
+}
+
+QString SystemTreeOf(const QString &realPath)
+{
+    for (const char *root : {"/proc", "/sys", "/dev"}) {
+        const QString tree = QString::fromLatin1(root);
+        if (IsInsideFolder(realPath, tree))
+            return tree;
+    }
+    return {};
+}
+
+int CheckFolderWritable(const QString &folder)
+{
+    // The kernel's own answer for the effective user: it knows about root,
+    // read-only mounts and immutable folders, and creates nothing.
+    if (faccessat(AT_FDCWD, EncodePath(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno;
+}

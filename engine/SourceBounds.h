@@ -1,0 +1,22 @@
+#pragma once
+// Where a run may reach: real paths (every link resolved) of source files and
+// folders, the system's own file trees a folder link must not lead into, and
+// whether the run can write into its target folder.
+
+#include <QString>
+
+// The path with every link resolved, "." and ".." removed; empty when some
+// part of it cannot be resolved.
+QString RealPath(const QString &path);
+
+// True when the real path Path is Folder itself or lies below it.
+bool IsInsideFolder(const QString &path, const QString &realFolder);
+
+// For a real path below one of the kernel's own trees (/proc, /sys, /dev):
+// that tree's root; empty for any other path.
+QString SystemTreeOf(const QString &realPath);
+
+// 0 when the folder may be written by this process (an existing file created
+// or removed there), else the errno value: the permission bits, a read-only
+// mount and an immutable folder all count, and root is held to nothing more.
+int CheckFolderWritable(const QString &folder);

@@ -1,0 +1,241 @@
+#include "gui/TessaryMain.h"
+
+#include "dialogs/MsgDialogs.h"
+#include "dialogs/Placement.h"
+#include "dialogs/SelectFromListDlg.h"
+#include "dialogs/ShellDirDlg.h"
+#include "dialogs/ShellDirDlgHistory.h"
+#include "dialogs/TimeSlotDlg.h"
+#include "fileops/PathUtils.h"
+#include "frame/Histories.h"
+#include "frame/VersionInfo.h"
+#include "gui/TessaryMainSettings.h"
+#include "platform/DelimitedText.h"
+#include "platform/Translation.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+
+namespace
+{
+
+constexpr const char *FlatFolderName = "flat";
+constexpr const char *AllFiles = "*.*";
+constexpr const char *MakerContact = TESSARY_CONTACT;
+
+// Puts Text at the top of the combo box's history and shows it.
+void PutOnTop(QComboBox *combo, const QString &text)
+{
+    QStringList items = ComboItems(combo);
+    AddToHistory(items, text, HistoryDropDownCount);
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
+}
+
+// The local folder of a drag, or empty when it carries anything else.
+QString DraggedFolder(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), FRun(*this, *this)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(N_("Copy files into one folder"));
+    BuildControls();
+    FormCreate();
+    ScaleGlyphs(this, DesignDpi, WindowDpi(this));
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+void TMainForm::ConnectHandlers()
+{
+    connect(FOverwriteItems, &QButtonGroup::idClicked, this, [this] { rgOverwriteClick(); });
+    connect(btSource, &QToolButton::clicked, this, [this] { btSourceClick(); });
+    connect(btTarget, &QToolButton::clicked, this, [this] { btTargetClick(); });
+    connect(btFilter, &QToolButton::clicked, this, [this] { btFilterClick(); });
+    connect(btTimeSlot, &QToolButton::clicked, this, [this] { btTimeSlotClick(); });
+    edTimeSlot->installEventFilter(this);
+    for (THistoryCombo *combo : {edSource, edFilter, edDest})
+        combo->OnCloseUp = [this, combo] { HistoryCloseUp(combo); };
+    for (THistoryCombo *combo : {edSource, edDest}) {
+        combo->setAcceptDrops(true);
+        combo->lineEdit()->setAcceptDrops(true);
+        combo->installEventFilter(this);
+        combo->lineEdit()->installEventFilter(this);
+    }
+    connect(btInfo, &QPushButton::clicked, this, [this] { btnInfoClick(); });
+    connect(btnQuit, &QPushButton::clicked, this, [this] { btnQuitClick(); });
+    connect(btCopy, &QPushButton::clicked, this, [this] { btCopyClick(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, btnQuit, &QPushButton::click);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    ShowTimeSlot();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!FInRun) {
+        event->accept();
+        return;
+    }
+    // The run stops at its next checkpoint, and btCopyClick closes the window then.
+    FCloseAfterRun = true;
+    if (FRun.Running())
+        FRun.Click();
+    event->ignore();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edTimeSlot && event->type() == QEvent::MouseButtonRelease) {
+        btTimeSlotClick();
+        return true;
+    }
+    THistoryCombo *combo = nullptr;
+    if (watched == edSource || watched == edSource->lineEdit())
+        combo = edSource;
+    else if (watched == edDest || watched == edDest->lineEdit())
+        combo = edDest;
+    if (!combo)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!DraggedFolder(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString folder = DraggedFolder(drop->mimeData());
+        if (!folder.isEmpty()) {
+            DropFolder(combo, folder);
+            drop->acceptProposedAction();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::DropFolder(THistoryCombo *combo, const QString &folder)
+{
+    PutOnTop(combo, IncludeTrailingPathDelimiter(folder));
+}
+
+void TMainForm::rgOverwriteClick()
+{
+    pcOptions->setTabVisible(pcOptions->indexOf(tsTime), FOverwriteItems->checkedId() == omOlder);
+}
+
+bool TMainForm::ChooseFolder(const char *title, QString &folder)
+{
+    if (!FDialogs.Picker)
+        return false;
+    return FDialogs.Picker->Execute(gnugettext::gettext(title), true, true, false, QString(),
+                                    folder);
+}
+
+void TMainForm::btSourceClick()
+{
+    QString folder = edSource->currentText();
+    if (folder.isEmpty())
+        folder = UserPath;
+    if (!ChooseFolder(N_("Select directory with files to be copied"), folder))
+        return;
+    PutOnTop(edSource, folder);
+    if (edDest->currentText().isEmpty())
+        PutOnTop(edDest, AddPath(folder, QString::fromLatin1(FlatFolderName), QString()));
+    PutOnTop(edFilter, QString::fromLatin1(AllFiles));
+}
+
+void TMainForm::btTargetClick()
+{
+    QString folder = edDest->currentText();
+    if (folder.isEmpty())
+        folder = edSource->currentText();
+    if (folder.isEmpty())
+        folder = UserPath;
+    if (ChooseFolder(N_("Select target directory for files to be copied"), folder))
+        PutOnTop(edDest, folder);
+}
+
+void TMainForm::btFilterClick()
+{
+    if (!FDialogs.List)
+        return;
+    QStringList masks = ReadDelimitedText(edFilter->currentText(), u';');
+    QString current;
+    if (FDialogs.List->Execute(TopRightOf(btFilter, 5, 0), windowTitle(),
+                               gnugettext::gettext(N_("File filter:")), QString(), soEdit | soOrder,
+                               0, tcLower, QString::fromLatin1(AllFiles), masks, current,
+                               true) != mrCancel)
+        PutOnTop(edFilter, WriteDelimitedText(masks, u';'));
+}
+
+void TMainForm::btTimeSlotClick()
+{
+    if (FDialogs.TimeSlot && FDialogs.TimeSlot->Execute(TopRightOf(btTimeSlot, 5, 0), TmPeriod))
+        ShowTimeSlot();
+}
+
+void TMainForm::ShowTimeSlot()
+{
+    edTimeSlot->setText(TimePeriodToStr(TmPeriod));
+}
+
+void TMainForm::HistoryCloseUp(THistoryCombo *combo)
+{
+    const int index = combo->currentIndex();
+    PutOnTop(combo, index >= 0 ? combo->itemText(index) : QString());
+}
+
+QString TMainForm::AboutText() const
+{
+    return windowTitle() + ProgVers + QStringLiteral(" - ") + ProgVersDate + u'\n' +
+           VersionInfo().Copyright + u'\n' + QStringLiteral("E-Mail: ") +
+           QString::fromUtf8(MakerContact);
+}
+
+void TMainForm::btnInfoClick()
+{
+    InfoDialog(TopRightOf(btFilter, 5, 0), AboutText(), dmActiveForm);
+}
+
+void TMainForm::btnQuitClick()
+{
+    close();
+}

@@ -1,0 +1,182 @@
+#pragma once
+// The main window of the desktop program: every option of a copy run, the
+// log list and the status line. It reads its settings file when it is
+// created and writes it when it is destroyed, keeps the histories of source
+// folders, filters and target folders, and is both the run's options (each
+// read from its control when the run asks) and the run's log.
+
+#include "engine/CopyLog.h"
+#include "engine/CopyOptions.h"
+#include "engine/CopyRun.h"
+#include "timeslot/TimePeriod.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class TIniFile;
+class THistoryCombo;
+class TLogListModel;
+class TNumUpDown;
+class TRangeEdit;
+class TSelectFromListDialog;
+class TShellDirDialog;
+class TTimeSlotDialog;
+
+// The dialogs the window's buttons open, created once after the window.
+struct TMainDialogs {
+    TSelectFromListDialog *List = nullptr;
+    TShellDirDialog *Picker = nullptr;
+    TTimeSlotDialog *TimeSlot = nullptr;
+};
+
+// How many entries each combo box lists and its history keeps.
+inline constexpr int HistoryDropDownCount = 15;
+
+class TMainForm : public QMainWindow, public CopyOptions, public CopyLog
+{
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    // Writes the settings file.
+    ~TMainForm() override;
+
+    void SetDialogs(const TMainDialogs &dialogs) { FDialogs = dialogs; }
+
+    // True while a run goes on, also after a stop was asked until it ends.
+    bool Running() const { return FInRun; }
+    const QString &SettingsFile() const { return IniName; }
+    // The text of the about box.
+    QString AboutText() const;
+    // Every line of the log list.
+    QStringList LogLines() const;
+
+    // What the run reads.
+    QString SourceFolder() const override;
+    QString Filter() const override;
+    QString TargetFolder() const override;
+    bool Recurse() const override;
+    TDuplicatePolicy DuplicatePolicy() const override;
+    int OverwriteMode() const override;
+    int64_t Tolerance() const override;
+    bool IgnoreDst() const override;
+    bool SyncTarget() const override;
+    bool DeleteSource() const override;
+    TTimePeriod TimeSlot() const override;
+
+    // Where the run reports.
+    void ClearLog() override;
+    void AppendLine(const QString &line) override;
+    void SetStatus(const QString &text) override;
+    void ProcessMessages() override;
+    void SetButtonCaption(const QString &caption) override;
+    void SetProgress(unsigned done, unsigned total) override;
+    bool ConfirmDeleteSource(const QString &question) override;
+    void ShowCopyError(const QString &message) override;
+    void ShowStartError(const QString &message) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // During a run the window stays until the run has stopped.
+    void closeEvent(QCloseEvent *event) override;
+    // A folder dropped on the source or target field.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // TessaryMainLayout.cpp
+    void BuildControls();
+    QWidget *BuildFolderRows();
+    QWidget *BuildOptionPages();
+    QWidget *BuildButtonRow();
+    void ConnectHandlers();
+
+    // TessaryMainSettings.cpp
+    void FormCreate();
+    void FormDestroy();
+    void ReadConfig(const TIniFile &ini);
+    void ReadTimeSlotTexts(const TIniFile &ini);
+    void WriteConfig(TIniFile &ini);
+
+    void FormShow();
+    void rgOverwriteClick();
+    void btSourceClick();
+    void btTargetClick();
+    void btFilterClick();
+    void btTimeSlotClick();
+    void HistoryCloseUp(THistoryCombo *combo);
+    void btnInfoClick();
+    void btnQuitClick();
+    void btCopyClick();
+    void ShowTimeSlot();
+    void DropFolder(THistoryCombo *combo, const QString &folder);
+    bool ChooseFolder(const char *title, QString &folder);
+    void FlushView();
+
+    QString ProgVersName;
+    QString ProgVersDate;
+    QString ProgVers;
+    QString AppPath;
+    QString UserPath;
+    QString IniName;
+    TTimePeriod TmPeriod;
+
+    TCopyRun FRun;
+    bool FInRun = false;
+    bool FCloseAfterRun = false;
+    bool FShown = false;
+    TMainDialogs FDialogs;
+    QElapsedTimer FSinceFlush;
+    QString FPendingStatus;
+    unsigned FPendingDone = 0;
+    unsigned FPendingTotal = 0;
+
+    QLabel *Label1;
+    THistoryCombo *edSource;
+    QToolButton *btSource;
+    QLabel *Label2;
+    THistoryCombo *edFilter;
+    QToolButton *btFilter;
+    QLabel *Label6;
+    QLineEdit *edTimeSlot;
+    QToolButton *btTimeSlot;
+    QLabel *Label3;
+    THistoryCombo *edDest;
+    QToolButton *btTarget;
+    QGroupBox *rgOverwrite;
+    QRadioButton *rbNever;
+    QRadioButton *rbOlder;
+    QRadioButton *rbAlways;
+    QButtonGroup *FOverwriteItems;
+    QTabWidget *pcOptions;
+    QWidget *tsOptions;
+    QCheckBox *cbSubDir;
+    QCheckBox *cbSync;
+    QCheckBox *cbSourceDelete;
+    QWidget *tsDuplicates;
+    QRadioButton *rbRetainRecent;
+    QRadioButton *rbRetainOldest;
+    QRadioButton *rbRetainAll;
+    QWidget *tsTime;
+    QLabel *Label5;
+    TRangeEdit *reTimeDiff;
+    TNumUpDown *udTimeDiff;
+    QCheckBox *cbDstIgnore;
+    QPushButton *btInfo;
+    QPushButton *btCopy;
+    QPushButton *btnQuit;
+    QLabel *Label4;
+    QListView *lbFiles;
+    TLogListModel *FLogModel;
+    QLabel *FStatusText;
+    QProgressBar *FProgress;
+};

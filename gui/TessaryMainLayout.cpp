@@ -1,0 +1,234 @@
+// The controls of the main window and their arrangement: the folder rows
+// grow with the window's width, the log list with its height, and every
+// control with its text.
+
+#include "dialogs/NumUpDown.h"
+#include "dialogs/NumberEd.h"
+#include "dialogs/ShellDirDlgHistory.h"
+#include "gui/LogListModel.h"
+#include "gui/TessaryMain.h"
+#include "platform/Translation.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+template <class T> T *Named(T *control, const char *name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+THistoryCombo *NewHistoryCombo(QWidget *parent, const char *name)
+{
+    auto *combo = Named(new THistoryCombo(parent), name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(HistoryDropDownCount);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Long folder paths must not widen the window.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(30);
+    return combo;
+}
+
+QToolButton *NewPictureButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture,
+                              const char *hint)
+{
+    auto *button = Named(new QToolButton(parent), name);
+    button->setAutoRaise(true);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setToolTip(QString::fromUtf8(hint));
+    return button;
+}
+
+QCheckBox *NewCheckBox(QWidget *parent, const char *name, const char *caption)
+{
+    return Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
+}
+
+QRadioButton *NewRadio(QWidget *parent, const char *name, const char *caption)
+{
+    return Named(new QRadioButton(QString::fromUtf8(caption), parent), name);
+}
+
+QLabel *NewLabel(QWidget *parent, const char *name, const char *caption, QWidget *buddy)
+{
+    auto *label = Named(new QLabel(QString::fromUtf8(caption), parent), name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+void TMainForm::BuildControls()
+{
+    auto *client = new QWidget(this);
+    auto *column = new QVBoxLayout(client);
+    column->addWidget(BuildFolderRows());
+    column->addWidget(BuildOptionPages());
+    column->addWidget(BuildButtonRow());
+
+    lbFiles = Named(new QListView(client), "lbFiles");
+    lbFiles->setFocusPolicy(Qt::NoFocus);
+    lbFiles->setUniformItemSizes(true);
+    lbFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FLogModel = new TLogListModel(lbFiles);
+    lbFiles->setModel(FLogModel);
+    Label4 = NewLabel(client, "Label4", N_("Lo&g:"), lbFiles);
+    column->addWidget(Label4);
+    column->addWidget(lbFiles, 1);
+    setCentralWidget(client);
+
+    FStatusText = Named(new QLabel(statusBar()), "StatusText");
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(FStatusText, 1);
+    FProgress = Named(new QProgressBar(statusBar()), "Progress");
+    FProgress->setMaximumWidth(FProgress->fontMetrics().horizontalAdvance(u'0') * 24);
+    FProgress->hide();
+    statusBar()->addPermanentWidget(FProgress);
+    ConnectHandlers();
+}
+
+QWidget *TMainForm::BuildFolderRows()
+{
+    auto *rows = new QWidget(this);
+    auto *grid = new QGridLayout(rows);
+    grid->setContentsMargins(0, 0, 0, 0);
+    edSource = NewHistoryCombo(rows, "edSource");
+    btSource =
+        NewPictureButton(rows, "btSource", QStyle::SP_DirOpenIcon, N_("Select source folder"));
+    Label1 = NewLabel(rows, "Label1", N_("Source &folder:"), edSource);
+    edFilter = NewHistoryCombo(rows, "edFilter");
+    btFilter = NewPictureButton(rows, "btFilter", QStyle::SP_FileDialogDetailedView,
+                                N_("Edit the list of file masks"));
+    Label2 = NewLabel(rows, "Label2", N_("F&ilter:"), edFilter);
+    edTimeSlot = Named(new QLineEdit(rows), "edTimeSlot");
+    edTimeSlot->setReadOnly(true);
+    btTimeSlot =
+        NewPictureButton(rows, "btTimeSlot", QStyle::SP_FileDialogInfoView, N_("Select time slot"));
+    Label6 = NewLabel(rows, "Label6", N_("Ti&me slot:"), edTimeSlot);
+    edDest = NewHistoryCombo(rows, "edDest");
+    btTarget =
+        NewPictureButton(rows, "btTarget", QStyle::SP_DirOpenIcon, N_("Select target folder"));
+    Label3 = NewLabel(rows, "Label3", N_("T&arget folder:"), edDest);
+    const QWidget *line[][3] = {{Label1, edSource, btSource},
+                                {Label2, edFilter, btFilter},
+                                {Label6, edTimeSlot, btTimeSlot},
+                                {Label3, edDest, btTarget}};
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col)
+            grid->addWidget(const_cast<QWidget *>(line[row][col]), row, col);
+    }
+    grid->setColumnStretch(1, 1);
+    return rows;
+}
+
+QWidget *TMainForm::BuildOptionPages()
+{
+    auto *row = new QWidget(this);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+
+    rgOverwrite = Named(new QGroupBox(N_("Overwrite files"), row), "rgOverwrite");
+    rbNever = NewRadio(rgOverwrite, "rbNever", N_("&Never"));
+    rbOlder = NewRadio(rgOverwrite, "rbOlder", N_("Only ol&der"));
+    rbAlways = NewRadio(rgOverwrite, "rbAlways", N_("Al&ways"));
+    FOverwriteItems = new QButtonGroup(rgOverwrite);
+    auto *items = new QVBoxLayout(rgOverwrite);
+    int id = 0;
+    for (QRadioButton *radio : {rbNever, rbOlder, rbAlways}) {
+        FOverwriteItems->addButton(radio, id++);
+        items->addWidget(radio);
+    }
+    items->addStretch(1);
+    rbNever->setChecked(true);
+    line->addWidget(rgOverwrite);
+
+    pcOptions = Named(new QTabWidget(row), "pcOptions");
+    tsOptions = Named(new QWidget(pcOptions), "tsOptions");
+    cbSubDir = NewCheckBox(tsOptions, "cbSubDir", N_("Recurse su&bdirectories"));
+    cbSync = NewCheckBox(tsOptions, "cbSync", N_("S&ynchronize target folder"));
+    cbSourceDelete =
+        NewCheckBox(tsOptions, "cbSourceDelete", N_("De&lete source files after successful copy"));
+    cbSourceDelete->setToolTip(
+        N_("Source files will be moved to Recycle Bin if copied successfully"));
+    auto *options = new QVBoxLayout(tsOptions);
+    for (QWidget *control : {cbSubDir, cbSync, cbSourceDelete})
+        options->addWidget(control);
+    options->addStretch(1);
+    pcOptions->addTab(tsOptions, N_("&Options"));
+
+    tsDuplicates = Named(new QWidget(pcOptions), "tsDuplicates");
+    rbRetainRecent = NewRadio(tsDuplicates, "rbRetainRecent", N_("Copy only most r&ecent version"));
+    rbRetainOldest = NewRadio(tsDuplicates, "rbRetainOldest", N_("Copy only oldes&t version"));
+    rbRetainAll = NewRadio(tsDuplicates, "rbRetainAll", N_("Copy all and rename du&plicates"));
+    rbRetainRecent->setChecked(true);
+    auto *duplicates = new QVBoxLayout(tsDuplicates);
+    for (QWidget *control : {rbRetainRecent, rbRetainOldest, rbRetainAll})
+        duplicates->addWidget(control);
+    duplicates->addStretch(1);
+    pcOptions->addTab(tsDuplicates, N_("D&uplicates"));
+
+    tsTime = Named(new QWidget(pcOptions), "tsTime");
+    reTimeDiff = Named(new TRangeEdit(tsTime), "reTimeDiff");
+    reTimeDiff->SetMinValue(1);
+    reTimeDiff->SetMaxValue(7200);
+    reTimeDiff->SetValue(2);
+    reTimeDiff->setFixedWidth(
+        reTimeDiff->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    udTimeDiff = Named(new TNumUpDown(tsTime), "udTimeDiff");
+    udTimeDiff->SetAssociate(reTimeDiff);
+    Label5 = NewLabel(tsTime, "Label5", N_("Time compa&rison tolerance in s:"), reTimeDiff);
+    Label5->setWordWrap(true);
+    cbDstIgnore = NewCheckBox(
+        tsTime, "cbDstIgnore",
+        N_("Ignore 1 &hour time difference from daylight saving time (winter - summer)"));
+    auto *time = new QVBoxLayout(tsTime);
+    time->addWidget(Label5);
+    auto *edit = new QHBoxLayout;
+    edit->addWidget(reTimeDiff);
+    edit->addWidget(udTimeDiff);
+    edit->addStretch(1);
+    time->addLayout(edit);
+    time->addWidget(cbDstIgnore);
+    time->addStretch(1);
+    pcOptions->addTab(tsTime, N_("Time &comparison"));
+    line->addWidget(pcOptions, 1);
+    return row;
+}
+
+QWidget *TMainForm::BuildButtonRow()
+{
+    auto *row = new QWidget(this);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    btInfo = Named(new QPushButton(row), "btInfo");
+    btInfo->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    btInfo->setToolTip(N_("About this program"));
+    btCopy = Named(new QPushButton(row), "btCopy");
+    btCopy->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    btnQuit = Named(new QPushButton(N_("E&xit"), row), "btnQuit");
+    btnQuit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    line->addStretch(1);
+    line->addWidget(btInfo);
+    line->addWidget(btCopy);
+    line->addWidget(btnQuit);
+    return row;
+}

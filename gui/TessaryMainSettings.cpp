@@ -1,0 +1,296 @@
+// The settings of the main window: read once when it is created, written
+// once when it is destroyed.
+
+#include "gui/TessaryMainSettings.h"
+
+#include "dialogs/NumberEd.h"
+#include "dialogs/ShellDirDlgHistory.h"
+#include "dialogs/TranslateComponent.h"
+#include "engine/RunTexts.h"
+#include "fileops/PathUtils.h"
+#include "frame/Histories.h"
+#include "frame/InitProg.h"
+#include "frame/VersionInfo.h"
+#include "gui/TessaryMain.h"
+#include "platform/IniFile.h"
+#include "platform/Translation.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+namespace Key
+{
+const QString Config = QStringLiteral("Config");
+const QString Subdirectories = QStringLiteral("Subdirectories");
+const QString Overwrite = QStringLiteral("Overwrite");
+const QString TimeMargin = QStringLiteral("TimeMargin");
+const QString IgnoreDst = QStringLiteral("IgnoreDst");
+const QString DeleteSource = QStringLiteral("DeleteSource");
+const QString Duplicates = QStringLiteral("Duplicates");
+const QString TimeMode = QStringLiteral("TimeMode");
+const QString TimeRef = QStringLiteral("TimeRef");
+const QString Days = QStringLiteral("Days");
+const QString DayTime = QStringLiteral("DayTime");
+const QString DateFrom = QStringLiteral("DateFrom");
+const QString DateTo = QStringLiteral("DateTo");
+const QString HistoryPrefix = QStringLiteral("History");
+const QString SourceHistory = QStringLiteral("Source");
+const QString FilterHistory = QStringLiteral("Filter");
+const QString DestHistory = QStringLiteral("Dest");
+} // namespace Key
+
+constexpr const char *ProgramTitle = "Tessary";
+constexpr const char *FallbackVersion = "2.1";
+constexpr const char *MainCaption = N_("Copy files into one folder");
+constexpr int KeptVersionComponents = 3;
+constexpr int HighestTimeMode = 7;
+constexpr int InitialDaysBack = 1461;
+constexpr int DefaultDaysBack = 10;
+
+// A format with its unquoted "yy" runs of fewer than four letters widened to "yyyy".
+QString WidenYear(const QString &format)
+{
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u'y') {
+            result += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 0;
+        while (i < format.size() && format[i] == u'y') {
+            ++run;
+            ++i;
+        }
+        result += QString(run >= 4 ? run : 4, u'y');
+    }
+    return result;
+}
+
+QString LongTimeFormatOf(const QLocale &locale)
+{
+    QString result;
+    bool quoted = false;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            result += c;
+    }
+    return result.trimmed();
+}
+
+// The year of a two-digit year in the window around the current year.
+int CenturyWindowYear(int twoDigits)
+{
+    const int first = QDate::currentDate().year() - 49;
+    int year = first - first % 100 + twoDigits;
+    if (year < first)
+        year += 100;
+    return year;
+}
+
+void ReadHistory(const TIniFile &ini, const QString &section, QComboBox *combo)
+{
+    QStringList list;
+    LoadHistory(ini, section, Key::HistoryPrefix, HistoryMaxCount, list);
+    combo->clear();
+    combo->addItems(list);
+    combo->setCurrentIndex(list.isEmpty() ? -1 : 0);
+}
+
+} // namespace
+
+QString SettingsDateFormat(const QLocale &locale)
+{
+    return WidenYear(locale.dateFormat(QLocale::ShortFormat));
+}
+
+QString SettingsDateText(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, SettingsDateFormat(locale));
+}
+
+QDate ReadSettingsDate(const QString &text, const QLocale &locale)
+{
+    const QDate date = locale.toDate(text.trimmed(), SettingsDateFormat(locale));
+    if (date.isValid() && date.year() >= 100)
+        return date;
+    QString twoDigitYears = SettingsDateFormat(locale);
+    twoDigitYears.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+    const QDate old = locale.toDate(text.trimmed(), twoDigitYears);
+    if (!old.isValid())
+        return {};
+    return QDate(CenturyWindowYear(old.year() % 100), old.month(), old.day());
+}
+
+QString SettingsTimeText(const QTime &time, const QLocale &locale)
+{
+    return locale.toString(time, LongTimeFormatOf(locale));
+}
+
+QString TimeSeparator(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    const qsizetype hour = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+    for (qsizetype i = hour + 1; hour >= 0 && i < format.size(); ++i) {
+        if (format[i] != u'h' && format[i] != u'H')
+            return format[i] == u'm' ? QStringLiteral(":") : QString(format[i]);
+    }
+    return QStringLiteral(":");
+}
+
+QTime ReadSettingsTime(const QString &text, const QLocale &locale)
+{
+    const QString trimmed = text.trimmed();
+    const QString separator = TimeSeparator(locale);
+    for (const QString &format :
+         {LongTimeFormatOf(locale), locale.timeFormat(QLocale::ShortFormat),
+          QStringLiteral("H") + separator + QStringLiteral("mm") + separator + QStringLiteral("ss"),
+          QStringLiteral("H") + separator + QStringLiteral("mm")}) {
+        const QTime time = locale.toTime(trimmed, format);
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+QStringList ComboItems(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+void TMainForm::FormCreate()
+{
+    TranslateComponent(this, gnugettext::DefaultDomain);
+    InitPaths(ConfigDirNameDefault, AppPath, UserPath);
+    const TVersionTexts version =
+        InitVersionInfo(QString::fromLatin1(ProgramTitle), QString::fromLatin1(FallbackVersion),
+                        QStringLiteral(TESSARY_COPYRIGHT), KeptVersionComponents);
+    ProgVersName = version.InternalName;
+    ProgVers = version.VersionSuffix;
+    ProgVersDate = version.FileDate;
+    setWindowTitle(gnugettext::gettext(MainCaption));
+    const TDateTime today = DateToDateTime(QDate::currentDate());
+    TmPeriod = TTimePeriod{};
+    TmPeriod.Dat1 = today - InitialDaysBack;
+    TmPeriod.Dat2 = today;
+
+    IniName = AddPath(AppPath, ProgName(), QStringLiteral("ini"));
+    const TIniFile ini(IniName);
+    ReadConfig(ini);
+    ReadHistory(ini, Key::SourceHistory, edSource);
+    ReadHistory(ini, Key::FilterHistory, edFilter);
+    ReadHistory(ini, Key::DestHistory, edDest);
+
+    pcOptions->setCurrentIndex(0);
+    rgOverwriteClick();
+    SetButtonCaption(gnugettext::gettext(RunTexts::Start));
+    FInRun = false;
+}
+
+void TMainForm::ReadConfig(const TIniFile &ini)
+{
+    const QString &c = Key::Config;
+    cbSubDir->setChecked(ini.ReadBool(c, Key::Subdirectories, true));
+    const int overwrite = ini.ReadInteger(c, Key::Overwrite, omNever);
+    if (overwrite < 0) {
+        // No item: the run takes it as "Never", and it is written back as it is.
+        FOverwriteItems->setExclusive(false);
+        for (QAbstractButton *item : FOverwriteItems->buttons())
+            item->setChecked(false);
+        FOverwriteItems->setExclusive(true);
+    } else {
+        FOverwriteItems->button(std::min(overwrite, int(omAlways)))->setChecked(true);
+    }
+    reTimeDiff->SetValue(ini.ReadInteger(c, Key::TimeMargin, 2));
+    cbDstIgnore->setChecked(ini.ReadBool(c, Key::IgnoreDst, false));
+    cbSourceDelete->setChecked(ini.ReadBool(c, Key::DeleteSource, false));
+    const int duplicates = ini.ReadInteger(c, Key::Duplicates, 0);
+    (duplicates == 0   ? rbRetainRecent
+     : duplicates == 1 ? rbRetainOldest
+                       : rbRetainAll)
+        ->setChecked(true);
+    TmPeriod.Days = ini.ReadInteger(c, Key::Days, 7);
+    const int mode = ini.ReadInteger(c, Key::TimeMode, 0) & 0xFF;
+    TmPeriod.Mode = TTimeMode(mode > HighestTimeMode ? 0 : mode);
+    TmPeriod.TmRef = TTimeRef(ini.ReadInteger(c, Key::TimeRef, 0) & 0xFF);
+    ReadTimeSlotTexts(ini);
+}
+
+// A text that does not convert sets the slot to all files; the values after it
+// keep their initial ones.
+void TMainForm::ReadTimeSlotTexts(const TIniFile &ini)
+{
+    const QString &c = Key::Config;
+    const QDate today = QDate::currentDate();
+    const QTime dayTime = ReadSettingsTime(ini.ReadString(
+        c, Key::DayTime, QStringLiteral("06") + TimeSeparator() + QStringLiteral("00")));
+    if (!dayTime.isValid()) {
+        TmPeriod.Mode = TTimeMode::tmAll;
+        return;
+    }
+    TmPeriod.DayTime = dayTime.msecsSinceStartOfDay() / 86400000.0;
+    const QDate from = ReadSettingsDate(
+        ini.ReadString(c, Key::DateFrom, SettingsDateText(today.addDays(-DefaultDaysBack))));
+    if (!from.isValid()) {
+        TmPeriod.Mode = TTimeMode::tmAll;
+        return;
+    }
+    TmPeriod.Dat1 = DateToDateTime(from);
+    const QDate to = ReadSettingsDate(ini.ReadString(c, Key::DateTo, SettingsDateText(today)));
+    if (!to.isValid()) {
+        TmPeriod.Mode = TTimeMode::tmAll;
+        return;
+    }
+    TmPeriod.Dat2 = DateToDateTime(to);
+}
+
+void TMainForm::FormDestroy()
+{
+    TIniFile ini(IniName);
+    WriteConfig(ini);
+    SaveHistory(ini, Key::SourceHistory, Key::HistoryPrefix, HistoryDropDownCount,
+                ComboItems(edSource), true);
+    SaveHistory(ini, Key::FilterHistory, Key::HistoryPrefix, HistoryDropDownCount,
+                ComboItems(edFilter), true);
+    SaveHistory(ini, Key::DestHistory, Key::HistoryPrefix, HistoryDropDownCount, ComboItems(edDest),
+                true);
+    if (const int error = ini.UpdateFile(); error != 0)
+        fprintf(stderr, "tessary: %s: %s\n", qPrintable(IniName), strerror(error));
+}
+
+void TMainForm::WriteConfig(TIniFile &ini)
+{
+    const QString &c = Key::Config;
+    ini.WriteBool(c, Key::Subdirectories, cbSubDir->isChecked());
+    ini.WriteInteger(c, Key::Overwrite, FOverwriteItems->checkedId());
+    ini.WriteInteger(c, Key::TimeMargin, int(reTimeDiff->Value()));
+    ini.WriteBool(c, Key::IgnoreDst, cbDstIgnore->isChecked());
+    ini.WriteBool(c, Key::DeleteSource, cbSourceDelete->isChecked());
+    ini.WriteInteger(c, Key::Duplicates,
+                     rbRetainRecent->isChecked()   ? 0
+                     : rbRetainOldest->isChecked() ? 1
+                                                   : 2);
+    ini.WriteInteger(c, Key::TimeMode, int(TmPeriod.Mode));
+    ini.WriteInteger(c, Key::TimeRef, int(TmPeriod.TmRef));
+    ini.WriteInteger(c, Key::Days, TmPeriod.Days);
+    ini.WriteString(c, Key::DayTime, SettingsTimeText(DateTimeToTime(TmPeriod.DayTime)));
+    ini.WriteString(c, Key::DateFrom, SettingsDateText(DateTimeToDate(TmPeriod.Dat1)));
+    ini.WriteString(c, Key::DateTo, SettingsDateText(DateTimeToDate(TmPeriod.Dat2)));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Dates and times as the settings file keeps them: in the user's formats,
+// dates always with a four-digit year.
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+// The locale's short date format with the year widened to four digits,
+// for example "M/d/yyyy" or "dd.MM.yyyy".
+QString SettingsDateFormat(const QLocale &locale = QLocale::system());
+QString SettingsDateText(const QDate &date, const QLocale &locale = QLocale::system());
+// Reads a date in the locale's short date order. A two-digit year, as
+// earlier versions wrote it, is taken in the hundred years from 49 years
+// before to 50 years after the current one (1977 to 2076 in 2026).
+// An invalid date when the text is none.
+QDate ReadSettingsDate(const QString &text, const QLocale &locale = QLocale::system());
+
+// The locale's long time format with seconds and without a time zone.
+QString SettingsTimeText(const QTime &time, const QLocale &locale = QLocale::system());
+// Reads a time in the long or the short format, or hours and minutes with
+// the locale's separator; an invalid time when the text is none.
+QTime ReadSettingsTime(const QString &text, const QLocale &locale = QLocale::system());
+// The locale's time separator, ":" when it has none.
+QString TimeSeparator(const QLocale &locale = QLocale::system());
+
+class QComboBox;
+// The entries of a history combo box, the most recent first.
+QStringList ComboItems(const QComboBox *combo);

@@ -1,0 +1,92 @@
+// tessary: the desktop program. The language is chosen before any window
+// exists; the main window reads its settings when it is made and writes them
+// when the program ends.
+
+#include "dialogs/SelectFromListDlg.h"
+#include "dialogs/ShellDirDlg.h"
+#include "dialogs/TimeSlotDlg.h"
+#include "frame/InitProg.h"
+#include "gui/TessaryMain.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+
+QStringList Arguments(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
+// Whether Qt has anywhere to show a window.
+bool HasDisplay()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP close the window as its close box does: a run
+// stops first, and the settings are written.
+void CloseOnEndSignals(QWidget *window)
+{
+    if (pipe(gSignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = read(gSignalPipe[0], &byte, 1);
+        window->close();
+    });
+    struct sigaction action {
+    };
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!HasDisplay()) {
+        fputs("tessary: no display to show the window on; without one, copy with tessary-copy "
+              "(see tessary-copy --help)\n",
+              stderr);
+        return 1;
+    }
+    InitProgram(Arguments(argc, argv));
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tessary")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessary"));
+
+    auto *form = new TMainForm;
+    TMainDialogs dialogs;
+    dialogs.List = new TSelectFromListDialog(form);
+    dialogs.Picker = new TShellDirDialog(form);
+    dialogs.TimeSlot = new TTimeSlotDialog(form);
+    form->SetDialogs(dialogs);
+    CloseOnEndSignals(form);
+    form->show();
+    const int status = app.exec();
+    delete form; // writes the settings
+    return status;
+}

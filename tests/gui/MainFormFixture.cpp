@@ -1,0 +1,60 @@
+#include "MainFormFixture.h"
+
+#include "dialogs/SelectFromListDlg.h"
+#include "dialogs/ShellDirDlg.h"
+#include "dialogs/TimeSlotDlg.h"
+#include "frame/InitProg.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+
+MainFormTest::MainFormTest()
+{
+    Env.Set("XDG_CONFIG_HOME", Tree.MakeFolder(QStringLiteral("config")));
+}
+
+MainFormTest::~MainFormTest()
+{
+    FForm.reset();
+}
+
+QString MainFormTest::IniPath() const
+{
+    return Tree.Path(QStringLiteral("config/Velmora/")) + ProgName() + QStringLiteral(".ini");
+}
+
+void MainFormTest::WriteIni(const QString &text) const
+{
+    QDir().mkpath(Tree.Path(QStringLiteral("config/Velmora")));
+    QFile file(IniPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+}
+
+QString MainFormTest::ReadIni() const
+{
+    return QString::fromUtf8(TempTree::Read(IniPath()));
+}
+
+QString MainFormTest::IniValue(const QString &section, const QString &key) const
+{
+    const TIniFile ini(IniPath());
+    return ini.ReadString(section, key, QStringLiteral("<missing>"));
+}
+
+TMainForm &MainFormTest::Open()
+{
+    FForm = std::make_unique<TMainForm>();
+    TMainDialogs dialogs;
+    dialogs.List = new TSelectFromListDialog(FForm.get());
+    dialogs.Picker = new TShellDirDialog(FForm.get());
+    dialogs.TimeSlot = new TTimeSlotDialog(FForm.get());
+    FForm->SetDialogs(dialogs);
+    return *FForm;
+}
+
+void MainFormTest::Destroy()
+{
+    FForm.reset();
+}

@@ -1,0 +1,68 @@
+// One copy run through the main window, for the benchmark: the window on
+// the offscreen platform, the folders typed in, Start pressed; prints the
+// seconds of the run and the peak memory.
+//   gui-window-run [--older] SOURCE TARGET
+//   gui-window-run --log-lines N      (only fills the log list with N lines)
+
+#include "gui/TessaryMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace
+{
+
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void FillLog(TMainForm &form, int lines)
+{
+    for (int i = 0; i < lines; ++i) {
+        form.AppendLine(QStringLiteral("  IMG_%1.jpg").arg(i, 6, 10, QChar(u'0')));
+        if (i % 100 == 0)
+            form.ProcessMessages();
+    }
+    form.ProcessMessages();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const bool older = args.removeAll(QStringLiteral("--older")) > 0;
+    TMainForm form;
+    form.show();
+    QElapsedTimer clock;
+    clock.start();
+    if (args.size() == 2 && args[0] == u"--log-lines") {
+        FillLog(form, args[1].toInt());
+    } else if (args.size() == 2) {
+        form.findChild<QComboBox *>(QStringLiteral("edSource"))->setEditText(args[0]);
+        form.findChild<QComboBox *>(QStringLiteral("edFilter"))->setEditText(QStringLiteral("*.*"));
+        form.findChild<QComboBox *>(QStringLiteral("edDest"))->setEditText(args[1]);
+        if (older)
+            form.findChild<QRadioButton *>(QStringLiteral("rbOlder"))->click();
+        form.findChild<QPushButton *>(QStringLiteral("btCopy"))->click();
+    } else {
+        fputs("usage: gui-window-run [--older] SOURCE TARGET | --log-lines N\n", stderr);
+        return 2;
+    }
+    printf("seconds %.3f lines %lld peak_kib %ld\n", double(clock.elapsed()) / 1000.0,
+           static_cast<long long>(form.LogLines().size()), PeakKiB());
+    return 0;
+}

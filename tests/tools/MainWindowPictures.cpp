@@ -1,0 +1,112 @@
+#include "MainWindowPictures.h"
+
+#include "dialogs/SelectFromListDlg.h"
+#include "dialogs/ShellDirDlg.h"
+#include "dialogs/TimeSlotDlg.h"
+#include "gui/TessaryMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace
+{
+
+class TPictures
+{
+public:
+    TPictures(const QString &folder, const QString &language) : FFolder(folder), FLanguage(language)
+    {
+    }
+
+    void Save(const char *state, QWidget *window)
+    {
+        const QString file = FFolder + QStringLiteral("/main-") + QString::fromLatin1(state) +
+                             u'-' + FLanguage + QStringLiteral(".png");
+        if (window->grab().save(file))
+            ++FSaved;
+        else
+            fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    }
+    int Saved() const { return FSaved; }
+
+private:
+    QString FFolder;
+    QString FLanguage;
+    int FSaved = 0;
+};
+
+void MakeSourceTree(const QString &root)
+{
+    for (int i = 0; i < 3000; ++i) {
+        const QString folder = root + QStringLiteral("/photos/%1").arg(2020 + i % 5);
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QChar(u'0')));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(2048, 'x'));
+    }
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+int ShootMainWindow(const QString &folder, const QString &language)
+{
+    QTemporaryDir tree;
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tree.filePath(QStringLiteral("config"))));
+    MakeSourceTree(tree.path());
+    TPictures pictures(folder, language);
+    {
+        TMainForm form;
+        form.SetDialogs({new TSelectFromListDialog(&form), new TShellDirDialog(&form),
+                         new TTimeSlotDialog(&form)});
+        form.findChild<QComboBox *>(QStringLiteral("edSource"))
+            ->setEditText(tree.filePath(QStringLiteral("photos/")));
+        form.findChild<QComboBox *>(QStringLiteral("edFilter"))
+            ->setEditText(QStringLiteral("*.jpg"));
+        form.findChild<QComboBox *>(QStringLiteral("edDest"))
+            ->setEditText(tree.filePath(QStringLiteral("photos/flat")));
+        form.show();
+        Settle();
+        pictures.Save("before", &form);
+        auto *pages = form.findChild<QTabWidget *>(QStringLiteral("pcOptions"));
+        pages->setCurrentIndex(1);
+        Settle();
+        pictures.Save("duplicates", &form);
+        form.findChild<QRadioButton *>(QStringLiteral("rbOlder"))->click();
+        pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("tsTime")));
+        Settle();
+        pictures.Save("time-comparison", &form);
+        pages->setCurrentIndex(0);
+
+        auto *progress = form.findChild<QProgressBar *>(QStringLiteral("Progress"));
+        QTimer during;
+        during.setInterval(0);
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            if (progress->isVisible() && progress->value() > 0) {
+                during.stop();
+                pictures.Save("during", &form);
+            }
+        });
+        during.start();
+        form.findChild<QPushButton *>(QStringLiteral("btCopy"))->click();
+        Settle();
+        pictures.Save("after", &form);
+    }
+    savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
+    return pictures.Saved();
+}
