@@ -16,7 +16,7 @@ bool IsInsideFolder(const QString &path, const QString &realFolder);
 // that tree's root; empty for any other path.
 QString SystemTreeOf(const QString &realPath);
 
-// 0 when the folder may be written by this process (an existing file created
-// or removed there), else the errno value: the permission bits, a read-only
-// mount and an immutable folder all count, and root is held to nothing more.
+// 0 when this process may create and remove files in Folder, else the errno
+// value. Permission bits, a read-only mount and an immutable folder count;
+// root is refused only where root, too, cannot write.
 int CheckFolderWritable(const QString &folder);

@@ -18,19 +18,14 @@ using gnugettext::gettext;
 
 TNameSet::TNameSet(const QStringList &names)
 {
-    FKeys.reserve(size_t(names.size()));
+    FKeys.reserve(names.size());
     for (const QString &name : names)
-        FKeys.push_back(name.toCaseFolded());
-    std::sort(FKeys.begin(), FKeys.end());
-    FKeys.erase(std::unique(FKeys.begin(), FKeys.end()), FKeys.end());
+        FKeys.insert(name.toCaseFolded());
 }
 
 void TNameSet::Add(const QString &name)
 {
-    const QString key = name.toCaseFolded();
-    const auto at = std::lower_bound(FKeys.begin(), FKeys.end(), key);
-    if (at == FKeys.end() || *at != key)
-        FKeys.insert(at, key);
+    FKeys.insert(name.toCaseFolded());
 }
 
 bool TNameSet::Contains(const QString &name) const
@@ -40,7 +35,7 @@ bool TNameSet::Contains(const QString &name) const
 
 bool TNameSet::ContainsKey(const QString &key) const
 {
-    return std::binary_search(FKeys.begin(), FKeys.end(), key);
+    return FKeys.contains(key);
 }
 
 namespace

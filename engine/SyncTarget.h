@@ -6,17 +6,18 @@
 #include "engine/CopyOptions.h"
 #include "engine/SelectionList.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <vector>
 
-// A sorted set of names without duplicates, compared case-insensitively.
+// A set of names without duplicates, compared case-insensitively: the keys
+// are the names with their case folded.
 class TNameSet
 {
 public:
     TNameSet() = default;
-    // The set of Names, built at once in O(n log n).
+    // The set of Names, built at once.
     explicit TNameSet(const QStringList &names);
 
     void Add(const QString &name);
@@ -25,7 +26,9 @@ public:
     bool ContainsKey(const QString &key) const;
 
 private:
-    std::vector<QString> FKeys; // case-folded, sorted, unique
+    // A hash, not a sorted list: a look-up is one probe instead of a binary
+    // search that misses the cache at every step in a large set.
+    QSet<QString> FKeys;
 };
 
 enum class TDeleteResult {

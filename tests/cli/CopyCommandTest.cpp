@@ -607,3 +607,18 @@ TEST_F(CopyCommandTest, UnwritableTargetGivesStatusTwo)
                            "\nPermission denied (0x0000000D)\n");
     EXPECT_EQ(TempTree::Names(locked), QStringList());
 }
+
+TEST_F(CopyCommandTest, SourceOutsideTheSourceFolderStaysAndGivesStatusOne)
+{
+    const QString outside = Tree.MakeFile("outside/out.txt", "out");
+    Tree.MakeLink("src/link", Tree.Path("outside"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path("data")));
+    const TOutput run = RunCopy({Src, Dst, "--delete-source", "--yes"});
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, QStringList({"Copy files:", "  out.txt",
+                                    "* Source file not deleted (outside the source folder):" + Src +
+                                        "/link/out.txt",
+                                    "Status: 1 copied, 0 skipped"}));
+    EXPECT_EQ(TempTree::Read(outside), "out");
+}
