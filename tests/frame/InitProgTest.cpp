@@ -242,6 +242,13 @@ TEST(InitTranslation, TheEnvironmentChoosesAsGettextDoes)
     for (const char *code : {"de", "DE", "De_de"}) {
         InitProgram({QStringLiteral("/lang:") + QString::fromUtf8(code)});
         EXPECT_EQ(gnugettext::gettext("Copy files:"), german) << code;
+        QProcess process;
+        process.start(QStringLiteral(TESSARY_COPY_FILE),
+                      {QStringLiteral("--lang=") + QString::fromUtf8(code),
+                       tree.MakeFolder(QStringLiteral("src")), tree.Path(QStringLiteral("dst"))});
+        ASSERT_TRUE(process.waitForFinished(30000)) << code;
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).section(u'\n', 0, 0), german)
+            << code;
     }
     InitProgram({});
 }
