@@ -4,6 +4,7 @@
 #include "dialogs/TranslateComponent.h"
 #include "platform/Translation.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,19 +12,29 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 namespace
 {
 
-// Sizes of the design, in pixels at 96 dots per inch.
+// Sizes of the design, in pixels at 96 dots per inch: the smallest the dialog gets.
 constexpr int DesignWidth = 311;
 constexpr int DesignHeight = 106;
 constexpr int Margin = 10;
-constexpr int ButtonTop = 65;
 constexpr int ButtonHeight = 31;
-constexpr int OKFromRight = DesignWidth - 135;
-constexpr int CancelFromRight = DesignWidth - 205;
+
+// The width a combo box needs to show Text whole: the text, the line edit's
+// inner margins and cursor, the box's frame and arrow.
+int FieldWidthFor(const QComboBox *field, const QString &text)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(field);
+    option.editable = true;
+    const QSize contents(field->fontMetrics().horizontalAdvance(text) + 8,
+                         field->fontMetrics().height());
+    return field->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, field).width();
+}
 
 } // namespace
 
@@ -47,14 +58,25 @@ TInputTextDialog::TInputTextDialog(QWidget *parent)
     TextFeld->installEventFilter(this);
     TextFeld->lineEdit()->installEventFilter(this);
     Descriptor->setBuddy(TextFeld);
-    CharTabBtn->setGeometry(Margin, ButtonTop, 121, ButtonHeight);
+    CharTabBtn->setMinimumSize(121, ButtonHeight);
+    OKBtn->setMinimumSize(66, ButtonHeight);
+    CancelBtn->setMinimumSize(96, ButtonHeight);
     CharTabBtn->hide();
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(DesignWidth, DesignHeight);
-    ArrangeControls();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(Margin, Margin, Margin, Margin);
+    column->addWidget(Descriptor);
+    column->addWidget(TextFeld);
+    column->addSpacing(4);
+    auto *row = new QHBoxLayout;
+    row->addWidget(CharTabBtn);
+    row->addStretch();
+    row->addWidget(OKBtn);
+    row->addWidget(CancelBtn);
+    column->addLayout(row);
     TranslateComponent(this, gnugettext::DialogsDomain);
     ScaleGlyphs(this, 96, qRound(screen()->logicalDotsPerInch()));
 }
@@ -67,20 +89,18 @@ bool TInputTextDialog::Execute(QPoint APos, const QString &Titel, const QString 
     Descriptor->setText(Desc);
     TextFeld->setEditText(AText);
     TextFeld->setFocus();
-    const int textWidth = TextFeld->fontMetrics().horizontalAdvance(AText) + 2 * Margin;
-    setFixedSize(std::max(DesignWidth, textWidth), DesignHeight);
+    // As wide as the field needs to show the whole text, and as the captions need.
+    layout()->activate();
+    const QSize least = minimumSizeHint();
+    const int width =
+        std::max({DesignWidth, FieldWidthFor(TextFeld, AText) + 2 * Margin, least.width()});
+    setFixedSize(width, std::max(DesignHeight, least.height()));
     // Placed once the width is known, so that the whole window fits the work area.
     PlaceForm(this, APos, false);
     if (exec() != QDialog::Accepted)
         return false;
     AText = TextFeld->currentText();
     return true;
-}
-
-void TInputTextDialog::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    ArrangeControls();
 }
 
 bool TInputTextDialog::eventFilter(QObject *watched, QEvent *event)
@@ -99,16 +119,6 @@ bool TInputTextDialog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-// The field grows with the width; OK and Cancel keep their distance to the right edge.
-void TInputTextDialog::ArrangeControls()
-{
-    const int w = width();
-    Descriptor->setGeometry(Margin, Margin, w - 2 * Margin, Descriptor->fontMetrics().height());
-    TextFeld->setGeometry(Margin, 30, w - 2 * Margin, TextFeld->sizeHint().height());
-    OKBtn->setGeometry(w - OKFromRight, ButtonTop, 66, ButtonHeight);
-    CancelBtn->setGeometry(w - CancelFromRight, ButtonTop, 96, ButtonHeight);
 }
 
 bool InputText(QPoint APos, const QString &Titel, const QString &Desc, QString &AText)

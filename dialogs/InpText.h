@@ -22,13 +22,10 @@ public:
     bool Execute(QPoint APos, const QString &Titel, const QString &Desc, QString &AText);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     // Enter in the field closes with OK, Escape with Cancel.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ArrangeControls();
-
     QLabel *Descriptor;
     QComboBox *TextFeld;
     QPushButton *CharTabBtn;

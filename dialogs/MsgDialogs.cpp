@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -102,6 +103,30 @@ TMessageForm::TMessageForm(const QString &msg, TMsgDlgType dlgType, TMsgDlgButto
     grid->addLayout(row, 1, 0, 1, 2);
 }
 
+// Text with a zero-width space after every character of each word wider than
+// Limit, so that word wrapping can break such a word where the line is full.
+QString BreakableAnywhere(const QString &text, const QFontMetrics &metrics, int limit)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString result;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch &match : word.globalMatch(text)) {
+        const QString part = match.captured();
+        result += text.mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        if (metrics.horizontalAdvance(part) <= limit) {
+            result += part;
+            continue;
+        }
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            result += part[i];
+            if (!part[i].isHighSurrogate())
+                result += QChar(0x200B);
+        }
+    }
+    return result + text.mid(done);
+}
+
 QLabel *TMessageForm::MessageLabel(const QString &msg)
 {
     QString text = msg;
@@ -110,9 +135,11 @@ QLabel *TMessageForm::MessageLabel(const QString &msg)
     label->setObjectName("Message");
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Long lines wrap at a part of the screen's width, as standard boxes do.
+    // Long lines wrap at a part of the screen's width, as standard boxes do;
+    // a word wider than that (a long file name) may break anywhere.
     const int limit = screen()->availableGeometry().width() * 6 / 10;
     if (label->sizeHint().width() > limit) {
+        label->setText(BreakableAnywhere(text, label->fontMetrics(), limit));
         label->setWordWrap(true);
         label->setFixedWidth(limit);
     }

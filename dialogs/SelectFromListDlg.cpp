@@ -5,6 +5,7 @@
 #include "dialogs/TranslateComponent.h"
 #include "platform/Translation.h"
 
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -16,39 +17,29 @@
 namespace
 {
 
-// Sizes of the design, in pixels at 96 dots per inch.
+// Sizes of the design, in pixels at 96 dots per inch: the smallest the window gets.
 constexpr int DesignWidth = 336;
-constexpr int DesignHeight = 391;
-constexpr int EditPanelWidth = 113;
-constexpr int GroupLeft = 6;
-constexpr int GroupWidth = 101;
-constexpr int MoveGroupTop = 175;
-constexpr int HintHeight = 31;
-constexpr int ButtonLeft = 11;
 constexpr int ButtonWidth = 91;
 constexpr int ButtonHeight = 31;
-// Distances of the bottom-anchored buttons' tops from the bottom edge.
-constexpr int PromptFromBottom = DesignHeight - 285;
-constexpr int OKFromBottom = DesignHeight - 320;
-constexpr int CancelFromBottom = DesignHeight - 355;
+constexpr int HintHeight = 31;
 constexpr int ListMargin = 8;
 
+// A button as large as the design's and larger when its caption needs it.
 QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, const char *hint,
-                        const QRect &geometry)
+                        QSize designSize = {ButtonWidth, ButtonHeight})
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     if (hint)
         button->setToolTip(hint);
-    button->setGeometry(geometry);
+    button->setMinimumSize(designSize);
     return button;
 }
 
-QGroupBox *MakeGroup(QWidget *parent, const char *name, const char *title, int top, int height)
+QGroupBox *MakeGroup(QWidget *parent, const char *name, const char *title)
 {
     auto *group = new QGroupBox(title, parent);
     group->setObjectName(QString::fromLatin1(name));
-    group->setGeometry(GroupLeft, top, GroupWidth, height);
     return group;
 }
 
@@ -66,10 +57,17 @@ TSelectFromListDialog::TSelectFromListDialog(QWidget *parent)
     lbxStringList->setObjectName(QStringLiteral("lbxStringList"));
     lbxStringList->setSortingEnabled(false);
     paEdit->setObjectName(QStringLiteral("paEdit"));
+    auto *listLayout = new QVBoxLayout(paList);
+    listLayout->setContentsMargins(ListMargin, ListMargin, 0, ListMargin);
+    listLayout->addWidget(lbDesc);
+    listLayout->addWidget(lbxStringList, 1);
     CreateEditPanel();
+    auto *main = new QHBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    main->addWidget(paList, 1);
+    main->addWidget(paEdit);
     ConnectHandlers();
-    resize(DesignWidth, DesignHeight);
-    ArrangeToSize();
 
     TranslateComponent(this, gnugettext::DialogsDomain);
     const int dpi = qRound(screen()->logicalDotsPerInch());
@@ -77,34 +75,61 @@ TSelectFromListDialog::TSelectFromListDialog(QWidget *parent)
     dist = MulDiv(10, dpi, 96);
 }
 
+// The right panel: the groups, the hint and the buttons from top to bottom,
+// as wide as its widest caption needs; the hint takes the height the window
+// gains, so that the buttons stay at the bottom.
 void TSelectFromListDialog::CreateEditPanel()
 {
-    gbxEdit = MakeGroup(paEdit, "gbxEdit", D_("Edit items"), 5, 163);
-    btnInsert = MakeButton(gbxEdit, "btnInsert", D_("Add"), D_("Add item"), {5, 20, 91, 31});
-    btnDelete = MakeButton(gbxEdit, "btnDelete", D_("Remove"), D_("Remove item"), {5, 55, 91, 31});
-    btnEdit = MakeButton(gbxEdit, "btnEdit", D_("Change"), D_("Edit item"), {5, 90, 91, 31});
-    btnDefault = MakeButton(gbxEdit, "btnDefault", D_("Default"), D_("Reset to default values"),
-                            {5, 125, 91, 31});
+    gbxEdit = MakeGroup(paEdit, "gbxEdit", D_("Edit items"));
+    btnInsert = MakeButton(gbxEdit, "btnInsert", D_("Add"), D_("Add item"));
+    btnDelete = MakeButton(gbxEdit, "btnDelete", D_("Remove"), D_("Remove item"));
+    btnEdit = MakeButton(gbxEdit, "btnEdit", D_("Change"), D_("Edit item"));
+    btnDefault = MakeButton(gbxEdit, "btnDefault", D_("Default"), D_("Reset to default values"));
+    auto *editLayout = new QVBoxLayout(gbxEdit);
+    for (QPushButton *button : {btnInsert, btnDelete, btnEdit, btnDefault})
+        editLayout->addWidget(button);
+    // Hidden, the edit group keeps its place as empty space above the rest.
+    QSizePolicy keepPlace = gbxEdit->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    gbxEdit->setSizePolicy(keepPlace);
 
-    gbxMove = MakeGroup(paEdit, "gbxMove", D_("Move item"), MoveGroupTop, 61);
-    UpBtn = MakeButton(gbxMove, "UpBtn", "", D_("Move item up"), {15, 20, 31, 31});
-    DownBtn = MakeButton(gbxMove, "DownBtn", "", D_("Move item down"), {55, 20, 31, 31});
+    gbxMove = MakeGroup(paEdit, "gbxMove", D_("Move item"));
+    UpBtn = MakeButton(gbxMove, "UpBtn", "", D_("Move item up"), {ButtonHeight, ButtonHeight});
+    DownBtn =
+        MakeButton(gbxMove, "DownBtn", "", D_("Move item down"), {ButtonHeight, ButtonHeight});
     UpBtn->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     DownBtn->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    auto *moveLayout = new QHBoxLayout(gbxMove);
+    moveLayout->addStretch();
+    moveLayout->addWidget(UpBtn);
+    moveLayout->addWidget(DownBtn);
+    moveLayout->addStretch();
 
     lbHint = new QLabel(paEdit);
     lbHint->setObjectName(QStringLiteral("lbHint"));
     lbHint->setWordWrap(true);
     lbHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbHint->setGeometry(GroupLeft, 245, gbxEdit->width(), HintHeight);
+    lbHint->setMinimumHeight(HintHeight);
 
-    const QRect bottomButton(ButtonLeft, 0, ButtonWidth, ButtonHeight);
-    btnPrompt = MakeButton(paEdit, "btnPrompt", D_("Prompt"), nullptr, bottomButton);
-    OKBtn = MakeButton(paEdit, "OKBtn", D_("OK"), nullptr, bottomButton);
-    CancelBtn = MakeButton(paEdit, "CancelBtn", D_("Cancel"), nullptr, bottomButton);
+    btnPrompt = MakeButton(paEdit, "btnPrompt", D_("Prompt"), nullptr);
+    OKBtn = MakeButton(paEdit, "OKBtn", D_("OK"), nullptr);
+    CancelBtn = MakeButton(paEdit, "CancelBtn", D_("Cancel"), nullptr);
     OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     OKBtn->setDefault(true);
+
+    auto *panel = new QVBoxLayout(paEdit);
+    panel->setContentsMargins(6, 5, 6, 5);
+    panel->setSpacing(10);
+    panel->addWidget(gbxEdit);
+    panel->addWidget(gbxMove);
+    panel->addWidget(lbHint, 1);
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(5, 0, 5, 0);
+    buttons->setSpacing(4);
+    for (QPushButton *button : {btnPrompt, OKBtn, CancelBtn})
+        buttons->addWidget(button);
+    panel->addLayout(buttons);
 }
 
 void TSelectFromListDialog::ConnectHandlers()
@@ -138,12 +163,7 @@ int TSelectFromListDialog::Execute(QPoint APos, const QString &Titel, const QStr
     gbxEdit->setVisible(FEdit);
     gbxMove->setVisible(Options.testFlag(soOrder));
 
-    const int clientHeight = LayoutEditPanel(!Default.isEmpty());
-    FHintBottomGap = clientHeight - (lbHint->y() + lbHint->height());
-    FHintFollowsBottom = true;
-    setMinimumSize(EditPanelWidth + 100, clientHeight);
-    resize(width(), clientHeight);
-    ArrangeToSize();
+    LayoutEditPanel(!Default.isEmpty());
 
     DefDelimitedText = Default;
     lbxStringList->setToolTip(Desc);
@@ -185,53 +205,26 @@ bool TSelectFromListDialog::Select(QPoint APos, const QString &Titel, const QStr
                    ShowCancel, CheckEntry) != mrCancel;
 }
 
-// Stacks the visible parts of the right panel from the edit group's top down
-// and gives the client height that leaves room for OK and Cancel below them.
-int TSelectFromListDialog::LayoutEditPanel(bool showDefault)
+// Sizes the window to its contents for this call: the hint gets the lines
+// its text needs at the panel's width, the window at least the design width.
+void TSelectFromListDialog::LayoutEditPanel(bool showDefault)
 {
     btnDefault->setVisible(showDefault);
-    const QPushButton *lastEditButton = showDefault ? btnDefault : btnEdit;
-    gbxEdit->resize(gbxEdit->width(), lastEditButton->y() + lastEditButton->height() + dist);
-    const int moveTop = showDefault ? MoveGroupTop : gbxEdit->y() + gbxEdit->height() + dist;
-    gbxMove->move(gbxMove->x(), moveTop);
-
-    int y = gbxEdit->y() + gbxEdit->height() + dist;
-    int hintTop = gbxMove->y();
-    if (!gbxMove->isHidden()) {
-        hintTop = gbxMove->y() + gbxMove->height() + dist;
-        y += gbxMove->height() + dist;
-    }
-    lbHint->setGeometry(lbHint->x(), hintTop, lbHint->width(), HintHeight);
-    y += lbHint->height();
-    if (!btnPrompt->isHidden())
-        y += btnPrompt->height() + dist;
-    return y + 2 * OKBtn->height() + dist;
+    layout()->setSpacing(0);
+    paEdit->layout()->setSpacing(dist);
+    lbHint->setMinimumHeight(HintHeight);
+    paEdit->layout()->activate();
+    const int hintWidth = paEdit->sizeHint().width() - 12;
+    lbHint->setMinimumHeight(std::max(HintHeight, lbHint->heightForWidth(hintWidth)));
+    layout()->activate();
+    const QSize least = minimumSizeHint();
+    setMinimumSize(least);
+    resize(std::max(DesignWidth, least.width()), least.height());
 }
 
 void TSelectFromListDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    ArrangeToSize();
-}
-
-// The list fills the left part; the right panel keeps its width, and the
-// bottom buttons (and, after the first layout, the hint) follow the bottom edge.
-void TSelectFromListDialog::ArrangeToSize()
-{
-    const int w = width();
-    const int h = height();
-    paList->setGeometry(0, 0, w - EditPanelWidth, h);
-    paEdit->setGeometry(w - EditPanelWidth, 0, EditPanelWidth, h);
-    const int descHeight = lbDesc->fontMetrics().height();
-    lbDesc->setGeometry(ListMargin, ListMargin, paList->width() - ListMargin, descHeight);
-    const int listTop = ListMargin + descHeight + 4;
-    lbxStringList->setGeometry(ListMargin, listTop, paList->width() - ListMargin,
-                               h - listTop - ListMargin);
-    btnPrompt->move(ButtonLeft, h - PromptFromBottom);
-    OKBtn->move(ButtonLeft, h - OKFromBottom);
-    CancelBtn->move(ButtonLeft, h - CancelFromBottom);
-    if (FHintFollowsBottom)
-        lbHint->resize(lbHint->width(), std::max(0, h - FHintBottomGap - lbHint->y()));
     ApplyColumns();
 }
 

@@ -70,8 +70,7 @@ protected:
 private:
     void CreateEditPanel();
     void ConnectHandlers();
-    int LayoutEditPanel(bool showDefault);
-    void ArrangeToSize();
+    void LayoutEditPanel(bool showDefault);
     void ApplyColumns();
     void SetEntries(const QStringList &entries);
     void MakeCurrent(int row, bool select);
@@ -96,8 +95,6 @@ private:
     bool FEdit = false;
     int dist = 10;
     int FCols = 0;
-    bool FHintFollowsBottom = false;
-    int FHintBottomGap = 0;
     QString DefDelimitedText;
     TCheckEntry FCheckEntry;
 

@@ -20,7 +20,7 @@ void LoadHistory(const TIniFile &ini, const QString &section, const QString &key
     const QString prefix = PrefixOrDefault(keyPrefix);
     list.clear();
     for (int i = 0; i < maxCount; ++i) {
-        const QString entry = ini.ReadString(section, prefix + QString::number(i), {});
+        const QString entry = ini.ReadPath(section, prefix + QString::number(i), {});
         if (!entry.isEmpty())
             list.append(entry);
     }

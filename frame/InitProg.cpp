@@ -62,7 +62,7 @@ void ReadOption(const QString &arg, TLanguageOptions &options)
     const QString name = body.left(colon);
     const QString value = body.mid(colon + 1);
     if (IsBeginningOf(name, QStringLiteral("lang")))
-        options.Code = value.left(2);
+        options.Code = value.left(2).toLower();
     else if (IsBeginningOf(name, QStringLiteral("ini")))
         options.Location = ExpandPlaceholders(value);
 }
@@ -113,13 +113,16 @@ QString ProgName()
 QString ReadLanguageOptions(const QStringList &args, QString &langFileName)
 {
     TLanguageOptions options;
-    for (const QString &arg : args)
+    for (const QString &arg : args) {
+        if (arg == u"--")
+            break; // the end of the options, as on every Linux command line
         ReadOption(arg, options);
+    }
     if (!options.Location.isEmpty())
         langFileName = MovedLangFile(options.Location, options.Portable, langFileName);
     if (!options.Code.isEmpty())
         return options.Code;
-    return TIniFile(langFileName).ReadString(LanguageSection, LanguageKey, {}).left(2);
+    return TIniFile(langFileName).ReadString(LanguageSection, LanguageKey, {}).left(2).toLower();
 }
 
 QString SystemLanguageCode()
@@ -133,18 +136,21 @@ QString SystemLanguageCode()
         QStringLiteral("sv"), QStringLiteral("tr"), QStringLiteral("uk"), QStringLiteral("sl"),
         QStringLiteral("et"), QStringLiteral("lv"), QStringLiteral("lt"),
     };
-    for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = QString::fromLocal8Bit(qgetenv(variable));
-        if (value.isEmpty())
-            continue;
-        // "de_DE.UTF-8", or a list such as "de:en" in LANGUAGE.
-        QString code = value.section(u':', 0, 0).section(u'_', 0, 0).section(u'.', 0, 0);
-        code = code.toLower();
+    // Of a list (LANGUAGE=fr:de) the first language with a catalog wins; English
+    // needs none. Without any, the first known language stands (its texts are English).
+    QString first;
+    for (const QString &language : gnugettext::EnvironmentLanguages()) {
+        QString code = language.section(u'_', 0, 0).section(u'@', 0, 0).toLower();
         if (code == u"nb" || code == u"nn")
             code = QStringLiteral("no");
-        return known.contains(code) ? code : QString();
+        if (!known.contains(code))
+            continue;
+        if (code == u"en" || gnugettext::HasCatalog(code))
+            return code;
+        if (first.isEmpty())
+            first = code;
     }
-    return {};
+    return first;
 }
 
 TLanguageSetup InitTranslation(const QString &folderName, const QString &fileName,
@@ -160,10 +166,10 @@ TLanguageSetup InitTranslation(const QString &folderName, const QString &fileNam
     setup.LangFileName = base + PathDelim + langFile;
     for (const QString &domain : domains)
         gnugettext::AddDomainForResourceString(domain);
+    gnugettext::SetCatalogFolder(ProgPath());
     setup.LangCode = ReadLanguageOptions(args, setup.LangFileName);
     if (setup.LangCode.isEmpty())
         setup.LangCode = SystemLanguageCode();
-    gnugettext::SetCatalogFolder(ProgPath());
     gnugettext::UseLanguage(setup.LangCode);
     return setup;
 }

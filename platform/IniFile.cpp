@@ -3,6 +3,8 @@
 #include "platform/FileSystem.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -16,14 +18,23 @@ namespace
 {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
+const QByteArray Utf16LeBom("\xFF\xFE");
+const QByteArray Utf16BeBom("\xFE\xFF");
+constexpr int MaxLinkDepth = 40;
 
-// One line of the file. Untouched lines are written back byte for byte, so
-// comments, unknown lines and bytes that are not UTF-8 survive a write.
+// How the file stores its text; a write keeps it. Inside, the lines are
+// always held as UTF-8 bytes (or the file's own bytes for UTF-8 and Latin-1).
+enum class TEncoding { Utf8, Latin1, Utf16Le, Utf16Be };
+
+// One line of the file, with its own carriage return when it ended in CR LF.
+// Untouched lines are written back byte for byte, so comments, unknown lines
+// and bytes that are not UTF-8 survive a write.
 struct TLine {
     QByteArray Raw;
     bool IsKey = false;
     QString Key;
-    QString Value;
+    QString Value;     // bytes that are not UTF-8 read as Latin-1
+    QString PathValue; // bytes that are not UTF-8 kept losslessly (PathCodec.h)
 };
 
 struct TSection {
@@ -54,10 +65,49 @@ QString OneLine(QString value)
     return value;
 }
 
-QByteArray KeyLine(const QString &key, const QString &value)
+// The text with every byte that is not UTF-8 read as the Latin-1 character of that byte.
+QString WithLatin1Bytes(QString lossless)
+{
+    for (QChar &c : lossless)
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+            c = QChar(char16_t(c.unicode() - 0xDC00));
+    return lossless;
+}
+
+// A file that is not UTF-8 and holds no UTF-8 sequence at all is Latin-1.
+bool IsLatin1Text(const QString &lossless)
+{
+    bool escaped = false;
+    for (const QChar c : lossless) {
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+            escaped = true;
+        else if (c.unicode() >= 0x80)
+            return false;
+    }
+    return escaped;
+}
+
+// Text for a Latin-1 file: the characters of Latin-1 as one byte each (also
+// the kept bytes of names), others as UTF-8 since Latin-1 has no byte for them.
+QByteArray EncodeLatin1(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x100)
+            bytes += char(u);
+        else if (u >= 0xDC80 && u <= 0xDCFF)
+            bytes += char(u - 0xDC00);
+        else
+            bytes += EncodePath(QString(c));
+    }
+    return bytes;
+}
+
+QByteArray EncodeLine(const QString &text, TEncoding encoding)
 {
     // Values are often folder names: their bytes are kept as they are.
-    return EncodePath(key + u'=' + OneLine(value));
+    return encoding == TEncoding::Latin1 ? EncodeLatin1(text) : EncodePath(text);
 }
 
 bool IsComment(const QString &text)
@@ -100,17 +150,44 @@ int WriteAll(int fd, const QByteArray &content)
     return 0;
 }
 
-// A symbolic link to the settings file stays a link: the file it leads to is replaced.
-QByteArray TargetPath(const QByteArray &path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
-}
-
 QByteArray FolderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// A symbolic link to the settings file stays a link: the file it leads to is
+// replaced, or created where a dangling link points. 0 or an errno value.
+int TargetPath(QByteArray &path)
+{
+    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+        struct stat st {
+        };
+        if (lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return 0;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.constData(), target, sizeof target);
+        if (n < 0)
+            return errno;
+        if (n >= ssize_t(sizeof target))
+            return ENAMETOOLONG;
+        const QByteArray next(target, n);
+        path = next.startsWith('/') ? next : FolderOf(path) + '/' + next;
+    }
+    return ELOOP;
+}
+
+// A file the user made read-only stays as it is, for root too: no write bit
+// at all is taken as the user's wish, whoever runs the program.
+int CheckWritable(const QByteArray &path)
+{
+    struct stat st {
+    };
+    if (stat(path.constData(), &st) != 0)
+        return 0; // a new file
+    if ((st.st_mode & 0222) == 0)
+        return EACCES;
+    return access(path.constData(), W_OK) == 0 ? 0 : errno;
 }
 
 // Creates a new file beside Path; the descriptor, or -1 with errno set.
@@ -161,7 +238,9 @@ int ReplaceFile(const QByteArray &path, const QByteArray &content)
 struct TIniFile::TData {
     QString FileName;
     std::vector<TSection> Sections; // [0] holds the lines before the first section
-    bool HasBom = false;
+    bool HasBom = false;            // the UTF-8 byte-order mark
+    TEncoding Encoding = TEncoding::Utf8;
+    bool Crlf = false; // new lines end in CR LF, as the file's first line does
     bool Changed = false;
     int ReadError = 0; // the file exists but could not be read: never replace it
 
@@ -169,6 +248,7 @@ struct TIniFile::TData {
     void ParseLine(const QByteArray &raw);
     TSection *Find(const QString &section);
     TSection &FindOrAdd(const QString &section);
+    QByteArray NewLine(const QString &text) const;
     QByteArray Content() const;
 };
 
@@ -177,22 +257,32 @@ void TIniFile::TData::Parse(const QByteArray &content)
     Sections.assign(1, TSection());
     QByteArray text = content;
     HasBom = text.startsWith(Utf8Bom);
-    if (HasBom)
+    if (HasBom) {
         text.remove(0, Utf8Bom.size());
+    } else if (text.startsWith(Utf16LeBom) || text.startsWith(Utf16BeBom)) {
+        Encoding = text.startsWith(Utf16LeBom) ? TEncoding::Utf16Le : TEncoding::Utf16Be;
+        QStringDecoder decode(Encoding == TEncoding::Utf16Le ? QStringConverter::Utf16LE
+                                                             : QStringConverter::Utf16BE);
+        text = EncodePath(decode(text.mid(2)));
+    } else if (IsLatin1Text(DecodePath(text))) {
+        Encoding = TEncoding::Latin1;
+    }
     if (text.isEmpty())
         return;
+    const qsizetype firstBreak = text.indexOf('\n');
+    Crlf = firstBreak > 0 && text[firstBreak - 1] == '\r';
     if (text.endsWith('\n'))
         text.chop(1);
-    for (QByteArray raw : text.split('\n')) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    else if (Crlf && !text.endsWith('\r'))
+        text += '\r'; // the last line gets the file's line end when written
+    for (const QByteArray &raw : text.split('\n'))
         ParseLine(raw);
-    }
 }
 
 void TIniFile::TData::ParseLine(const QByteArray &raw)
 {
-    const QString text = DecodePath(raw).trimmed();
+    const QString lossless = DecodePath(raw).trimmed();
+    const QString text = WithLatin1Bytes(lossless);
     if (text.startsWith(u'[')) {
         const qsizetype end = text.indexOf(u']');
         if (end > 0) {
@@ -200,11 +290,12 @@ void TIniFile::TData::ParseLine(const QByteArray &raw)
             return;
         }
     }
-    TLine line{raw, false, {}, {}};
+    TLine line{raw, false, {}, {}, {}};
     const qsizetype equals = text.indexOf(u'=');
     if (!IsComment(text) && equals > 0) {
         line.Key = text.left(equals).trimmed();
         line.Value = Unquoted(text.mid(equals + 1));
+        line.PathValue = Unquoted(lossless.mid(equals + 1));
         line.IsKey = !line.Key.isEmpty();
     }
     Sections.back().Lines.push_back(line);
@@ -222,8 +313,13 @@ TSection &TIniFile::TData::FindOrAdd(const QString &section)
 {
     if (TSection *found = Find(section))
         return *found;
-    Sections.push_back({section, EncodePath(u'[' + OneLine(section) + u']'), {}});
+    Sections.push_back({section, NewLine(u'[' + OneLine(section) + u']'), {}});
     return Sections.back();
+}
+
+QByteArray TIniFile::TData::NewLine(const QString &text) const
+{
+    return EncodeLine(text, Encoding) + (Crlf ? "\r" : "");
 }
 
 QByteArray TIniFile::TData::Content() const
@@ -235,7 +331,11 @@ QByteArray TIniFile::TData::Content() const
         for (const TLine &line : section.Lines)
             content += line.Raw + '\n';
     }
-    return content;
+    if (Encoding != TEncoding::Utf16Le && Encoding != TEncoding::Utf16Be)
+        return content;
+    const bool little = Encoding == TEncoding::Utf16Le;
+    QStringEncoder encode(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return (little ? Utf16LeBom : Utf16BeBom) + QByteArray(encode(DecodePath(content)));
 }
 
 namespace
@@ -252,7 +352,7 @@ TLine *FindKey(TSection *section, const QString &key)
 
 // A new key goes after the last key of its section (without keys, after the
 // last line that is not blank), so trailing blank lines stay before the next section.
-void AddKey(TSection &section, const QString &key, const QString &value)
+void AddKey(TSection &section, const QByteArray &raw, const QString &key, const QString &value)
 {
     auto after = [&](bool (*wanted)(const TLine &)) {
         auto at = section.Lines.end();
@@ -263,7 +363,8 @@ void AddKey(TSection &section, const QString &key, const QString &value)
     auto at = after([](const TLine &line) { return line.IsKey; });
     if (at == section.Lines.begin())
         at = after([](const TLine &line) { return !line.Raw.trimmed().isEmpty(); });
-    section.Lines.insert(at, TLine{KeyLine(key, value), true, key, Unquoted(OneLine(value))});
+    const QString stored = Unquoted(OneLine(value));
+    section.Lines.insert(at, TLine{raw, true, key, WithLatin1Bytes(stored), stored});
 }
 
 // Decimal integer text with an optional sign; false for anything else or an overflow.
@@ -308,6 +409,12 @@ QString TIniFile::ReadString(const QString &section, const QString &key, const Q
     return line ? line->Value : def;
 }
 
+QString TIniFile::ReadPath(const QString &section, const QString &key, const QString &def) const
+{
+    const TLine *line = FindKey(FData->Find(section), key);
+    return line ? line->PathValue : def;
+}
+
 int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
     int value = def;
@@ -323,11 +430,15 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
 {
     TSection &target = FData->FindOrAdd(section);
     TLine *line = FindKey(&target, key);
+    const QString stored = Unquoted(OneLine(value));
     if (!line) {
-        AddKey(target, key, value);
-    } else if (line->Value != Unquoted(OneLine(value))) {
-        line->Raw = KeyLine(line->Key, value);
-        line->Value = Unquoted(OneLine(value));
+        AddKey(target, FData->NewLine(key + u'=' + OneLine(value)), key, value);
+    } else if (line->PathValue != stored && line->Value != stored) {
+        const bool crlf = line->Raw.endsWith('\r');
+        line->Raw =
+            EncodeLine(line->Key + u'=' + OneLine(value), FData->Encoding) + (crlf ? "\r" : "");
+        line->Value = WithLatin1Bytes(stored);
+        line->PathValue = stored;
     } else {
         return; // the stored text already reads as this value
     }
@@ -384,7 +495,12 @@ int TIniFile::UpdateFile()
         return 0;
     if (FData->ReadError)
         return FData->ReadError;
-    const int error = ReplaceFile(TargetPath(EncodePath(FData->FileName)), FData->Content());
+    QByteArray path = EncodePath(FData->FileName);
+    int error = TargetPath(path);
+    if (!error)
+        error = CheckWritable(path);
+    if (!error)
+        error = ReplaceFile(path, FData->Content());
     if (!error)
         FData->Changed = false;
     return error;

@@ -1,8 +1,13 @@
 #pragma once
 // Settings files in the INI profile format: "[Section]" lines and "key=value"
-// lines, UTF-8. Section and key names compare case-insensitively; values are
+// lines. Section and key names compare case-insensitively; values are
 // trimmed and lose one pair of enclosing single or double quotes. A missing
 // file, section or key reads as the caller's default.
+//
+// Text is UTF-8; bytes that are not read as Latin-1. A file with a UTF-16
+// byte-order mark is UTF-16, and one without any UTF-8 sequence but with
+// other bytes above 127 is Latin-1: a write keeps the file's encoding, its
+// byte-order mark and its line ends (CR LF or LF).
 //
 // The file is read once when the object is made; changes are kept in memory
 // until UpdateFile writes the whole file through a temporary file and a
@@ -25,6 +30,9 @@ public:
     const QString &FileName() const;
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    // As ReadString, for names of files and folders: bytes that are not UTF-8
+    // come back as PathCodec.h keeps them, so the name leads to the same file.
+    QString ReadPath(const QString &section, const QString &key, const QString &def) const;
     // A value that is not a decimal integer reads as Def.
     int ReadInteger(const QString &section, const QString &key, int def) const;
     // "1"/"0"; true when the integer is not 0.
@@ -43,7 +51,10 @@ public:
     void DeleteKey(const QString &section, const QString &key);
 
     // Writes the file when something changed; 0 or an errno value. A file that
-    // exists but could not be read is never replaced (its read error is returned).
+    // exists but could not be read is never replaced (its read error is
+    // returned), nor is one without write permission or without any write
+    // bit (EACCES, also for root). A symbolic link, also a dangling one, is
+    // written through to the path it leads to.
     int UpdateFile();
 
 private:

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,7 +51,12 @@ QStringList CandidateCodes(const QString &code)
     }
     if (const qsizetype dot = rest.indexOf(u'.'); dot >= 0)
         rest.truncate(dot);
-    const QString language = rest.section(u'_', 0, 0);
+    // Language names are lower case ("DE" is "de"); the rest keeps its case.
+    const QString language = rest.section(u'_', 0, 0).toLower();
+    if (rest.contains(u'_'))
+        rest = language + u'_' + rest.section(u'_', 1);
+    else
+        rest = language;
     QStringList codes;
     for (const QString &candidate : {rest + modifier, language + modifier, rest, language}) {
         if (!candidate.isEmpty() && !codes.contains(candidate))
@@ -165,15 +169,63 @@ QStringList ResourceStringDomains()
     return ResourceDomainsCopy();
 }
 
+namespace
+{
+
+bool IsCLocale(const QString &locale)
+{
+    return locale == u"C" || locale == u"POSIX" || locale.startsWith(QStringLiteral("C."));
+}
+
+QString LanguageWithCatalog()
+{
+    for (const QString &language : EnvironmentLanguages())
+        if (HasCatalog(language))
+            return language;
+    return {};
+}
+
+} // namespace
+
+QStringList EnvironmentLanguages()
+{
+    QString locale;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qEnvironmentVariable(variable);
+        if (!locale.isEmpty())
+            break;
+    }
+    if (locale.isEmpty() || IsCLocale(locale))
+        return {};
+    QStringList entries = qEnvironmentVariable("LANGUAGE").split(u':', Qt::SkipEmptyParts);
+    if (entries.isEmpty())
+        entries = {locale};
+    QStringList languages;
+    for (const QString &entry : entries) {
+        if (IsCLocale(entry))
+            break; // gettext stops at C: the texts stay English
+        languages.append(entry.section(u'.', 0, 0));
+    }
+    return languages;
+}
+
+bool HasCatalog(const QString &code)
+{
+    QString folder;
+    {
+        TranslationState &state = State();
+        const std::lock_guard guard(state.Lock);
+        folder = state.Folder.isEmpty() ? ProgramFolder() : state.Folder;
+    }
+    for (const QString &domain : {DefaultDomain, DialogsDomain, UnitsDomain, ClassLibDomain})
+        if (ReadCatalog(folder, code, domain)->IsValid())
+            return true;
+    return false;
+}
+
 void UseLanguage(const QString &code)
 {
-    QString language = code;
-    if (language.isEmpty()) {
-        language = qEnvironmentVariable("LANG");
-        if (language.isEmpty())
-            language = QLocale::system().name();
-        language = language.section(u'.', 0, 0);
-    }
+    const QString language = code.isEmpty() ? LanguageWithCatalog() : code;
     TranslationState &state = State();
     const std::lock_guard guard(state.Lock);
     state.Language = language;

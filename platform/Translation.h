@@ -54,9 +54,20 @@ QString LoadResString(const char *msgid);
 void AddDomainForResourceString(const QString &domain);
 QStringList ResourceStringDomains();
 
-// Chooses the language by code ("de", "de_DE"); an empty code takes LANG cut
-// before "." or, when LANG is empty, the system's default language.
+// Chooses the language by code ("de", "de_DE", letter case ignored); an empty
+// code takes the first language of EnvironmentLanguages that has a catalog,
+// and the built-in English texts when none has.
 void UseLanguage(const QString &code);
+
+// The languages the environment asks for, in the order GNU gettext reads it:
+// the C or POSIX locale (LC_ALL, else LC_MESSAGES, else LANG; none set counts
+// as C) asks for the built-in English texts and gives an empty list;
+// otherwise the entries of the colon list LANGUAGE, or when that is empty the
+// locale itself. Entries are cut before "." ("de_DE.UTF-8" gives "de_DE").
+QStringList EnvironmentLanguages();
+
+// True when a catalog of any of the program's domains exists for the code.
+bool HasCatalog(const QString &code);
 QString CurrentLanguage();
 
 // The folder below which locale/<code>/LC_MESSAGES is searched; by default

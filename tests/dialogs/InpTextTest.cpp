@@ -3,6 +3,7 @@
 
 #include "dialogs/InpText.h"
 
+#include "FontSizeLayout.h"
 #include "InpTextField.h"
 #include "QtPrinters.h"
 #include "platform/Translation.h"
@@ -32,14 +33,21 @@ TEST(InputTextDialogTest, ShowsTitleDescriptionAndTextWithTheFieldFocusedAtThePo
         EXPECT_EQ(Control<QComboBox>(d, "TextFeld")->count(), 0);
         EXPECT_EQ(d->focusWidget(), Control<QComboBox>(d, "TextFeld"));
         EXPECT_EQ(d->pos(), QPoint(120, 90));
-        EXPECT_EQ(d->size(), QSize(311, 106));
+        EXPECT_EQ(d->width(), 311);
+        EXPECT_GE(d->height(), 106);
         EXPECT_FALSE(Control(d, "CharTabBtn")->isVisible());
         EXPECT_EQ(Control(d, "OKBtn")->text(), QString("OK"));
         EXPECT_EQ(Control(d, "CancelBtn")->text(), QString("Cancel"));
-        EXPECT_EQ(GeometryOf(d, "OKBtn"), QRect(135, 65, 66, 31));
-        EXPECT_EQ(GeometryOf(d, "CancelBtn"), QRect(205, 65, 96, 31));
-        EXPECT_EQ(GeometryOf(d, "TextFeld").topLeft(), QPoint(10, 30));
+        // The design's places: the field below the description, OK and Cancel
+        // side by side at the right edge below it.
+        EXPECT_EQ(GeometryOf(d, "TextFeld").topLeft().x(), 10);
         EXPECT_EQ(GeometryOf(d, "TextFeld").width(), 291);
+        EXPECT_GE(GeometryOf(d, "OKBtn").width(), 66);
+        EXPECT_GE(GeometryOf(d, "OKBtn").height(), 31);
+        EXPECT_GE(GeometryOf(d, "CancelBtn").width(), 96);
+        EXPECT_EQ(GeometryOf(d, "CancelBtn").right(), 311 - 11);
+        EXPECT_LT(GeometryOf(d, "OKBtn").right(), GeometryOf(d, "CancelBtn").left());
+        EXPECT_GT(GeometryOf(d, "OKBtn").top(), GeometryOf(d, "TextFeld").bottom());
         Type(d, "*.doc");
         Press(d, "OKBtn");
     });
@@ -94,29 +102,38 @@ TEST(InputTextDialogTest, EmptiedFieldConfirmedGivesAnEmptyText)
     EXPECT_EQ(text, QString());
 }
 
-// The width follows the text; the field grows with it and the buttons keep
-// their distance to the right edge.
-TEST(InputTextDialogTest, LongTextWidensTheDialogShortTextKeepsTheDesignWidth)
+// The width follows the text so that the field shows all of it; the field
+// grows with the dialog and the buttons keep their distance to the right edge.
+// In English and German at 9, 10 and 11 points nothing is cut off.
+TEST(InputTextDialogTest, TheFieldShowsTheWholeTextAndNothingIsCutOffAt9To11Points)
 {
-    for (const QString &start : {QString("*.txt"), QString(60, u'W')}) {
-        SCOPED_TRACE(start.toStdString());
-        TInputTextDialog dialog;
-        const int textWidth =
-            Control<QComboBox>(&dialog, "TextFeld")->fontMetrics().horizontalAdvance(start);
-        const int expected = std::max(311, textWidth + 20);
-        ModalScript script;
-        script.On<TInputTextDialog>([&](TInputTextDialog *d) {
-            EXPECT_EQ(d->width(), expected);
-            EXPECT_EQ(GeometryOf(d, "TextFeld").width(), expected - 20);
-            EXPECT_EQ(GeometryOf(d, "OKBtn").left(), expected - 176);
-            EXPECT_EQ(GeometryOf(d, "CancelBtn").right(), expected - 11);
-            Press(d, "CancelBtn");
-        });
-        QString text = start;
-        EXPECT_FALSE(dialog.Execute({50, 50}, "", "", text));
+    for (const int points : {9, 10, 11}) {
+        for (const char *language : {"en", "de"}) {
+            for (const QString &start : {QString("*.txt"), QString(60, u'W')}) {
+                SCOPED_TRACE(testing::Message() << language << " " << points << " pt "
+                                                << start.size() << " characters");
+                ScopedFontSize font(points);
+                ScopedLanguage scoped(language);
+                TInputTextDialog dialog;
+                ModalScript script;
+                script.On<TInputTextDialog>([&](TInputTextDialog *d) {
+                    QLineEdit *edit = Control<QComboBox>(d, "TextFeld")->lineEdit();
+                    const int textWidth = edit->fontMetrics().horizontalAdvance(start);
+                    // The line edit's text area: its width less its inner margins.
+                    EXPECT_GE(edit->width() - 4, textWidth) << "the text is cut off";
+                    if (start.size() < 10) {
+                        EXPECT_EQ(d->width(), std::max(311, d->minimumSizeHint().width()));
+                    }
+                    EXPECT_EQ(GeometryOf(d, "TextFeld").width(), d->width() - 20);
+                    EXPECT_EQ(GeometryOf(d, "CancelBtn").right(), d->width() - 11);
+                    ExpectCaptionsFitAndNothingOverlaps(d);
+                    Press(d, "CancelBtn");
+                });
+                QString text = start;
+                EXPECT_FALSE(dialog.Execute({50, 50}, "", "Dateifilter:", text));
+            }
+        }
     }
-    EXPECT_GT(QFontMetrics(QApplication::font()).horizontalAdvance(QString(60, u'W')) + 20, 311)
-        << "the long text must really be wider than the design";
 }
 
 TEST(InputTextDialogTest, EmptyTitleKeepsTheOwnCaption)

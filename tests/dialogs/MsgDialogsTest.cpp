@@ -3,6 +3,7 @@
 
 #include "dialogs/MsgDialogs.h"
 
+#include "FontSizeLayout.h"
 #include "ModalScript.h"
 #include "QtPrinters.h"
 
@@ -461,3 +462,32 @@ TEST(MessageDialogTest, InfoAndErrorFormsHaveTheirTitleAndOnlyOk)
 }
 
 } // namespace
+
+// A long file name without any break point wraps anywhere instead of being
+// cut off, at the desktop's font sizes; the words around it wrap as words.
+TEST(MessageDialogTest, ALongUnbreakableNameWrapsAnywhereAt9To11Points)
+{
+    const QString name = "/home/user/Bilder/" + QString(40, u'x') + "_Strand_Urlaub_" +
+                         QString(60, u'W') + "_Ende.jpg";
+    const QString msg = "Cannot open file \"" + name + "\". Permission denied";
+    for (const int points : {9, 10, 11}) {
+        SCOPED_TRACE(testing::Message() << points << " pt");
+        ScopedFontSize font(points);
+        ModalScript script;
+        script.On<QDialog>([&](QDialog *box) {
+            const auto *message = box->findChild<QLabel *>("Message");
+            ASSERT_NE(message, nullptr);
+            QString shown = message->text();
+            shown.remove(QChar(0x200B));
+            EXPECT_EQ(shown, msg);
+            const QRect needed = message->fontMetrics().boundingRect(
+                QRect(0, 0, message->width(), 100000), Qt::TextWordWrap, message->text());
+            EXPECT_LE(needed.width(), message->width()) << "cut off at the right";
+            EXPECT_LE(needed.height(), message->height()) << "lines cut off";
+            EXPECT_TRUE(message->text().contains("Cannot open file")) << "words stay whole";
+            EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
+            Press(box, "OK");
+        });
+        ErrorDialog(msg);
+    }
+}

@@ -351,7 +351,8 @@ TEST(ListEditTest, EachCallStartsAfresh)
     script
         .On<TSelectFromListDialog>([](TSelectFromListDialog *d) {
             EXPECT_TRUE(Control(d, "btnDefault")->isVisible());
-            EXPECT_EQ(Control<QGroupBox>(d, "gbxMove")->y(), 175);
+            EXPECT_GT(Control<QGroupBox>(d, "gbxMove")->y(),
+                      Control(d, "btnDefault")->mapTo(d, QPoint(0, 0)).y());
             EXPECT_EQ(Control<QLabel>(d, "lbHint")->text(), QString());
             EXPECT_EQ(Control<QLabel>(d, "lbHint")->focusPolicy(), Qt::NoFocus);
             Press(d, "btnInsert");
@@ -376,7 +377,7 @@ TEST(ListEditTest, GermanMessagesAndInputTitles)
     ModalScript script;
     script.On<TSelectFromListDialog>([](TSelectFromListDialog *d) { Press(d, "btnDelete"); })
         .OnMessage([](QWidget *box) {
-            EXPECT_TRUE(ShownText(box).contains("Eintrag entfernen: \"a\"?"))
+            EXPECT_TRUE(ShownText(box).contains("Eintrag „a“ entfernen?"))
                 << ShownText(box).toStdString();
             Confirm(box, false);
         })

@@ -1,6 +1,7 @@
 // The list dialog as a real window: what it shows, its layout, and what the
 // caller's list and answer are after each way of closing it.
 
+#include "FontSizeLayout.h"
 #include "ListCall.h"
 #include "QtPrinters.h"
 #include "platform/Translation.h"
@@ -75,32 +76,24 @@ TEST(SelectFromListDialogTest, GermanCaptionsHintsAndTitleComeFromTheBuiltInCata
     gnugettext::UseLanguage("de");
     TSelectFromListDialog dialog;
     gnugettext::UseLanguage(saved);
-    EXPECT_EQ(dialog.windowTitle(), QString("Eintrag aus Liste auswählen"));
+    EXPECT_EQ(dialog.windowTitle(), QString("Eintrag aus der Liste auswählen"));
     ExpectControlTexts(&dialog, {{"gbxEdit", "Bearbeiten", ""},
                                  {"btnInsert", "Hinzufügen", "Eintrag hinzufügen"},
                                  {"btnDelete", "Entfernen", "Eintrag entfernen"},
                                  {"btnEdit", "Ändern", "Eintrag bearbeiten"},
                                  {"btnDefault", "Standard", "Auf Standardwerte zurücksetzen"},
                                  {"gbxMove", "Verschieben", ""},
-                                 {"UpBtn", "", "Eintrag nach oben"},
-                                 {"DownBtn", "", "Eintrag nach unten"},
-                                 {"btnPrompt", "Abfragen", ""},
+                                 {"UpBtn", "", "Eintrag nach oben verschieben"},
+                                 {"DownBtn", "", "Eintrag nach unten verschieben"},
+                                 {"btnPrompt", "Nachfragen", ""},
                                  {"OKBtn", "OK", ""},
                                  {"CancelBtn", "Abbrechen", ""}});
-    // The German captions fit their buttons and groups.
-    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
-        SCOPED_TRACE(button->objectName().toStdString());
-        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 12, button->width());
-    }
-    for (QGroupBox *group : dialog.findChildren<QGroupBox *>())
-        EXPECT_LE(group->fontMetrics().horizontalAdvance(group->title()) + 12, group->width());
 }
 
 struct LayoutCase {
     const char *Name;
     TSelectOptions Options;
     const char *Default;
-    int EditHeight, MoveTop, HintTop, ClientHeight;
 };
 
 PRINT_CASE_BY_NAME(LayoutCase)
@@ -109,58 +102,77 @@ class ListLayoutTest : public testing::TestWithParam<LayoutCase>
 {
 };
 
-// The right panel stacks its visible parts with a gap of 10 pixels (96 dpi) and
-// the window is as high as they need; OK and Cancel stay at the bottom.
-TEST_P(ListLayoutTest, StacksTheVisiblePartsAndSizesTheWindow)
+// The right panel stacks its visible parts with gaps of at least 10 pixels
+// (96 dpi), as wide as its captions need; the window is as high as they need
+// (a long hint gets all its lines) and at least the design width; OK and
+// Cancel stay at the bottom. In English and German at 9, 10 and 11 points
+// nothing is cut off.
+TEST_P(ListLayoutTest, StacksTheVisiblePartsAndSizesTheWindowToTheirTexts)
 {
     const LayoutCase &c = GetParam();
-    TSelectFromListDialog dialog;
-    ListCall call;
-    call.Options = c.Options;
-    call.Default = c.Default;
-    call.List = {"a"};
-    ModalScript script;
-    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
-        EXPECT_EQ(d->height(), c.ClientHeight);
-        EXPECT_EQ(d->width(), 336);
-        auto *edit = Control<QGroupBox>(d, "gbxEdit");
-        auto *move = Control<QGroupBox>(d, "gbxMove");
-        auto *hint = Control<QLabel>(d, "lbHint");
-        EXPECT_EQ(edit->isVisible(), c.Options.testFlag(soEdit));
-        EXPECT_EQ(move->isVisible(), c.Options.testFlag(soOrder));
-        EXPECT_EQ(Control(d, "btnPrompt")->isVisible(), c.Options.testFlag(soPrompt));
-        EXPECT_EQ(Control(d, "btnDefault")->isVisibleTo(edit), *c.Default != 0);
-        EXPECT_EQ(edit->geometry(), QRect(6, 5, 101, c.EditHeight));
-        EXPECT_EQ(move->y(), c.MoveTop);
-        EXPECT_EQ(hint->geometry(), QRect(6, c.HintTop, 101, 31));
-        EXPECT_EQ(Control(d, "OKBtn")->y(), c.ClientHeight - 71);
-        EXPECT_EQ(Control(d, "CancelBtn")->y(), c.ClientHeight - 36);
-        const int firstButton =
-            c.Options.testFlag(soPrompt) ? Control(d, "btnPrompt")->y() : Control(d, "OKBtn")->y();
-        EXPECT_LE(hint->geometry().bottom(), firstButton) << "hint overlaps the buttons";
-        EXPECT_EQ(Control<QWidget>(d, "paEdit")->geometry(),
-                  QRect(336 - 113, 0, 113, c.ClientHeight));
-        // Resizing: the hint and the list follow the bottom edge.
-        const int listHeight = ListBox(d)->height();
-        d->resize(d->width() + 40, d->height() + 50);
-        EXPECT_EQ(hint->height(), 31 + 50);
-        EXPECT_EQ(Control(d, "OKBtn")->y(), c.ClientHeight + 50 - 71);
-        EXPECT_EQ(ListBox(d)->height(), listHeight + 50);
-        EXPECT_EQ(Control<QWidget>(d, "paEdit")->x(), 336 + 40 - 113);
-        Press(d, "OKBtn");
-    });
-    call.Run(dialog);
+    for (const int points : {9, 10, 11}) {
+        for (const char *language : {"en", "de"}) {
+            SCOPED_TRACE(testing::Message() << language << " " << points << " pt");
+            ScopedFontSize font(points);
+            ScopedLanguage scoped(language);
+            TSelectFromListDialog dialog;
+            ListCall call;
+            call.Options = c.Options;
+            call.Default = c.Default;
+            call.List = {"a"};
+            call.Hint = "Mit Strg oder Umschalt lassen sich mehrere Eintr\u00e4ge ausw\u00e4hlen";
+            ModalScript script;
+            script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) {
+                auto *edit = Control<QGroupBox>(d, "gbxEdit");
+                auto *move = Control<QGroupBox>(d, "gbxMove");
+                auto *hint = Control<QLabel>(d, "lbHint");
+                EXPECT_EQ(edit->isVisible(), c.Options.testFlag(soEdit));
+                EXPECT_EQ(move->isVisible(), c.Options.testFlag(soOrder));
+                EXPECT_EQ(Control(d, "btnPrompt")->isVisible(), c.Options.testFlag(soPrompt));
+                EXPECT_EQ(Control(d, "btnDefault")->isVisibleTo(edit), *c.Default != 0);
+                EXPECT_GE(d->width(), 336);
+                EXPECT_EQ(d->height(), d->minimumHeight());
+                // Hidden or not, the edit group keeps its place above the rest.
+                const int belowEdit = edit->geometry().bottom() + 10;
+                if (c.Options.testFlag(soOrder)) {
+                    EXPECT_GE(move->y(), belowEdit);
+                    EXPECT_GE(hint->y(), move->geometry().bottom() + 10);
+                } else {
+                    EXPECT_GE(hint->y(), belowEdit);
+                }
+                const int firstButton = c.Options.testFlag(soPrompt) ? Control(d, "btnPrompt")->y()
+                                                                     : Control(d, "OKBtn")->y();
+                EXPECT_LE(hint->geometry().bottom(), firstButton) << "hint overlaps the buttons";
+                EXPECT_GT(Control(d, "CancelBtn")->y(), Control(d, "OKBtn")->y());
+                auto *panel = Control<QWidget>(d, "paEdit");
+                EXPECT_EQ(panel->geometry().right(), d->width() - 1);
+                EXPECT_EQ(panel->height(), d->height());
+                EXPECT_LE(Control(d, "CancelBtn")->geometry().bottom(), d->height());
+                ExpectCaptionsFitAndNothingOverlaps(d);
+                // Resizing: the hint and the list follow the bottom edge.
+                const int listHeight = ListBox(d)->height();
+                const int hintHeight = hint->height();
+                const int okTop = Control(d, "OKBtn")->y();
+                const int panelLeft = panel->x();
+                d->resize(d->width() + 40, d->height() + 50);
+                EXPECT_EQ(hint->height(), hintHeight + 50);
+                EXPECT_EQ(Control(d, "OKBtn")->y(), okTop + 50);
+                EXPECT_EQ(ListBox(d)->height(), listHeight + 50);
+                EXPECT_EQ(panel->x(), panelLeft + 40);
+                Press(d, "OKBtn");
+            });
+            call.Run(dialog);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ListLayoutTest,
-    testing::Values(
-        LayoutCase{"EverythingWithDefault", soEdit | soOrder | soPrompt, "*.*", 166, 175, 246, 396},
-        LayoutCase{"NoDefaultMovesTheMoveGroupUp", soEdit | soOrder, "", 131, 146, 217, 320},
-        LayoutCase{"WithDefaultNoPrompt", soEdit | soOrder, "*.*", 166, 175, 246, 355},
-        LayoutCase{"HiddenEditGroupKeepsItsSpace", soOrder, "*.*", 166, 175, 246, 355},
-        LayoutCase{"ListOnly", {}, "", 131, 146, 146, 249},
-        LayoutCase{"PromptOnly", soPrompt, "", 131, 146, 146, 290}),
+    testing::Values(LayoutCase{"EverythingWithDefault", soEdit | soOrder | soPrompt, "*.*"},
+                    LayoutCase{"NoDefault", soEdit | soOrder, ""},
+                    LayoutCase{"WithDefaultNoPrompt", soEdit | soOrder, "*.*"},
+                    LayoutCase{"HiddenEditGroupKeepsItsSpace", soOrder, "*.*"},
+                    LayoutCase{"ListOnly", {}, ""}, LayoutCase{"PromptOnly", soPrompt, ""}),
     ByName());
 
 struct CloseCase {

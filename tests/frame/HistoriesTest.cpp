@@ -1,6 +1,7 @@
 #include "frame/Histories.h"
 
 #include "TempTree.h"
+#include "platform/PathCodec.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -127,6 +128,18 @@ TEST(SaveHistory, ByFileNameReportsTheWriteError)
                           {QStringLiteral("a")}, true),
               ENOENT);
     EXPECT_EQ(TempTree::Names(tree.Path()), QStringList());
+}
+
+TEST(SaveHistory, FolderNamesThatAreNotUtf8ComeBackAsTheSameNames)
+{
+    TempTree tree;
+    const QString path = tree.Path(QStringLiteral("s.ini"));
+    const QStringList folders = {DecodePath("/data/caf\xe9"),
+                                 QStringLiteral("/data/Gr\u00fc\u00dfe")};
+    ASSERT_EQ(SaveHistory(path, Source, {}, 15, folders, true), 0);
+    QStringList list;
+    LoadHistory(path, Source, {}, list);
+    EXPECT_EQ(list, folders);
 }
 
 TEST(AddToHistory, PutsTheTextOnTop)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace
@@ -45,6 +46,9 @@ TEST_F(LanguageOptionsTest, WhereTheLanguageFileGoes)
         {{"/p"}, prog + "tessary.cfg"},
         {{"-"}, prog + "tessary.cfg"},
         {{"--portable"}, prog + "tessary.cfg"},
+        {{"--"}, Default},
+        {{"--", "/portable"}, Default},
+        {{"/portable", "--", "/ini:/etc/cfg/"}, prog + "tessary.cfg"},
         {{"/ini:/etc/cfg/my.ini"}, "/etc/cfg/tessary.cfg"},
         {{"/ini:/my.ini"}, "/tessary.cfg"},
         {{"/portable", "/ini:/etc/cfg/my.ini"}, "/etc/cfg/my.cfg"},
@@ -82,6 +86,9 @@ TEST_F(LanguageOptionsTest, TheCodeFromTheCommandLineOrTheFile)
         {{"/:pl"}, "pl"},
         {{"--lang=sv"}, "sv"},
         {{"/lang:de", "/lang:fr"}, "fr"},
+        {{"/lang:DE"}, "de"},
+        {{"--LANG=Fr_fr"}, "fr"},
+        {{"--", "/lang:fr"}, "de"},
     };
     for (const auto &c : cases) {
         QString file = Default;
@@ -99,6 +106,8 @@ TEST_F(LanguageOptionsTest, TheFileIsReadWhereItWasMoved)
     EXPECT_EQ(file, moved);
     file = Default;
     EXPECT_EQ(ReadLanguageOptions({}, file), QString()); // no file at the default place
+    WriteLanguageFile(Default, "DE");
+    EXPECT_EQ(ReadLanguageOptions({}, file), QStringLiteral("de"));
 }
 
 TEST(SystemLanguageCode, FromTheEnvironmentInItsOrder)
@@ -109,11 +118,24 @@ TEST(SystemLanguageCode, FromTheEnvironmentInItsOrder)
         {"", "", "", "de_DE.UTF-8", "de"},
         {"", "", "fr_FR", "de_DE.UTF-8", "fr"},
         {"", "it_IT.UTF-8", "fr_FR", "de_DE.UTF-8", "it"},
-        {"sv:en", "it_IT.UTF-8", "", "", "sv"},
+        {"sv:en", "it_IT.UTF-8", "", "", "en"}, // sv has no catalog
         {"", "", "", "nb_NO.UTF-8", "no"},
         {"", "", "", "C.UTF-8", ""},
         {"", "", "", "ja_JP.UTF-8", ""},
         {"", "", "", "", ""},
+        // The C locale gives English, whatever else is set.
+        {"", "C", "", "de_DE.UTF-8", ""},
+        {"", "POSIX", "", "de_DE.UTF-8", ""},
+        {"de", "C.UTF-8", "", "de_DE.UTF-8", ""},
+        {"", "", "C", "de_DE.UTF-8", ""},
+        {"de", "", "", "", ""},
+        // In LANGUAGE the first language with a catalog wins; English needs none.
+        {"fr:de", "", "", "fr_FR.UTF-8", "de"},
+        {"xx:DE_de", "", "", "en_US.UTF-8", "de"},
+        {"en:de", "", "", "de_DE.UTF-8", "en"},
+        {"fr", "", "", "de_DE.UTF-8", "fr"},
+        {"C:de", "", "", "de_DE.UTF-8", ""},
+        {"", "", "", "DE_DE.UTF-8", "de"},
     };
     for (const auto &c : cases) {
         ScopedEnv env;
@@ -123,7 +145,8 @@ TEST(SystemLanguageCode, FromTheEnvironmentInItsOrder)
                                                               {"LANG", c.Lang}};
         for (const auto &[name, value] : vars)
             *value ? env.Set(name, QString::fromUtf8(value)) : env.Unset(name);
-        EXPECT_EQ(SystemLanguageCode(), QString::fromUtf8(c.Code)) << c.Lang << " " << c.LcAll;
+        EXPECT_EQ(SystemLanguageCode(), QString::fromUtf8(c.Code))
+            << c.Language << " " << c.LcAll << " " << c.LcMessages << " " << c.Lang;
     }
 }
 
@@ -174,6 +197,60 @@ TEST(InitTranslation, DefaultPlaceAndLanguageFromTheFile)
         ConfigDirNameDefault, QStringLiteral("tessary.cfg"), {}, {QStringLiteral("--lang=en")});
     EXPECT_EQ(chosen.LangCode, QStringLiteral("en"));
     EXPECT_EQ(gnugettext::gettext("Copy files:"), QStringLiteral("Copy files:"));
+}
+
+// The language that the environment gives the translation service, and
+// tessary-copy's own first line under it.
+TEST(InitTranslation, TheEnvironmentChoosesAsGettextDoes)
+{
+    TempTree tree;
+    const struct {
+        const char *Language, *LcAll, *Lang;
+        bool German;
+    } cases[] = {
+        {"", "", "de_DE.UTF-8", true},       {"", "C", "de_DE.UTF-8", false},
+        {"", "POSIX", "de_DE.UTF-8", false}, {"de", "C", "de_DE.UTF-8", false},
+        {"fr:de", "", "fr_FR.UTF-8", true},  {"fr", "", "de_DE.UTF-8", false},
+        {"", "de_AT.UTF-8", "C", true},
+    };
+    const QString english = QStringLiteral("Copy files:");
+    const QString german = QStringLiteral("Dateien kopieren:");
+    for (const auto &c : cases) {
+        ScopedEnv env;
+        env.Set("XDG_CONFIG_HOME", tree.Path(QStringLiteral("config")));
+        env.Unset("LC_MESSAGES");
+        const std::pair<const char *, const char *> vars[] = {
+            {"LANGUAGE", c.Language}, {"LC_ALL", c.LcAll}, {"LANG", c.Lang}};
+        for (const auto &[name, value] : vars)
+            *value ? env.Set(name, QString::fromUtf8(value)) : env.Unset(name);
+        const QString where =
+            QStringLiteral("LANGUAGE=%1 LC_ALL=%2 LANG=%3").arg(c.Language, c.LcAll, c.Lang);
+        InitProgram({});
+        EXPECT_EQ(gnugettext::gettext("Copy files:"), c.German ? german : english)
+            << where.toStdString();
+
+        QProcess process;
+        process.start(QStringLiteral(TESSARY_COPY_FILE),
+                      {tree.MakeFolder(QStringLiteral("src")), tree.Path(QStringLiteral("dst"))});
+        ASSERT_TRUE(process.waitForFinished(30000)) << where.toStdString();
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(out.section(u'\n', 0, 0), c.German ? german : english) << where.toStdString();
+    }
+    ScopedEnv env;
+    env.Set("XDG_CONFIG_HOME", tree.Path(QStringLiteral("config")));
+    env.Set("LC_ALL", QStringLiteral("C"));
+    for (const char *code : {"de", "DE", "De_de"}) {
+        InitProgram({QStringLiteral("/lang:") + QString::fromUtf8(code)});
+        EXPECT_EQ(gnugettext::gettext("Copy files:"), german) << code;
+        QProcess process;
+        process.start(QStringLiteral(TESSARY_COPY_FILE),
+                      {QStringLiteral("--lang=") + QString::fromUtf8(code),
+                       tree.MakeFolder(QStringLiteral("src")), tree.Path(QStringLiteral("dst"))});
+        ASSERT_TRUE(process.waitForFinished(30000)) << code;
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).section(u'\n', 0, 0), german)
+            << code;
+    }
+    InitProgram({});
 }
 
 } // namespace

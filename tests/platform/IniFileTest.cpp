@@ -186,26 +186,28 @@ TEST(IniFileWrite, ChangesOnlyWhatIsWrittenAndKeepsTheRest)
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Gone")));
     ASSERT_EQ(ini.UpdateFile(), 0);
 
-    EXPECT_EQ(TempTree::Read(path), "; settings\n"
-                                    "top=level\n"
-                                    "[Window]\n"
-                                    "; width follows\n"
-                                    "WIDTH=300\n"
-                                    "Top=5\n"
-                                    "\n"
-                                    "[Other]\n"
-                                    "keep = \"me\"\n"
-                                    "garbage line\n"
-                                    "\xE4rger=not UTF-8\n"
-                                    "# hash comment\n"
-                                    "\n"
-                                    "[Empty]\n"
-                                    "; nothing yet\n"
-                                    "First=1\n"
-                                    "\n"
-                                    "[Neu]\n"
-                                    "Off=0\n"
-                                    "Grüße=Äpfel\n");
+    EXPECT_EQ(TempTree::Read(path),
+              "; settings\n"
+              "top=level\n"
+              "[Window]\n"
+              "; width follows\n"
+              "WIDTH=300\n"
+              "Top=5\n"
+              "\n"
+              "[Other]\n"
+              "keep = \"me\"\n"
+              "garbage line\n"
+              "\xE4rger=not UTF-8\n"
+              "# hash comment\n"
+              "\n"
+              "[Empty]\n"
+              "; nothing yet\n"
+              "First=1\n"
+              "\n"
+              "[Neu]\n"
+              "Off=0\n"
+              "Gr\xFC\xDF"
+              "e=\xC4pfel\n"); // a Latin-1 file (no UTF-8 in it) gets Latin-1 lines
     EXPECT_EQ(TempTree::Names(tree.Path()), QStringList({"settings.ini"})) << "no temporary left";
 
     const TIniFile reread(path);
@@ -336,6 +338,165 @@ TEST(IniFileWrite, AFolderNameThatIsNotUtf8ComesBackAsItWas)
     EXPECT_EQ(TempTree::Read(path),
               QByteArray("[Source]\nHistory0=/data/caf\xe9\nHistory1=/data/caf\xe8\n"));
     const TIniFile reread(path);
-    EXPECT_EQ(reread.ReadString(QStringLiteral("Source"), QStringLiteral("History0"), {}), folder);
-    EXPECT_EQ(reread.ReadString(QStringLiteral("Source"), QStringLiteral("History1"), {}), other);
+    EXPECT_EQ(reread.ReadPath(QStringLiteral("Source"), QStringLiteral("History0"), {}), folder);
+    EXPECT_EQ(reread.ReadPath(QStringLiteral("Source"), QStringLiteral("History1"), {}), other);
+    // As text, the same bytes read as Latin-1.
+    EXPECT_EQ(reread.ReadString(QStringLiteral("Source"), QStringLiteral("History0"), {}),
+              QStringLiteral("/data/caf\u00e9"));
+}
+
+TEST(IniFileWrite, AReadOnlyFileIsNotReplaced)
+{
+    // No write bit at all: refused whoever runs the program, root too.
+    TempTree tree;
+    const QByteArray old = "[S]\nK=old\n";
+    const QString path = tree.MakeFile(QStringLiteral("s.ini"), old);
+    ASSERT_EQ(chmod(EncodePath(path).constData(), 0444), 0);
+    const ino_t inode = Inode(path);
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+    EXPECT_EQ(ini.UpdateFile(), EACCES);
+    EXPECT_EQ(TempTree::Read(path), old);
+    EXPECT_EQ(Inode(path), inode);
+    EXPECT_EQ(TempTree::Names(tree.Path()), QStringList({"s.ini"}));
+    // Through a link, the file it leads to counts.
+    const QString link = tree.MakeLink(QStringLiteral("link.ini"), path);
+    TIniFile linked(link);
+    linked.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+    EXPECT_EQ(linked.UpdateFile(), EACCES);
+    EXPECT_EQ(TempTree::Read(path), old);
+}
+
+TEST(IniFileWrite, AFileTheUserMayNotWriteIsNotReplaced)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TempTree tree;
+    const QByteArray old = "[S]\nK=old\n";
+    const QString path = tree.MakeFile(QStringLiteral("s.ini"), old);
+    // Only the group may write; the owner, this user, may not.
+    ASSERT_EQ(chmod(EncodePath(path).constData(), 0464), 0);
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+    EXPECT_EQ(ini.UpdateFile(), EACCES);
+    EXPECT_EQ(TempTree::Read(path), old);
+}
+
+TEST(IniFileWrite, ADanglingLinkIsWrittenThroughToItsTarget)
+{
+    TempTree tree;
+    tree.MakeFolder(QStringLiteral("real"));
+    const struct {
+        const char *Link;
+        QString Target;
+        QString Written;
+    } cases[] = {
+        {"abs.ini", tree.Path(QStringLiteral("real/abs.ini")), tree.Path("real/abs.ini")},
+        {"rel.ini", QStringLiteral("real/rel.ini"), tree.Path("real/rel.ini")},
+        {"chain.ini", tree.Path(QStringLiteral("rel.ini")), tree.Path("real/rel.ini")},
+    };
+    for (const auto &c : cases) {
+        const QString link = tree.MakeLink(QString::fromUtf8(c.Link), c.Target);
+        TIniFile ini(link);
+        ini.WriteString(QStringLiteral("S"), QString::fromUtf8(c.Link), QStringLiteral("v"));
+        ASSERT_EQ(ini.UpdateFile(), 0) << c.Link;
+        TFileStat st;
+        ASSERT_EQ(StatPath(link, false, st), 0);
+        EXPECT_TRUE(S_ISLNK(st.Mode)) << c.Link;
+        EXPECT_TRUE(TempTree::Read(c.Written).contains(QByteArray(c.Link) + "=v\n")) << c.Link;
+    }
+    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("real"))),
+              QStringList({"abs.ini", "rel.ini"}));
+    // A loop of links ends with an error and creates nothing.
+    const QString loop = tree.MakeLink(QStringLiteral("loop.ini"), tree.Path("loop.ini"));
+    TIniFile ini(loop);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    EXPECT_EQ(ini.UpdateFile(), ELOOP);
+}
+
+namespace
+{
+
+// Writes a changed key, a new key and a new section into a file of Content.
+QByteArray AfterWrite(const QByteArray &content)
+{
+    TempTree tree;
+    const QString path = tree.MakeFile(QStringLiteral("s.ini"), content);
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("2"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    ini.WriteString(QStringLiteral("New"), QStringLiteral("X"), QStringLiteral("y"));
+    EXPECT_EQ(ini.UpdateFile(), 0);
+    return TempTree::Read(path);
+}
+
+QByteArray Utf16(const QString &text, bool little)
+{
+    QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        bytes +=
+            little ? QByteArray(1, lo) + QByteArray(1, hi) : QByteArray(1, hi) + QByteArray(1, lo);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(IniFileWrite, LineEndsStayAsFound)
+{
+    const struct {
+        QByteArray Before, After;
+    } cases[] = {
+        {"[S]\r\nA=1\r\n; note\r\n", "[S]\r\nA=2\r\nK=v\r\n; note\r\n[New]\r\nX=y\r\n"},
+        {"[S]\r\nA=1", "[S]\r\nA=2\r\nK=v\r\n[New]\r\nX=y\r\n"},
+        {"[S]\nA=1\n", "[S]\nA=2\nK=v\n[New]\nX=y\n"},
+        // A mixed file: each old line keeps its own end, new ones take the first line's.
+        {"[S]\nA=1\r\nB=1\n", "[S]\nA=2\r\nB=1\nK=v\n[New]\nX=y\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AfterWrite(c.Before), c.After) << c.Before.toStdString();
+}
+
+TEST(IniFileWrite, Utf16FilesAreReadAndWrittenAsUtf16)
+{
+    for (const bool little : {true, false}) {
+        TempTree tree;
+        const QString path =
+            tree.MakeFile(QStringLiteral("s.ini"),
+                          Utf16(QStringLiteral("[S]\r\nA=Gr\u00fc\u00dfe \u20ac\r\n"), little));
+        const TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("A"), Def),
+                  QStringLiteral("Gr\u00fc\u00dfe \u20ac"));
+        EXPECT_EQ(AfterWrite(TempTree::Read(path)),
+                  Utf16(QStringLiteral("[S]\r\nA=2\r\nK=v\r\n[New]\r\nX=y\r\n"), little))
+            << little;
+    }
+}
+
+TEST(IniFileRead, BytesThatAreNotUtf8ReadAsLatin1)
+{
+    TempTree tree;
+    // A Latin-1 file: read as Latin-1 and written back in Latin-1.
+    const QString latin1 = tree.MakeFile(QStringLiteral("latin1.ini"), "[S]\nName=Gr\xfc\xdf"
+                                                                       "e\n");
+    TIniFile ini(latin1);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Name"), Def),
+              QStringLiteral("Gr\u00fc\u00dfe"));
+    EXPECT_EQ(ini.ReadPath(QStringLiteral("S"), QStringLiteral("Name"), Def),
+              DecodePath("Gr\xfc\xdf"
+                         "e"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("Oil"), QStringLiteral("\u00d6l"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("Name"), QStringLiteral("Gr\u00fc\u00dfe"));
+    ASSERT_EQ(ini.UpdateFile(), 0);
+    EXPECT_EQ(TempTree::Read(latin1), QByteArray("[S]\nName=Gr\xfc\xdf"
+                                                 "e\nOil=\xd6l\n"));
+
+    // A UTF-8 file with one stray byte: UTF-8 stays UTF-8, the stray byte is Latin-1.
+    const QString utf8 = tree.MakeFile(QStringLiteral("utf8.ini"), "[S]\nA=\xc3\xbc \xfc\n");
+    TIniFile mixed(utf8);
+    EXPECT_EQ(mixed.ReadString(QStringLiteral("S"), QStringLiteral("A"), Def),
+              QStringLiteral("\u00fc \u00fc"));
+    mixed.WriteString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("\u00d6l"));
+    ASSERT_EQ(mixed.UpdateFile(), 0);
+    EXPECT_EQ(TempTree::Read(utf8), QByteArray("[S]\nA=\xc3\xbc \xfc\nB=\xc3\x96l\n"));
 }

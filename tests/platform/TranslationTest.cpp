@@ -156,27 +156,55 @@ TEST_F(TranslationTest, ResourceStringTakesTheFirstTranslationThatDiffers)
     }
 }
 
-TEST_F(TranslationTest, EmptyCodeTakesLangCutBeforeTheDot)
+// An empty code takes the language from the environment in gettext's order:
+// the C locale means English; of LANGUAGE the first entry with a catalog counts.
+TEST_F(TranslationTest, EmptyCodeTakesTheEnvironmentAsGettextDoes)
 {
-    const QString system = QLocale::system().name().section(u'.', 0, 0);
     const struct {
-        const char *Lang;
-        QString Expected;
+        const char *Language, *LcAll, *LcMessages, *Lang;
+        QStringList Languages;
+        QString Chosen;
     } cases[] = {
-        {"de_DE.UTF-8", QStringLiteral("de_DE")},
-        {"de", QStringLiteral("de")},
-        {"C.UTF-8", QStringLiteral("C")},
-        {"", system},
+        {"", "", "", "de_DE.UTF-8", {"de_DE"}, QStringLiteral("de_DE")},
+        {"", "", "", "DE", {"DE"}, QStringLiteral("DE")},
+        {"", "", "de_AT", "fr_FR", {"de_AT"}, QStringLiteral("de_AT")},
+        {"", "de_CH.UTF-8", "fr_FR", "fr_FR", {"de_CH"}, QStringLiteral("de_CH")},
+        {"", "C", "", "de_DE.UTF-8", {}, {}},
+        {"", "POSIX", "", "de_DE.UTF-8", {}, {}},
+        {"", "C.UTF-8", "", "de_DE.UTF-8", {}, {}},
+        {"de", "", "", "", {}, {}},
+        {"de", "C", "", "de_DE.UTF-8", {}, {}},
+        {"fr:de", "", "", "fr_FR.UTF-8", {"fr", "de"}, QStringLiteral("de")},
+        {"fr::de_DE.UTF-8", "", "", "fr_FR", {"fr", "de_DE"}, QStringLiteral("de_DE")},
+        {"fr", "", "", "de_DE.UTF-8", {"fr"}, {}},
+        {"fr:C:de", "", "", "de_DE.UTF-8", {"fr"}, {}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Lang);
+        SCOPED_TRACE(std::string(c.Language) + " / " + c.LcAll + " / " + c.LcMessages + " / " +
+                     c.Lang);
         ScopedEnv env;
-        env.Set("LANG", c.Lang);
+        const std::pair<const char *, const char *> vars[] = {{"LANGUAGE", c.Language},
+                                                              {"LC_ALL", c.LcAll},
+                                                              {"LC_MESSAGES", c.LcMessages},
+                                                              {"LANG", c.Lang}};
+        for (const auto &[name, value] : vars)
+            *value ? env.Set(name, value) : env.Unset(name);
+        EXPECT_EQ(EnvironmentLanguages(), c.Languages);
         UseLanguage({});
-        EXPECT_EQ(CurrentLanguage(), c.Expected);
-        const bool german = c.Expected.startsWith(QStringLiteral("de"));
-        EXPECT_EQ(gettext(RunTexts::Stop), german ? "Stopp" : "Stop");
+        EXPECT_EQ(CurrentLanguage(), c.Chosen);
+        EXPECT_EQ(gettext(RunTexts::Stop), c.Chosen.isEmpty() ? "Stop" : "Stopp");
     }
+}
+
+TEST_F(TranslationTest, LanguageCodesIgnoreLetterCase)
+{
+    for (const char *code : {"DE", "De_de", "de_DE"}) {
+        UseLanguage(QString::fromUtf8(code));
+        EXPECT_EQ(gettext(RunTexts::Stop), "Stopp") << code;
+        EXPECT_TRUE(HasCatalog(QString::fromUtf8(code))) << code;
+    }
+    EXPECT_FALSE(HasCatalog(QStringLiteral("fr")));
+    EXPECT_FALSE(HasCatalog({}));
 }
 
 TEST_F(TranslationTest, TranslatedFormatWithWrongPlaceholdersGivesFormatError)
