@@ -110,6 +110,11 @@ TShellTreeView::TShellTreeView(QWidget *parent)
         if (!FPendingPath.isEmpty())
             FReveal.start();
     });
+    // The model's own re-reading can take the chosen node out for a moment.
+    connect(FFilter, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!FPendingPath.isEmpty())
+            FReveal.start();
+    });
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this,
             [this] { FPendingPath.clear(); });
 }
@@ -174,7 +179,8 @@ bool TShellTreeView::SelectPending()
 
 QString TShellTreeView::Path() const
 {
-    return FSelectPending ? FPendingPath : PathOf(currentIndex());
+    const bool lost = !currentIndex().isValid() && !FPendingPath.isEmpty();
+    return FSelectPending || lost ? FPendingPath : PathOf(currentIndex());
 }
 
 bool TShellTreeView::SelectedIsTop() const
