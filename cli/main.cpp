@@ -18,13 +18,28 @@ namespace
 
 volatile sig_atomic_t gInterrupts = 0;
 
-// The first Ctrl-C asks the run to stop; the second ends the program at
-// once, without leaving a partial file behind.
+const char *const StoppingText =
+    N_("Stopping after the current file; press Ctrl-C again to stop now");
+// What the first Ctrl-C writes to standard error, made before the handler is
+// installed: a signal handler may only write bytes.
+QByteArray gStoppingNotice;
+
+void PrepareStoppingNotice()
+{
+    // On a terminal the live status line is cleared first.
+    const QByteArray clear = isatty(STDERR_FILENO) ? QByteArray("\r\x1b[K") : QByteArray();
+    gStoppingNotice = clear + gnugettext::gettext(StoppingText).toLocal8Bit() + '\n';
+}
+
+// The first Ctrl-C asks the run to stop, and says so at once; the second
+// ends the program at once, without leaving a partial file behind.
 void OnInterrupt(int)
 {
     gInterrupts = gInterrupts + 1;
     if (gInterrupts >= 2)
         EndWithoutPendingTempFile(128 + SIGINT);
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, gStoppingNotice.constData(), size_t(gStoppingNotice.size()));
 }
 
 // A request to end (kill, logout, a closed terminal) ends the program at
@@ -83,8 +98,9 @@ void ChooseLanguage(const QString &code)
 
 int RunCopy(const TCliRequest &request)
 {
-    InstallSignalHandlers();
     ChooseLanguage(request.Language);
+    PrepareStoppingNotice();
+    InstallSignalHandlers();
     TConsoleLog log(stdout, stderr, gInterrupts);
     const TCopyOptionsView options(request.Options);
     TCopyRun run(options, log);
