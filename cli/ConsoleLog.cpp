@@ -100,6 +100,9 @@ namespace
 {
 enum class ReadResult { Line, End, Interrupted };
 
+// Ctrl-C at the question only ends the wait: no run is there to stop yet.
+void OnInterruptWhileAsking(int) {}
+
 // Reads one line from standard input; a signal (Ctrl-C) ends the wait.
 ReadResult ReadAnswerLine(QByteArray &line)
 {
@@ -107,6 +110,7 @@ ReadResult ReadAnswerLine(QByteArray &line)
     };
     sigaction(SIGINT, nullptr, &current);
     struct sigaction interrupting = current;
+    interrupting.sa_handler = OnInterruptWhileAsking;
     interrupting.sa_flags &= ~SA_RESTART;
     sigaction(SIGINT, &interrupting, nullptr);
     ReadResult result = ReadResult::End;

@@ -74,7 +74,7 @@ int UsageError(const QString &error)
 
 int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
 {
-    if (gInterrupts > 0)
+    if (gInterrupts > 0 || answer == TConsoleLog::TAnswer::Interrupted)
         return 128 + SIGINT;
     if (answer == TConsoleLog::TAnswer::NoTerminal)
         return UsageError(QStringLiteral("--delete-source needs --yes when standard input is "
