@@ -14,8 +14,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -734,4 +736,39 @@ TEST_F(CopyCommandTest, GermanStatusNamesTheFailures)
     const TOutput run = RunCopy({"--lang=de", Src, Dst});
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(StatusOf(run), "Status: 1 kopiert, 1 fehlgeschlagen, 0 übersprungen");
+}
+
+TEST_F(CopyCommandTest, CtrlCAtTheQuestionEndsWithoutStartingTheRun)
+{
+    Tree.MakeFile("src/a.txt", "A");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path("data")));
+    const QByteArray program = QFile::encodeName(Program);
+    const QByteArray src = QFile::encodeName(Src), dst = QFile::encodeName(Dst);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(program.constData(), "tessary-copy", src.constData(), dst.constData(),
+              "--delete-source", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    qunsetenv("XDG_DATA_HOME");
+    QByteArray shown;
+    char buffer[512];
+    while (!shown.contains("[y/N] ")) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << shown.toStdString();
+        shown.append(buffer, n);
+    }
+    ASSERT_EQ(write(terminal, "\x03", 1), 1); // the terminal sends SIGINT
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_FALSE(shown.contains("Stopping")) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Dst));
+    EXPECT_EQ(TempTree::Read(Src + "/a.txt"), "A");
 }
