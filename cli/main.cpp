@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ConsoleLog.h"
+#include "cli/OutputEscape.h"
 #include "engine/CopyRun.h"
 #include "fileops/PendingTempFile.h"
 #include "frame/InitProg.h"
@@ -66,7 +67,7 @@ void InstallSignalHandlers()
 
 int UsageError(const QString &error)
 {
-    const QString text = QStringLiteral("tessary-copy: ") + error +
+    const QString text = QStringLiteral("tessary-copy: ") + EscapeControls(error) +
                          QStringLiteral("\nTry 'tessary-copy --help' for more information.\n");
     fputs(text.toLocal8Bit().constData(), stderr);
     return 2;

@@ -184,6 +184,7 @@ TEST_F(CopyCommandTest, UsageErrorsAndRefusedStartsGiveStatusTwo)
         QString InError; // part of the message on stderr
     } cases[] = {
         {{"--bogus", Src, Dst}, "--bogus"},
+        {{"--bo\ngus", Src, Dst}, "tessary-copy: unknown option '--bo\\ngus'\n"},
         {{Src}, "tessary-copy: "},
         {{"-t", "0", Src, Dst}, "tolerance"},
         {{"--overwrite=sometimes", Src, Dst}, "sometimes"},
