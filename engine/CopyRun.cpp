@@ -142,6 +142,9 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetB
         FLog.SetProgress(done++, unsigned(selection.Count()));
         FLog.SetStatus(copying + entry.Name);
         FLog.ProcessMessages();
+        // A stop that came during the last copy is seen only now: start no other.
+        if (!FRunning)
+            break;
         const QString target = targetBase + entry.Name;
         if (ShouldCopy(FOptions, entry.Data.FileTime, target)) {
             CopyEntry(entry.Name, entry.Data.Path, target);

@@ -698,11 +698,9 @@ TEST_F(CopyCommandTest, AFailedMoveToTheTrashGivesItsRealReason)
 
 TEST_F(CopyCommandTest, TheSecondCtrlCEndsTheCopyAtOnce)
 {
-    constexpr qint64 BigSize = 256 << 20;
-    const QStringList names = {"big0.bin", "big1.bin"};
-    for (const QString &name : names) {
-        QFile file(Tree.MakeFile("src/" + name));
-        ASSERT_TRUE(file.resize(BigSize));
+    for (const char *name : {"big0.bin", "big1.bin"}) {
+        QFile file(Tree.MakeFile(QStringLiteral("src/") + name));
+        ASSERT_TRUE(file.resize(256 << 20));
     }
     QProcess process;
     PrepareProcess(process);
@@ -711,6 +709,7 @@ TEST_F(CopyCommandTest, TheSecondCtrlCEndsTheCopyAtOnce)
     ASSERT_TRUE(SignalDuringACopy(process, Dst, SIGINT)) << "the run ended before a copy was seen";
     // The notice comes from the handler: once it is there, the first press was taken.
     QByteArray err;
+    process.setReadChannel(QProcess::StandardError);
     while (!err.contains("press Ctrl-C again") && process.waitForReadyRead(10000))
         err += process.readAllStandardError();
     ASSERT_TRUE(err.contains("press Ctrl-C again")) << err.toStdString();
@@ -721,13 +720,10 @@ TEST_F(CopyCommandTest, TheSecondCtrlCEndsTheCopyAtOnce)
     EXPECT_EQ(run.Exit, 130);
     EXPECT_FALSE(run.Out.contains("* Stopped by the user")) << "the run went on to its end";
     EXPECT_FALSE(StatusOf(run).startsWith("Status:"));
-    // The copy in progress is gone, nothing partial or temporary is left.
-    const QStringList left = TempTree::Names(Dst);
-    EXPECT_LT(left.size(), names.size());
-    for (const QString &name : left) {
-        EXPECT_TRUE(names.contains(name)) << name.toStdString();
-        EXPECT_EQ(QFileInfo(Dst + u'/' + name).size(), BigSize) << name.toStdString();
-    }
+    // After the first Ctrl-C no other copy starts: both came during the first
+    // one, which the second ended without leaving anything partial or temporary.
+    EXPECT_EQ(run.Out, QStringList({"Copy files:"}));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList());
 }
 
 TEST_F(CopyCommandTest, GermanStatusNamesTheFailures)

@@ -280,8 +280,11 @@ TEST_F(CopyRunTest, StopDuringTheCopyFinishesTheCurrentFile)
 {
     Tree.MakeFile("src/a.txt");
     Tree.MakeFile("src/b.txt");
+    Tree.MakeFile("src/c.txt");
+    // A click while a.txt is copied waits in the queue until the run asks for
+    // messages again, before b.txt: then no other copy starts.
     Log.OnProcessMessages = [&] {
-        if (Log.LastStatus() == "Copying: a.txt" && Run.Running())
+        if (Log.LastStatus() == "Copying: b.txt" && Run.Running())
             Run.Click();
     };
     Run.Click();
