@@ -246,7 +246,9 @@ TEST_F(CopyCommandTest, CtrlCStopsAtTheNextFileAndStillReports)
     EXPECT_FALSE(run.Crashed);
     EXPECT_EQ(run.Exit, 130);
     ASSERT_GE(lines.size(), 3);
-    const qsizetype copied = lines.size() - 3; // between "Copy files:" and the stop line
+    // A stop before the first copy gives "  No files" instead.
+    const qsizetype copied = lines.filter(QRegularExpression("^  f\\d{4}x+\\.txt$")).size();
+    EXPECT_EQ(lines.size() - 3, copied > 0 ? copied : 1) << lines.join('\n').toStdString();
     EXPECT_LT(copied, Files);
     EXPECT_EQ(lines.first(), "Copy files:");
     EXPECT_EQ(lines[lines.size() - 2], "* Stopped by the user");
