@@ -113,12 +113,17 @@ std::optional<TDateTime> ParseTimeOfDay(const QString &text)
 
 using TSlotSetter = QString (*)(const TArgument &arg, TTimePeriod &period);
 
-// The handler of a time slot option: only one of them may be given.
+// The handler of a time slot option: like any repeated option, the last one
+// given counts, and nothing of an earlier one is left. The file time tested
+// (--timestamp) is an option of its own and stays.
 template <TSlotSetter Set> QString TimeSlot(const TArgument &arg, TCliRequest &request)
 {
-    if (request.Options.TimeSlot.Mode != TTimeMode::tmAll)
-        return QStringLiteral("only one time slot option may be given");
-    return Set(arg, request.Options.TimeSlot);
+    TTimePeriod period;
+    period.TmRef = request.Options.TimeSlot.TmRef;
+    if (QString error = Set(arg, period); !error.isEmpty())
+        return error;
+    request.Options.TimeSlot = period;
+    return {};
 }
 
 template <TTimeMode Mode, TDateTime TTimePeriod::*Day>
@@ -196,9 +201,12 @@ constexpr TOption CopyOptions[] = {
     {0, "ignore-dst", nullptr, "with \"older\", ignore a difference of one hour",
      [](auto &, auto &r) { return Assign(r.Options.IgnoreDst, true); }},
     {0, "sync", nullptr,
-     "first delete the files of TARGET that match the masks\nbut were not selected",
+     "first delete for good (not to the trash) the files\nof TARGET that match the masks "
+     "but were not\nselected",
      [](auto &, auto &r) { return Assign(r.Options.Sync, true); }},
-    {0, "delete-source", nullptr, "move each copied source file to the trash",
+    {0, "delete-source", nullptr,
+     "move each copied source file to the trash; asks\nfirst, and without a terminal "
+     "needs --yes\n(else exit status 2)",
      [](auto &, auto &r) { return Assign(r.Options.DeleteSource, true); }},
     {'y', "yes", nullptr, "do not ask before --delete-source",
      [](auto &, auto &r) { return Assign(r.AssumeYes, true); }},
@@ -209,7 +217,7 @@ constexpr TOption TimeSlotOptions[] = {
      TimeSlot<SlotDate<TTimeMode::tmNewer, &TTimePeriod::Dat1>>},
     {0, "before", "DATE", "files before DATE",
      TimeSlot<SlotDate<TTimeMode::tmOlder, &TTimePeriod::Dat2>>},
-    {0, "between", "DATE,DATE", "files from the first date through the whole second day",
+    {0, "between", "DATE,DATE", "files from the first date through the whole\nsecond day",
      TimeSlot<SlotBetween>},
     {0, "today-from", "TIME", "files of today from TIME on", TimeSlot<SlotTodayFrom>},
     {0, "last-days", "N", "files not older than N days (1 to 9999)",
@@ -239,13 +247,27 @@ constexpr TOption ProgramOptions[] = {
 
 const char UsageHead[] =
     "Usage: tessary-copy [OPTIONS] SOURCE TARGET\n"
-    "Copy the files of SOURCE (and its subfolders) that match the masks flat into TARGET.\n";
+    "Copy the files of SOURCE (and its subfolders) that match the masks flat\n"
+    "into TARGET.\n"
+    "Names are compared ignoring letter case: README and readme are one name.\n"
+    "A repeated option takes its last value.\n";
 
 const char UsageTail[] =
-    "Every log line goes to standard output, the final status line last.\n"
-    "Exit status: 0 done, 1 a copy failed, a folder could not be read, a source\n"
-    "could not be moved to the trash or the question was not answered with yes,\n"
-    "2 usage error, 130 stopped by Ctrl-C.\n";
+    "Every log line goes to standard output, the final status line last; the lines\n"
+    "that report a problem (they begin with \"*\") go to standard error as well.\n"
+    "Control characters in names are written as \\n, \\t or \\xHH (and \\ as \\\\).\n"
+    "Exit status:\n"
+    "  0    done\n"
+    "  1    a copy failed (also one a file-size limit stopped), a folder could\n"
+    "       not be read, a source could not be moved to the trash or lies outside\n"
+    "       SOURCE, or the question of --delete-source was not answered with yes\n"
+    "  2    usage error, or the run cannot start: SOURCE missing or not a folder,\n"
+    "       SOURCE and TARGET the same folder, TARGET cannot be created or written,\n"
+    "       or --delete-source without a terminal and without --yes\n"
+    "  130  stopped by Ctrl-C (the first stops after the current file, the second\n"
+    "       at once)\n"
+    "  143, 129  ended by SIGTERM or SIGHUP: the temporary file is removed, the\n"
+    "       old targets stay whole\n";
 
 // The options in the order of the help, in groups, each under its heading.
 constexpr struct {
@@ -253,7 +275,7 @@ constexpr struct {
     std::span<const TOption> Options;
 } OptionGroups[] = {
     {nullptr, CopyOptions},
-    {"Time slot (at most one; dates as YYYY-MM-DD, times as HH:MM):", TimeSlotOptions},
+    {"Time slot (the last one given counts; dates YYYY-MM-DD, times HH:MM):", TimeSlotOptions},
     {nullptr, ProgramOptions},
 };
 

@@ -1,10 +1,13 @@
 #include "cli/ConsoleLog.h"
 
+#include "cli/OutputEscape.h"
 #include "engine/CopyRun.h"
+#include "engine/RunTexts.h"
 #include "platform/PathCodec.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -18,6 +21,26 @@ void WriteText(FILE *stream, const QString &text)
     fflush(stream);
 }
 
+// A message that may hold names, its lines separated by CR LF: each line
+// escaped on its own, the lines ended by a newline.
+QString ConsoleLines(const QString &message)
+{
+    QStringList lines = message.split(QStringLiteral("\r\n"));
+    for (QString &line : lines)
+        line = EscapeControls(line);
+    return lines.join(u'\n') + u'\n';
+}
+
+// True when both streams write to the same file, such as one terminal or
+// one pipe (2>&1): a line written to both would show twice.
+bool SameFile(FILE *a, FILE *b)
+{
+    struct stat statA {
+    }, statB{};
+    return fstat(fileno(a), &statA) == 0 && fstat(fileno(b), &statB) == 0 &&
+           statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+}
+
 int TerminalWidth(FILE *stream)
 {
     struct winsize size {
@@ -29,14 +52,20 @@ int TerminalWidth(FILE *stream)
 } // namespace
 
 TConsoleLog::TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stopRequests)
-    : FOut(out), FErr(err), FStopRequests(stopRequests), FLiveStatus(isatty(fileno(err)))
+    : FOut(out), FErr(err), FStopRequests(stopRequests), FLiveStatus(isatty(fileno(err))),
+      FErrIsOut(SameFile(out, err))
 {
 }
 
+// A problem (a failed copy, an unread folder, a source left in place) goes to
+// standard error as well: it must reach whoever discards the log.
 void TConsoleLog::AppendLine(const QString &line)
 {
     EndStatus();
-    WriteText(FOut, line + u'\n');
+    const QString text = EscapeControls(line) + u'\n';
+    WriteText(FOut, text);
+    if (line.startsWith(LogPrefix::Failed) && !FErrIsOut)
+        WriteText(FErr, text);
 }
 
 void TConsoleLog::SetStatus(const QString &text)
@@ -48,7 +77,7 @@ void TConsoleLog::SetStatus(const QString &text)
     if (FStatusShown && FSinceStatus.isValid() && FSinceStatus.elapsed() < StatusIntervalMs)
         return;
     FSinceStatus.start();
-    const QString shown = text.left(TerminalWidth(FErr) - 1);
+    const QString shown = EscapeControls(text).left(TerminalWidth(FErr) - 1);
     WriteText(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
     FStatusShown = true;
 }
@@ -71,6 +100,9 @@ namespace
 {
 enum class ReadResult { Line, End, Interrupted };
 
+// Ctrl-C at the question only ends the wait: no run is there to stop yet.
+void OnInterruptWhileAsking(int) {}
+
 // Reads one line from standard input; a signal (Ctrl-C) ends the wait.
 ReadResult ReadAnswerLine(QByteArray &line)
 {
@@ -78,6 +110,7 @@ ReadResult ReadAnswerLine(QByteArray &line)
     };
     sigaction(SIGINT, nullptr, &current);
     struct sigaction interrupting = current;
+    interrupting.sa_handler = OnInterruptWhileAsking;
     interrupting.sa_flags &= ~SA_RESTART;
     sigaction(SIGINT, &interrupting, nullptr);
     ReadResult result = ReadResult::End;
@@ -141,15 +174,11 @@ bool TConsoleLog::ConfirmDeleteSource(const QString &question)
 void TConsoleLog::ShowCopyError(const QString &message)
 {
     EndStatus();
-    QString text = message;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    WriteText(FErr, text + u'\n');
+    WriteText(FErr, ConsoleLines(message));
 }
 
 void TConsoleLog::ShowStartError(const QString &message)
 {
     EndStatus();
-    QString text = message;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    WriteText(FErr, QStringLiteral("tessary-copy: ") + text + u'\n');
+    WriteText(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The run's output on a terminal: log lines on stdout as they come, dialogs
-// and a live status line on stderr.
+// The run's output on a terminal: log lines on stdout as they come, dialogs,
+// the lines that report a problem and a live status line on stderr. Control
+// characters in names are written escaped, so that a line stays one line.
 
 #include "engine/CopyLog.h"
 
@@ -44,6 +45,7 @@ private:
     bool FAssumeYes = false;
     TAnswer FAnswer = TAnswer::NotAsked;
     bool FLiveStatus; // stderr is a terminal
+    bool FErrIsOut;   // stdout and stderr are the same file
     bool FStatusShown = false;
     QElapsedTimer FSinceStatus;
     QString FStatus;

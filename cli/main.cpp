@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ConsoleLog.h"
+#include "cli/OutputEscape.h"
 #include "engine/CopyRun.h"
 #include "fileops/PendingTempFile.h"
 #include "frame/InitProg.h"
@@ -18,13 +19,28 @@ namespace
 
 volatile sig_atomic_t gInterrupts = 0;
 
-// The first Ctrl-C asks the run to stop; the second ends the program at
-// once, without leaving a partial file behind.
+const char *const StoppingText =
+    N_("Stopping after the current file; press Ctrl-C again to stop now");
+// What the first Ctrl-C writes to standard error, made before the handler is
+// installed: a signal handler may only write bytes.
+QByteArray gStoppingNotice;
+
+void PrepareStoppingNotice()
+{
+    // On a terminal the live status line is cleared first.
+    const QByteArray clear = isatty(STDERR_FILENO) ? QByteArray("\r\x1b[K") : QByteArray();
+    gStoppingNotice = clear + gnugettext::gettext(StoppingText).toLocal8Bit() + '\n';
+}
+
+// The first Ctrl-C asks the run to stop, and says so at once; the second
+// ends the program at once, without leaving a partial file behind.
 void OnInterrupt(int)
 {
     gInterrupts = gInterrupts + 1;
     if (gInterrupts >= 2)
         EndWithoutPendingTempFile(128 + SIGINT);
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, gStoppingNotice.constData(), size_t(gStoppingNotice.size()));
 }
 
 // A request to end (kill, logout, a closed terminal) ends the program at
@@ -51,7 +67,7 @@ void InstallSignalHandlers()
 
 int UsageError(const QString &error)
 {
-    const QString text = QStringLiteral("tessary-copy: ") + error +
+    const QString text = QStringLiteral("tessary-copy: ") + EscapeControls(error) +
                          QStringLiteral("\nTry 'tessary-copy --help' for more information.\n");
     fputs(text.toLocal8Bit().constData(), stderr);
     return 2;
@@ -59,7 +75,7 @@ int UsageError(const QString &error)
 
 int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
 {
-    if (gInterrupts > 0)
+    if (gInterrupts > 0 || answer == TConsoleLog::TAnswer::Interrupted)
         return 128 + SIGINT;
     if (answer == TConsoleLog::TAnswer::NoTerminal)
         return UsageError(QStringLiteral("--delete-source needs --yes when standard input is "
@@ -83,8 +99,9 @@ void ChooseLanguage(const QString &code)
 
 int RunCopy(const TCliRequest &request)
 {
-    InstallSignalHandlers();
     ChooseLanguage(request.Language);
+    PrepareStoppingNotice();
+    InstallSignalHandlers();
     TConsoleLog log(stdout, stderr, gInterrupts);
     const TCopyOptionsView options(request.Options);
     TCopyRun run(options, log);

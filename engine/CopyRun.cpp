@@ -142,6 +142,9 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetB
         FLog.SetProgress(done++, unsigned(selection.Count()));
         FLog.SetStatus(copying + entry.Name);
         FLog.ProcessMessages();
+        // A stop that came during the last copy is seen only now: start no other.
+        if (!FRunning)
+            break;
         const QString target = targetBase + entry.Name;
         if (ShouldCopy(FOptions, entry.Data.FileTime, target)) {
             CopyEntry(entry.Name, entry.Data.Path, target);
@@ -214,16 +217,29 @@ void TCopyRun::DeleteSource(const QString &source)
                     source);
 }
 
+namespace
+{
+// The final counts; failures are named only when there were some.
+QString StatusText(const TRunResult &result, bool withDeleted)
+{
+    const uint64_t copied = result.Copied, failed = result.Failed;
+    const uint64_t deleted = result.Deleted, skipped = result.Skipped;
+    if (withDeleted)
+        return failed > 0
+                   ? SafeFormat(gettext(RunTexts::StatusWithFailedDeleted),
+                                {copied, failed, deleted, skipped})
+                   : SafeFormat(gettext(RunTexts::StatusWithDeleted), {copied, deleted, skipped});
+    return failed > 0 ? SafeFormat(gettext(RunTexts::StatusWithFailed), {copied, failed, skipped})
+                      : SafeFormat(gettext(RunTexts::StatusCopiedSkipped), {copied, skipped});
+}
+} // namespace
+
 void TCopyRun::Finish()
 {
+    // A run that ends on its own is still running here; a click on Stop cleared the flag.
+    if (FResult.Started && !FRunning)
+        FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::StoppedByUser));
     FRunning = false;
-    const bool withDeleted = FOptions.SyncTarget();
-    const QString status = withDeleted
-                               ? SafeFormat(gettext(RunTexts::StatusWithDeleted),
-                                            {uint64_t(FResult.Copied), uint64_t(FResult.Deleted),
-                                             uint64_t(FResult.Skipped)})
-                               : SafeFormat(gettext(RunTexts::StatusCopiedSkipped),
-                                            {uint64_t(FResult.Copied), uint64_t(FResult.Skipped)});
-    FLog.SetStatus(status);
+    FLog.SetStatus(StatusText(FResult, FOptions.SyncTarget()));
     FLog.SetButtonCaption(gettext(RunTexts::Start));
 }

@@ -36,6 +36,10 @@ inline constexpr const char *SourceOutsideNotDeleted =
 inline constexpr const char *ErrorDeletingSource = N_("Error deleting source file (0x%.8x)");
 inline constexpr const char *StatusWithDeleted = N_("Status: %u copied, %u deleted, %u skipped");
 inline constexpr const char *StatusCopiedSkipped = N_("Status: %u copied, %u skipped");
+inline constexpr const char *StatusWithFailed = N_("Status: %u copied, %u failed, %u skipped");
+inline constexpr const char *StatusWithFailedDeleted =
+    N_("Status: %u copied, %u failed, %u deleted, %u skipped");
+inline constexpr const char *StoppedByUser = N_("Stopped by the user");
 } // namespace RunTexts
 
 // Fixed prefixes of the log lines; they are not translated.

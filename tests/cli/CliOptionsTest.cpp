@@ -159,3 +159,22 @@ TEST(ParseCommandLine, HelpAndVersionNeedNoFolders)
     EXPECT_EQ(ParseCommandLine({"--version"}).What, TCliRequest::ShowVersion);
     EXPECT_TRUE(UsageText().startsWith("Usage: tessary-copy [OPTIONS] SOURCE TARGET"));
 }
+
+TEST(ParseCommandLine, HelpSaysWhatTheProgramDoes)
+{
+    const QString help = UsageText();
+    for (const char *part : {
+             "A repeated option takes its last value.",
+             "README and readme are one name",
+             "Time slot (the last one given counts;",
+             "first delete for good (not to the trash)",
+             "without a terminal needs --yes\n",
+             "go to standard error as well",
+             "  2    usage error, or the run cannot start: SOURCE missing or not a folder,",
+             "  130  stopped by Ctrl-C",
+             "  143, 129  ended by SIGTERM or SIGHUP",
+         })
+        EXPECT_TRUE(help.contains(QLatin1StringView(part))) << part;
+    for (const QString &line : help.split(u'\n'))
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+}

@@ -35,6 +35,15 @@ TEST(TimeSlotOptions, EachOptionSetsItsPeriod)
         {{"--today-from=23:59"}, TTimeMode::tmToday, 0, 0, 1439 / 1440.0, 7},
         {{"--last-days=1"}, TTimeMode::tmLastDays, 0, 0, 0.25, 1},
         {{"--older-than-days=9999"}, TTimeMode::tmPrevDays, 0, 0, 0.25, 9999},
+        // Repeated: the last one counts, and the earlier one leaves nothing behind.
+        {{"--last-days=3", "--last-days=4"}, TTimeMode::tmLastDays, 0, 0, 0.25, 4},
+        {{"--since=2026-01-05", "--before=2026-02-01"},
+         TTimeMode::tmOlder,
+         0,
+         Date(2026, 2, 1),
+         0.25,
+         7},
+        {{"--today-from=6:30", "--last-days=2"}, TTimeMode::tmLastDays, 0, 0, 0.25, 2},
     };
     for (const auto &c : cases) {
         const TCliRequest request = Parse(c.Args);
@@ -49,7 +58,7 @@ TEST(TimeSlotOptions, EachOptionSetsItsPeriod)
     }
 }
 
-TEST(TimeSlotOptions, BadValuesAndTwoSlotsAreUsageErrors)
+TEST(TimeSlotOptions, BadValuesAreUsageErrors)
 {
     const QStringList cases[] = {
         {"--since=2026-1-5"},
@@ -63,8 +72,7 @@ TEST(TimeSlotOptions, BadValuesAndTwoSlotsAreUsageErrors)
         {"--last-days=0"},
         {"--older-than-days=10000"},
         {"--last-days=x"},
-        {"--since=2026-01-05", "--before=2026-02-01"},
-        {"--last-days=3", "--last-days=4"},
+        {"--last-days=3", "--since=2026-1-5"}, // a bad later one is an error still
         {"--timestamp=changed"},
     };
     for (const QStringList &args : cases) {
@@ -79,6 +87,10 @@ TEST(TimeSlotOptions, TimestampChoosesTheFileTime)
     EXPECT_EQ(Parse({"--timestamp=created", "--last-days=2"}).Options.TimeSlot.TmRef,
               TTimeRef::trCreate);
     EXPECT_EQ(Parse({"--timestamp=both"}).Options.TimeSlot.TmRef, TTimeRef::trBoth);
+    // A later time slot option keeps the file time chosen before it.
+    EXPECT_EQ(Parse({"--timestamp=created", "--since=2026-01-05", "--before=2026-02-01"})
+                  .Options.TimeSlot.TmRef,
+              TTimeRef::trCreate);
     // Without a time slot it is allowed and selects everything still.
     const TCliRequest alone = Parse({"--timestamp=both"});
     EXPECT_EQ(alone.What, TCliRequest::Run);

@@ -14,8 +14,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -128,11 +130,14 @@ TEST_F(CopyCommandTest, FailedCopyGivesStatusOne)
     const TOutput run = RunCopy({Src, Dst});
     EXPECT_FALSE(run.Crashed);
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(run.Out,
-              QStringList({"Copy files:", "  a.txt", "* gone.txt - Error (0x00000002)",
-                           "*   Source: " + Src + "/gone.txt", "Status: 1 copied, 0 skipped"}));
+    EXPECT_EQ(run.Out, QStringList({"Copy files:", "  a.txt", "* gone.txt - Error (0x00000002)",
+                                    "*   Source: " + Src + "/gone.txt",
+                                    "Status: 1 copied, 1 failed, 0 skipped"}));
+    // The dialog's text, then the log's lines of the failure: all a cron job keeps.
     EXPECT_EQ(run.Err, "Error copying file: gone.txt\nFile not found: \"" + Src +
-                           "/gone.txt\"\nNo such file or directory (0x00000002)\n");
+                           "/gone.txt\"\nNo such file or directory (0x00000002)\n"
+                           "* gone.txt - Error (0x00000002)\n*   Source: " +
+                           Src + "/gone.txt\n");
 }
 
 TEST_F(CopyCommandTest, MissingSourceFolderGivesStatusTwo)
@@ -168,7 +173,7 @@ TEST_F(CopyCommandTest, UnreadableSubfolderIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(run.Out,
               QStringList({"* Cannot read folder: " + locked + " - Permission denied (0x0000000D)",
                            "Copy files:", "  a.txt", "Status: 1 copied, 0 skipped"}));
-    EXPECT_EQ(run.Err, QString());
+    EXPECT_EQ(run.Err, "* Cannot read folder: " + locked + " - Permission denied (0x0000000D)\n");
 }
 
 TEST_F(CopyCommandTest, UsageErrorsAndRefusedStartsGiveStatusTwo)
@@ -179,6 +184,7 @@ TEST_F(CopyCommandTest, UsageErrorsAndRefusedStartsGiveStatusTwo)
         QString InError; // part of the message on stderr
     } cases[] = {
         {{"--bogus", Src, Dst}, "--bogus"},
+        {{"--bo\ngus", Src, Dst}, "tessary-copy: unknown option '--bo\\ngus'\n"},
         {{Src}, "tessary-copy: "},
         {{"-t", "0", Src, Dst}, "tolerance"},
         {{"--overwrite=sometimes", Src, Dst}, "sometimes"},
@@ -239,11 +245,16 @@ TEST_F(CopyCommandTest, CtrlCStopsAtTheNextFileAndStillReports)
 
     EXPECT_FALSE(run.Crashed);
     EXPECT_EQ(run.Exit, 130);
-    ASSERT_GE(lines.size(), 2);
-    const qsizetype copied = lines.size() - 2; // between "Copy files:" and the status
+    ASSERT_GE(lines.size(), 3);
+    // A stop before the first copy gives "  No files" instead.
+    const qsizetype copied = lines.filter(QRegularExpression("^  f\\d{4}x+\\.txt$")).size();
+    EXPECT_EQ(lines.size() - 3, copied > 0 ? copied : 1) << lines.join('\n').toStdString();
     EXPECT_LT(copied, Files);
     EXPECT_EQ(lines.first(), "Copy files:");
+    EXPECT_EQ(lines[lines.size() - 2], "* Stopped by the user");
     EXPECT_EQ(lines.last(), QStringLiteral("Status: %1 copied, 0 skipped").arg(copied));
+    EXPECT_EQ(run.Err, "Stopping after the current file; press Ctrl-C again to stop now\n"
+                       "* Stopped by the user\n");
     EXPECT_EQ(TempTree::Names(Dst).size(), copied) << "a partial or temporary file is left";
 }
 
@@ -332,6 +343,9 @@ TEST_F(CopyCommandTest, AListOnlyFolderGivesStatusOneAndTheSyncDeletesNothing)
             {"* Cannot read folder: " + listOnly + " - Permission denied (0x0000000D)",
              "Delete files:", "* Synchronization skipped: not every source folder could be read",
              "Copy files:", "  a.txt", "Status: 1 copied, 0 deleted, 0 skipped"}));
+    EXPECT_EQ(run.Err, "* Cannot read folder: " + listOnly +
+                           " - Permission denied (0x0000000D)\n"
+                           "* Synchronization skipped: not every source folder could be read\n");
     EXPECT_EQ(TempTree::Read(Dst + "/b.txt"), "the only other copy");
 }
 
@@ -447,9 +461,11 @@ TEST_F(CopyCommandTest, FileSizeLimitFailsThatCopyAndTheRunGoesOn)
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(run.Out, QStringList({"Copy files:", "  a.txt", "* big.bin - Error (0x0000001B)",
                                     "*   Source: " + Src + "/big.bin", "  z.txt",
-                                    "Status: 2 copied, 0 skipped"}));
+                                    "Status: 2 copied, 1 failed, 0 skipped"}));
     EXPECT_EQ(run.Err, "Error copying file: big.bin\nError writing to \"" + Dst +
-                           "/big.bin\"\nFile too large (0x0000001B)\n");
+                           "/big.bin\"\nFile too large (0x0000001B)\n"
+                           "* big.bin - Error (0x0000001B)\n*   Source: " +
+                           Src + "/big.bin\n");
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "z.txt"}));
 }
 
@@ -620,5 +636,138 @@ TEST_F(CopyCommandTest, SourceOutsideTheSourceFolderStaysAndGivesStatusOne)
                                     "* Source file not deleted (outside the source folder):" + Src +
                                         "/link/out.txt",
                                     "Status: 1 copied, 0 skipped"}));
+    EXPECT_EQ(run.Err,
+              "* Source file not deleted (outside the source folder):" + Src + "/link/out.txt\n");
     EXPECT_EQ(TempTree::Read(outside), "out");
+}
+
+TEST_F(CopyCommandTest, ControlCharactersInNamesAreEscapedInTheOutputOnly)
+{
+    const QString newline = QStringLiteral("two\nlines.txt");
+    const QString escape = QStringLiteral("tab\tand\x1b[31mred\\.txt");
+    Tree.MakeFile("src/" + newline, "N");
+    Tree.MakeFile("src/" + escape, "E");
+    Tree.MakeFile("src/back\\slash.txt", "B");
+    Tree.MakeLink("src/gone\n.txt", Tree.Path("nowhere"));
+    const TOutput run = RunCopy({Src, Dst});
+    EXPECT_EQ(run.Exit, 1);
+    QStringList out = run.Out;
+    ASSERT_EQ(out.size(), 7) << out.join('|').toStdString();
+    out.sort(); // the order of the scan is the file system's
+    EXPECT_EQ(out, QStringList({"  back\\slash.txt", "  tab\\tand\\x1B[31mred\\\\.txt",
+                                "  two\\nlines.txt", "*   Source: " + Src + "/gone\\n.txt",
+                                "* gone\\n.txt - Error (0x00000002)",
+                                "Copy files:", "Status: 3 copied, 1 failed, 0 skipped"}));
+    EXPECT_EQ(run.Err, "Error copying file: gone\\n.txt\nFile not found: \"" + Src +
+                           "/gone\\n.txt\"\nNo such file or directory (0x00000002)\n"
+                           "* gone\\n.txt - Error (0x00000002)\n*   Source: " +
+                           Src + "/gone\\n.txt\n");
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"back\\slash.txt", escape, newline}));
+    EXPECT_EQ(TempTree::Read(Dst + u'/' + newline), "N");
+}
+
+TEST_F(CopyCommandTest, AFailedMoveToTheTrashGivesItsRealReason)
+{
+    // The file is there and readable, but its folder does not let it go.
+    const QString a = Tree.MakeFile("src/a.txt", "A");
+    Tree.MakeFolder("data");
+    QStringList prefix;
+    if (RunningAsRoot()) {
+        ASSERT_EQ(chmod(QFile::encodeName(Tree.Path()).constData(), 0755), 0);
+        Tree.MakeFolder("dst");
+        for (const char *folder : {"dst", "data"})
+            ASSERT_EQ(chmod(QFile::encodeName(Tree.Path(folder)).constData(), 0777), 0);
+        if (!NobodyCan({"test", "-r", a}) || !NobodyCan({"test", "-x", Program}))
+            GTEST_SKIP() << "the user nobody cannot reach the test folder or the program";
+        prefix = AsNobody;
+    } else {
+        ASSERT_EQ(chmod(QFile::encodeName(Src).constData(), 0555), 0);
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path("data")));
+    const TOutput run = RunCopy({Src, Dst, "--delete-source", "--yes"}, prefix);
+    qunsetenv("XDG_DATA_HOME");
+    chmod(QFile::encodeName(Src).constData(), 0755);
+    EXPECT_EQ(run.Exit, 1);
+    const QString line = "* Error deleting source file (0x0000000D):" + a;
+    EXPECT_EQ(run.Out,
+              QStringList({"Copy files:", "  a.txt", line, "Status: 1 copied, 0 skipped"}));
+    EXPECT_EQ(run.Err, line + u'\n');
+    EXPECT_EQ(TempTree::Read(a), "A");
+    EXPECT_EQ(TempTree::Names(Tree.Path("data/Trash/files")), QStringList());
+    EXPECT_EQ(TempTree::Names(Tree.Path("data/Trash/info")), QStringList())
+        << "the information file of a failed move stays behind";
+}
+
+TEST_F(CopyCommandTest, TheSecondCtrlCEndsTheCopyAtOnce)
+{
+    for (const char *name : {"big0.bin", "big1.bin"}) {
+        QFile file(Tree.MakeFile(QStringLiteral("src/") + name));
+        ASSERT_TRUE(file.resize(256 << 20));
+    }
+    QProcess process;
+    PrepareProcess(process);
+    process.start(Program, {Src, Dst});
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(SignalDuringACopy(process, Dst, SIGINT)) << "the run ended before a copy was seen";
+    // The notice comes from the handler: once it is there, the first press was taken.
+    QByteArray err;
+    process.setReadChannel(QProcess::StandardError);
+    while (!err.contains("press Ctrl-C again") && process.waitForReadyRead(10000))
+        err += process.readAllStandardError();
+    ASSERT_TRUE(err.contains("press Ctrl-C again")) << err.toStdString();
+    ASSERT_TRUE(SignalDuringACopy(process, Dst, SIGINT))
+        << "the copy ended before the second Ctrl-C; the files are too small for this machine";
+    const TOutput run = Finish(process);
+    EXPECT_FALSE(run.Crashed);
+    EXPECT_EQ(run.Exit, 130);
+    EXPECT_FALSE(run.Out.contains("* Stopped by the user")) << "the run went on to its end";
+    EXPECT_FALSE(StatusOf(run).startsWith("Status:"));
+    // After the first Ctrl-C no other copy starts: both came during the first
+    // one, which the second ended without leaving anything partial or temporary.
+    EXPECT_EQ(run.Out, QStringList({"Copy files:"}));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList());
+}
+
+TEST_F(CopyCommandTest, GermanStatusNamesTheFailures)
+{
+    Tree.MakeFile("src/a.txt");
+    Tree.MakeLink("src/gone.txt", Tree.Path("nowhere"));
+    const TOutput run = RunCopy({"--lang=de", Src, Dst});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(StatusOf(run), "Status: 1 kopiert, 1 fehlgeschlagen, 0 übersprungen");
+}
+
+TEST_F(CopyCommandTest, CtrlCAtTheQuestionEndsWithoutStartingTheRun)
+{
+    Tree.MakeFile("src/a.txt", "A");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path("data")));
+    const QByteArray program = QFile::encodeName(Program);
+    const QByteArray src = QFile::encodeName(Src), dst = QFile::encodeName(Dst);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(program.constData(), "tessary-copy", src.constData(), dst.constData(),
+              "--delete-source", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    qunsetenv("XDG_DATA_HOME");
+    QByteArray shown;
+    char buffer[512];
+    while (!shown.contains("[y/N] ")) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << shown.toStdString();
+        shown.append(buffer, n);
+    }
+    ASSERT_EQ(write(terminal, "\x03", 1), 1); // the terminal sends SIGINT
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_FALSE(shown.contains("Stopping")) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Dst));
+    EXPECT_EQ(TempTree::Read(Src + "/a.txt"), "A");
 }

@@ -206,7 +206,7 @@ TEST_F(CopyRunTest, SourceGoneBeforeItsCopy)
     EXPECT_EQ(Log.CopyErrors, QStringList({NotFoundDialog("a.txt", source)}));
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "* a.txt - Error (0x00000002)",
                                       "*   Source: " + source, "  No files"}));
-    EXPECT_EQ(Log.LastStatus(), Final(0, 0));
+    EXPECT_EQ(Log.LastStatus(), "Status: 0 copied, 1 failed, 0 skipped");
     EXPECT_EQ(Run.LastResult().Failed, 1u);
     EXPECT_TRUE(TempTree::Names(Dst).isEmpty()) << TempTree::Names(Dst).join(' ').toStdString();
 }
@@ -225,7 +225,7 @@ TEST_F(CopyRunTest, FailedCopyLeavesTheTargetAndTheRunGoesOn)
     EXPECT_EQ(Log.Events.filter(QRegularExpression("^(line|copy-error)")),
               QStringList({"line:Copy files:", "copy-error", "line:* a.txt - Error (0x00000002)",
                            "line:*   Source: " + source, "line:  b.txt"}));
-    EXPECT_EQ(Log.LastStatus(), Final(1, 0));
+    EXPECT_EQ(Log.LastStatus(), "Status: 1 copied, 1 failed, 0 skipped");
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "b.txt"}));
     EXPECT_EQ(TempTree::Read(Dst + "/a.txt"), "old");
     EXPECT_EQ(TempTree::MTime(Dst + "/a.txt"), T0);
@@ -269,7 +269,7 @@ TEST_F(CopyRunTest, StopDuringTheScanEndsAfterThatMask)
     Run.Click();
     EXPECT_EQ(ScansOfRoot(), 2);
     EXPECT_EQ(Log.Statuses.count("Scanning: " + Src + "/sub"), 2); // the second mask finished
-    EXPECT_TRUE(Log.Lines.isEmpty()) << Log.Lines.join('\n').toStdString();
+    EXPECT_EQ(Log.Lines, QStringList({"* Stopped by the user"}));
     EXPECT_EQ(Log.LastStatus(), Final(0, 0));
     EXPECT_EQ(Log.Captions, QStringList({"Stop", "Start"}));
     EXPECT_FALSE(Run.Running());
@@ -280,12 +280,15 @@ TEST_F(CopyRunTest, StopDuringTheCopyFinishesTheCurrentFile)
 {
     Tree.MakeFile("src/a.txt");
     Tree.MakeFile("src/b.txt");
+    Tree.MakeFile("src/c.txt");
+    // A click while a.txt is copied waits in the queue until the run asks for
+    // messages again, before b.txt: then no other copy starts.
     Log.OnProcessMessages = [&] {
-        if (Log.LastStatus() == "Copying: a.txt" && Run.Running())
+        if (Log.LastStatus() == "Copying: b.txt" && Run.Running())
             Run.Click();
     };
     Run.Click();
-    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt"}));
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "* Stopped by the user"}));
     EXPECT_EQ(Log.LastStatus(), Final(1, 0));
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt"}));
 }

@@ -150,7 +150,8 @@ TEST_F(SyncRunTest, StopDuringSynchronisationEndsAfterTheFirstMask)
             Run.Click();
     };
     Run.Click();
-    EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  " + DstFile("a.txt")}));
+    EXPECT_EQ(SyncLines(),
+              QStringList({"Delete files:", "  " + DstFile("a.txt"), "* Stopped by the user"}));
     EXPECT_TRUE(QFile::exists(DstFile("b.doc")));
     EXPECT_FALSE(Log.Lines.contains(QStringLiteral("Copy files:")));
     EXPECT_EQ(Log.LastStatus(), QStringLiteral("Status: 0 copied, 1 deleted, 0 skipped"));
@@ -207,3 +208,13 @@ TEST(NameSet, CaseInsensitiveWithoutDuplicates)
 }
 
 } // namespace
+
+TEST_F(SyncRunTest, TheStatusNamesFailedCopiesBeforeTheDeleted)
+{
+    Tree.MakeFile(QStringLiteral("src/a.txt"));
+    Tree.MakeLink(QStringLiteral("src/gone.txt"), Tree.Path(QStringLiteral("nowhere")));
+    Tree.MakeFile(QStringLiteral("dst/old.txt"));
+    Run.Click();
+    EXPECT_EQ(Log.LastStatus(), QStringLiteral("Status: 1 copied, 1 failed, 1 deleted, 0 skipped"));
+    EXPECT_EQ(Run.LastResult().Failed, 1u);
+}
