@@ -36,6 +36,15 @@ inline constexpr const char *SourceOutsideNotDeleted =
 inline constexpr const char *ErrorDeletingSource = N_("Error deleting source file (0x%.8x)");
 inline constexpr const char *StatusWithDeleted = N_("Status: %u copied, %u deleted, %u skipped");
 inline constexpr const char *StatusCopiedSkipped = N_("Status: %u copied, %u skipped");
+inline constexpr const char *PreviewWithDeleted =
+    N_("Preview: %u to copy, %u to delete, %u skipped");
+inline constexpr const char *PreviewCopiedSkipped = N_("Preview: %u to copy, %u skipped");
+inline constexpr const char *PreviewCreatesTarget = N_("The target folder would be created: %s");
+inline constexpr const char *ConfirmDeleteAll =
+    N_("The synchronization would delete all %u matching files in the target folder. Delete them?");
+inline constexpr const char *SyncNotConfirmed = N_("Synchronization skipped: not confirmed");
+inline constexpr const char *TooManyDeletions =
+    N_("Synchronization skipped: it would delete %u files, more than the limit of %u");
 } // namespace RunTexts
 
 // Fixed prefixes of the log lines; they are not translated.
