@@ -141,7 +141,7 @@ void TConsoleLog::SetProgress(unsigned done, unsigned total)
 {
     if (!FInCopyPhase) {
         FInCopyPhase = true;
-        FSinceStart.start();
+        FSinceCopyStart.start();
     }
     FProgress.Done = done;
     FProgress.Total = total;
@@ -163,7 +163,7 @@ void TConsoleLog::ShowProgress()
     if (FSinceProgress.isValid() && FSinceProgress.elapsed() < ProgressIntervalMs)
         return;
     FSinceProgress.start();
-    FProgress.ElapsedMs = FSinceStart.elapsed();
+    FProgress.ElapsedMs = FSinceCopyStart.elapsed();
     const QString shown = ProgressLine(FProgress).left(TerminalWidth(FErr) - 1);
     WriteText(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
     FStatusShown = true;

@@ -62,7 +62,8 @@ private:
     QElapsedTimer FSinceStatus;
     QString FStatus;
     bool FQuiet = false;
-    QElapsedTimer FSinceStart; // the run, for the rate and the summary
+    QElapsedTimer FSinceStart;     // the whole run, for the summary
+    QElapsedTimer FSinceCopyStart; // the copy phase, for the rate and the time left
     QElapsedTimer FSinceProgress;
     TProgressState FProgress;
     bool FInCopyPhase = false;
