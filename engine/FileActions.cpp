@@ -131,10 +131,10 @@ TCopyOutcome TPreviewActions::CopyFileWithTime(const QString &source, const QStr
             throw ECopyError::CreateResFmt(msgFileNotFound, source, ENOENT);
     }
     TFileStat st;
-    const bool exists = StatTarget(target, true, st) == 0;
-    if (exists && !FCreated.contains(target) && st.SameFileAs(src))
+    if (StatTarget(target, true, st) == 0 && !FCreated.contains(target) && st.SameFileAs(src))
         return TCopyOutcome::SameFile;
-    if (exists && options.KeepExistingTarget)
+    // Any name there, a link that leads nowhere too, keeps the copy out.
+    if (options.KeepExistingTarget && StatTarget(target, false, st) == 0)
         return TCopyOutcome::TargetExists;
     FDeleted.remove(target);
     FCreated.insert(target, source);

@@ -93,6 +93,8 @@ const TPreviewCase PreviewCases[] = {
          t.MakeFile(QStringLiteral("src/sub/deeper/a.txt"), "deeper A", T0);
          t.MakeFile(QStringLiteral("src/b.txt"), "B", T0);
          t.MakeFile(QStringLiteral("dst/b.txt"), "old B", T0 - Day); // never overwritten
+         t.MakeFile(QStringLiteral("src/c.txt"), "C", T0);
+         t.MakeLink(QStringLiteral("dst/c.txt"), t.Path(QStringLiteral("nowhere")));
          o.Duplicates = TDuplicatePolicy::dpRetainAll;
          o.Filter = QStringLiteral("*.txt;a*"); // a.txt found twice
      }},
