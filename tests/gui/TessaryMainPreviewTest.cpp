@@ -88,4 +88,11 @@ TEST_F(MainFormPreviewTest, TheProgressTooltipShowsTheBytes)
     EXPECT_TRUE(tip.endsWith(" of 20 KiB")) << tip.toStdString();
 }
 
+TEST_F(MainFormPreviewTest, GermanPreviewButton)
+{
+    ScopedLanguage language(QStringLiteral("de"));
+    Open();
+    EXPECT_EQ(Find<QPushButton>("btPreview")->text(), "Vors&chau");
+}
+
 } // namespace
