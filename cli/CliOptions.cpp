@@ -29,6 +29,7 @@ struct TOption {
     const char *Arg; // nullptr: a flag
     const char *Help;
     THandler Apply;
+    const char *Words = nullptr; // the words the value may be, separated by blanks, for completion
 };
 
 template <typename T, typename V> QString Assign(T &field, const V &value)
@@ -187,12 +188,14 @@ constexpr TOption CopyOptions[] = {
      [](auto &arg, auto &r) {
          return AssignWord(r.Options.Duplicates, arg.Value, "duplicate policy",
                            {"recent", "oldest", "all"});
-     }},
+     },
+     "recent oldest all"},
     {'o', "overwrite", "MODE", "existing targets: never (default), older or always",
      [](auto &arg, auto &r) {
          return AssignWord(r.Options.Overwrite, arg.Value, "overwrite mode",
                            {"never", "older", "always"});
-     }},
+     },
+     "never older always"},
     {'t', "tolerance", "SECONDS", "time tolerance of \"older\", 1 to 7200 (default 2)",
      [](auto &arg, auto &r) {
          return AssignNumber(r.Options.Tolerance, arg.Value, 1, 7200,
@@ -208,8 +211,23 @@ constexpr TOption CopyOptions[] = {
      "move each copied source file to the trash; asks\nfirst, and without a terminal "
      "needs --yes\n(else exit status 2)",
      [](auto &, auto &r) { return Assign(r.Options.DeleteSource, true); }},
-    {'y', "yes", nullptr, "do not ask before --delete-source",
+    {'y', "yes", nullptr,
+     "do not ask before --delete-source, nor before\n--sync deletes every matching file of TARGET",
      [](auto &, auto &r) { return Assign(r.AssumeYes, true); }},
+    {'n', "dry-run", nullptr,
+     "preview: log what the run would do, and change\nnothing (not even create TARGET)",
+     [](auto &, auto &r) { return Assign(r.Options.Preview, true); }},
+    {'x', "exclude", "MASKS",
+     "masks separated by \";\" of names that are never\nselected nor deleted by --sync",
+     [](auto &arg, auto &r) { return Assign(r.Options.Exclude, arg.Value); }},
+    {0, "max-delete", "N",
+     "when --sync would delete more than N files, it\ndeletes none (exit status 1)",
+     [](auto &arg, auto &r) {
+         return AssignNumber(r.Options.MaxDelete, arg.Value, 0, 1000000000,
+                             "invalid limit '%1' for --max-delete (0 or more)");
+     }},
+    {'q', "quiet", nullptr, "standard output gets only problems and the\nstatus line",
+     [](auto &, auto &r) { return Assign(r.Quiet, true); }},
 };
 
 constexpr TOption TimeSlotOptions[] = {
@@ -229,7 +247,8 @@ constexpr TOption TimeSlotOptions[] = {
      [](auto &arg, auto &r) {
          return AssignWord(r.Options.TimeSlot.TmRef, arg.Value, "timestamp",
                            {"modified", "created", "both"});
-     }},
+     },
+     "modified created both"},
 };
 
 constexpr TOption ProgramOptions[] = {
@@ -255,12 +274,14 @@ const char UsageHead[] =
 const char UsageTail[] =
     "Every log line goes to standard output, the final status line last; the lines\n"
     "that report a problem (they begin with \"*\") go to standard error as well.\n"
+    "On a terminal, standard error shows the progress of the copy and a summary.\n"
     "Control characters in names are written as \\n, \\t or \\xHH (and \\ as \\\\).\n"
     "Exit status:\n"
     "  0    done\n"
     "  1    a copy failed (also one a file-size limit stopped), a folder could\n"
     "       not be read, a source could not be moved to the trash or lies outside\n"
-    "       SOURCE, or the question of --delete-source was not answered with yes\n"
+    "       SOURCE, the synchronization was held back by --max-delete, or the\n"
+    "       question of --delete-source was not answered with yes\n"
     "  2    usage error, or the run cannot start: SOURCE missing or not a folder,\n"
     "       SOURCE and TARGET the same folder, TARGET cannot be created or written,\n"
     "       or --delete-source without a terminal and without --yes\n"
@@ -437,4 +458,105 @@ QString UsageText()
     text += u'\n';
     text += QLatin1StringView(UsageTail);
     return text;
+}
+
+namespace
+{
+// Text for roff: backslashes and hyphens escaped, no line that begins with a control character.
+QString Roff(const QString &text)
+{
+    QString out = text;
+    out.replace(u'\\', QStringLiteral("\\\\"));
+    out.replace(u'-', QStringLiteral("\\-"));
+    QStringList lines = out.split(u'\n');
+    for (QString &line : lines)
+        if (line.startsWith(u'.') || line.startsWith(u'\''))
+            line.prepend(QStringLiteral("\\&"));
+    return lines.join(u'\n');
+}
+
+QString ManualOption(const TOption &option)
+{
+    QString head = QStringLiteral(".TP\n");
+    if (option.Short)
+        head += QStringLiteral("\\fB\\-%1\\fR, ").arg(QLatin1Char(option.Short));
+    head += QStringLiteral("\\fB\\-\\-") + Roff(QLatin1StringView(option.Long).toString()) +
+            QStringLiteral("\\fR");
+    if (option.Arg)
+        head += QStringLiteral("=\\fI") + Roff(QLatin1StringView(option.Arg).toString()) +
+                QStringLiteral("\\fR");
+    QString help = QLatin1StringView(option.Help).toString();
+    help.replace(u'\n', u' ');
+    return head + u'\n' + Roff(help) + u'\n';
+}
+} // namespace
+
+QString ManualPage(const QString &version)
+{
+    QString page =
+        QStringLiteral(".TH TESSARY\\-COPY 1 \"\" \"tessary\\-copy %1\" \"User Commands\"\n")
+            .arg(Roff(version));
+    page += QStringLiteral(".SH NAME\ntessary\\-copy \\- copy the files of a folder tree flat into "
+                           "one folder\n.SH SYNOPSIS\n.B tessary\\-copy\n[\\fIOPTIONS\\fR] "
+                           "\\fISOURCE\\fR \\fITARGET\\fR\n.SH DESCRIPTION\n");
+    const QString head = QLatin1StringView(UsageHead).toString();
+    page += Roff(head.section(u'\n', 1).trimmed()) + u'\n';
+    page += QStringLiteral(".SH OPTIONS\n");
+    for (const auto &group : OptionGroups) {
+        if (group.Heading)
+            page +=
+                QStringLiteral(".SS ") + Roff(QLatin1StringView(group.Heading).toString()) + u'\n';
+        for (const TOption &option : group.Options)
+            page += ManualOption(option);
+    }
+    QString tail = QLatin1StringView(UsageTail).toString();
+    tail.replace(u'\n', u' ');
+    page += QStringLiteral(".SH NOTES\n") + Roff(tail.trimmed()) + u'\n';
+    return page;
+}
+
+QString BashCompletion()
+{
+    QString options;
+    QString valued;
+    QString words;
+    for (const auto &group : OptionGroups)
+        for (const TOption &option : group.Options) {
+            const QString name = QStringLiteral("--") + QLatin1StringView(option.Long);
+            options += name + (option.Arg ? QStringLiteral("= ") : QStringLiteral(" "));
+            QString spellings = name;
+            if (option.Short)
+                spellings += QStringLiteral("|-") + QLatin1Char(option.Short);
+            if (option.Words)
+                words += QStringLiteral("        %1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
+                                        "return ;;\n")
+                             .arg(spellings, QLatin1StringView(option.Words));
+            else if (option.Arg)
+                valued += (valued.isEmpty() ? QString() : QStringLiteral("|")) + spellings;
+        }
+    return QStringLiteral(
+               "# bash completion for tessary-copy\n"
+               "_tessary_copy()\n"
+               "{\n"
+               "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+               "    # --option=value: bash splits at the \"=\"\n"
+               "    if [[ $cur == = ]]; then\n"
+               "        cur=\n"
+               "    elif [[ $prev == = ]]; then\n"
+               "        prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+               "    fi\n"
+               "    case $prev in\n"
+               "%1"
+               "        %2) return ;;\n"
+               "    esac\n"
+               "    if [[ $cur == -* ]]; then\n"
+               "        COMPREPLY=($(compgen -W '%3' -- \"$cur\"))\n"
+               "        [[ ${COMPREPLY[0]-} == *= ]] && compopt -o nospace\n"
+               "        return\n"
+               "    fi\n"
+               "    COMPREPLY=($(compgen -d -- \"$cur\"))\n"
+               "    compopt -o filenames\n"
+               "}\n"
+               "complete -F _tessary_copy tessary-copy\n")
+        .arg(words, valued, options.trimmed());
 }

@@ -12,9 +12,14 @@ struct TCliRequest {
     TCopyOptionValues Options;
     bool AssumeYes = false; // answer the question before deleting sources with Yes
     QString Language;       // --lang; empty: the language file, then the system's
+    bool Quiet = false;     // standard output gets only problems and the final status
 };
 
 // Arguments without the program name.
 TCliRequest ParseCommandLine(const QStringList &args);
 
 QString UsageText();
+// The manual page in roff, made from the same table as the help.
+QString ManualPage(const QString &version);
+// A bash completion script for the options and their words.
+QString BashCompletion();

@@ -55,11 +55,19 @@ TConsoleLog::TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stop
     : FOut(out), FErr(err), FStopRequests(stopRequests), FLiveStatus(isatty(fileno(err))),
       FErrIsOut(SameFile(out, err))
 {
+    FSinceStart.start();
 }
 
 // A problem (a failed copy, an unread folder, a source left in place) goes to
 // standard error as well: it must reach whoever discards the log.
 void TConsoleLog::AppendLine(const QString &line)
+{
+    if (FQuiet && !line.startsWith(u'*'))
+        return;
+    AppendAlways(line);
+}
+
+void TConsoleLog::AppendAlways(const QString &line)
 {
     EndStatus();
     const QString text = EscapeControls(line) + u'\n';
@@ -73,6 +81,8 @@ void TConsoleLog::SetStatus(const QString &text)
     FStatus = text;
     if (!FLiveStatus)
         return;
+    if (FInCopyPhase)
+        return; // the progress line stands in for the file names
     // Many files a second: show some of them, never slow the run down.
     if (FStatusShown && FSinceStatus.isValid() && FSinceStatus.elapsed() < StatusIntervalMs)
         return;
@@ -141,14 +151,72 @@ bool IsYes(const QByteArray &answer)
 
 bool TConsoleLog::ConfirmDeleteSource(const QString &question)
 {
-    if (FAssumeYes) {
-        FAnswer = TAnswer::Yes;
+    FAnswer = Ask(question);
+    return FAnswer == TAnswer::Yes;
+}
+
+// A script has no one to ask: it goes on as it always did, and sets its own
+// brake with --max-delete.
+bool TConsoleLog::ConfirmDeleteAll(const QString &question)
+{
+    if (!isatty(STDIN_FILENO))
         return true;
+    return Ask(question) == TAnswer::Yes;
+}
+
+void TConsoleLog::ReportSyncHeld(const QString &message)
+{
+    EndStatus();
+    WriteText(FErr, QStringLiteral("tessary-copy: ") + message + u'\n');
+}
+
+void TConsoleLog::SetProgress(unsigned done, unsigned total)
+{
+    if (!FInCopyPhase) {
+        FInCopyPhase = true;
+        FSinceCopyStart.start();
     }
-    if (!isatty(STDIN_FILENO)) {
-        FAnswer = TAnswer::NoTerminal;
-        return false;
-    }
+    FProgress.Done = done;
+    FProgress.Total = total;
+}
+
+void TConsoleLog::SetByteProgress(uint64_t done, uint64_t total)
+{
+    FProgress.BytesDone = done;
+    FProgress.BytesTotal = total;
+    ShowProgress();
+}
+
+// At most ten times a second, and only on a terminal.
+void TConsoleLog::ShowProgress()
+{
+    constexpr qint64 ProgressIntervalMs = 100;
+    if (!FLiveStatus)
+        return;
+    if (FSinceProgress.isValid() && FSinceProgress.elapsed() < ProgressIntervalMs)
+        return;
+    FSinceProgress.start();
+    FProgress.ElapsedMs = FSinceCopyStart.elapsed();
+    const QString shown = ProgressLine(FProgress).left(TerminalWidth(FErr) - 1);
+    WriteText(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
+    FStatusShown = true;
+}
+
+void TConsoleLog::ShowSummary(unsigned copied, uint64_t bytes)
+{
+    if (!FLiveStatus)
+        return;
+    EndStatus();
+    WriteText(FErr, SummaryLine(copied, bytes, FSinceStart.elapsed()) + u'\n');
+}
+
+TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
+{
+    if (FAssumeYes)
+        return TAnswer::Yes;
+    if (!isatty(STDIN_FILENO))
+        return TAnswer::NoTerminal;
+    TAnswer result = TAnswer::No;
     EndStatus();
     QString text = question;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -156,19 +224,19 @@ bool TConsoleLog::ConfirmDeleteSource(const QString &question)
     QByteArray answer;
     switch (ReadAnswerLine(answer)) {
     case ReadResult::Interrupted:
-        FAnswer = TAnswer::Interrupted;
+        result = TAnswer::Interrupted;
         break;
     case ReadResult::End:
         WriteText(FErr, QStringLiteral("\n"));
-        FAnswer = TAnswer::No;
+        result = TAnswer::No;
         break;
     case ReadResult::Line:
-        FAnswer = IsYes(answer) ? TAnswer::Yes : TAnswer::No;
+        result = IsYes(answer) ? TAnswer::Yes : TAnswer::No;
         break;
     }
-    if (FAnswer == TAnswer::Interrupted)
+    if (result == TAnswer::Interrupted)
         WriteText(FErr, QStringLiteral("\n"));
-    return FAnswer == TAnswer::Yes;
+    return result;
 }
 
 void TConsoleLog::ShowCopyError(const QString &message)

@@ -4,6 +4,7 @@
 // characters in names are written escaped, so that a line stays one line.
 
 #include "engine/CopyLog.h"
+#include "engine/ProgressText.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -19,6 +20,8 @@ public:
     TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stopRequests);
     void SetRun(TCopyRun *run) { FRun = run; }
     void SetAssumeYes(bool yes) { FAssumeYes = yes; }
+    // Only problems (lines that begin with "*") go to standard output.
+    void SetQuiet(bool quiet) { FQuiet = quiet; }
 
     // How the question before deleting sources was answered.
     enum class TAnswer { NotAsked, Yes, No, NoTerminal, Interrupted };
@@ -30,14 +33,25 @@ public:
     void ProcessMessages() override;
     void SetButtonCaption(const QString &) override {}
     bool ConfirmDeleteSource(const QString &question) override;
+    bool ConfirmDeleteAll(const QString &question) override;
+    void ReportSyncHeld(const QString &message) override;
+    void SetProgress(unsigned done, unsigned total) override;
+    void SetByteProgress(uint64_t done, uint64_t total) override;
     void ShowCopyError(const QString &message) override;
     void ShowStartError(const QString &message) override;
 
     const QString &Status() const { return FStatus; }
     // Removes the live status line from the terminal.
     void EndStatus();
+    // A line for standard output that quiet does not hold back (the final status).
+    void AppendAlways(const QString &line);
+    // On a terminal, the line after the run: files and bytes copied, time and rate.
+    void ShowSummary(unsigned copied, uint64_t bytes);
 
 private:
+    TAnswer Ask(const QString &question);
+    void ShowProgress();
+
     FILE *FOut;
     FILE *FErr;
     const volatile sig_atomic_t &FStopRequests;
@@ -49,4 +63,10 @@ private:
     bool FStatusShown = false;
     QElapsedTimer FSinceStatus;
     QString FStatus;
+    bool FQuiet = false;
+    QElapsedTimer FSinceStart;     // the whole run, for the summary
+    QElapsedTimer FSinceCopyStart; // the copy phase, for the rate and the time left
+    QElapsedTimer FSinceProgress;
+    TProgressState FProgress;
+    bool FInCopyPhase = false;
 };

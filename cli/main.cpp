@@ -84,7 +84,8 @@ int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
         return 1;
     if (!result.Started)
         return 2;
-    const bool trouble = result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0;
+    const bool trouble =
+        result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0 || result.SyncHeld;
     return trouble ? 1 : 0;
 }
 
@@ -107,10 +108,14 @@ int RunCopy(const TCliRequest &request)
     TCopyRun run(options, log);
     log.SetRun(&run);
     log.SetAssumeYes(request.AssumeYes);
+    log.SetQuiet(request.Quiet);
     run.Click();
     log.EndStatus();
-    if (run.LastResult().Started)
-        log.AppendLine(log.Status());
+    const TRunResult &result = run.LastResult();
+    if (result.Started)
+        log.AppendAlways(log.Status());
+    if (result.Started && !result.Preview)
+        log.ShowSummary(result.Copied, result.BytesCopied);
     return ExitStatus(run.LastResult(), log.Answer());
 }
 

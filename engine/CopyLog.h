@@ -3,6 +3,7 @@
 // and the dialogs it shows. The main window and the command line provide it.
 
 #include <QString>
+#include <cstdint>
 
 class CopyLog
 {
@@ -21,6 +22,17 @@ public:
 
     // The question before a run that deletes its sources; true for Yes.
     virtual bool ConfirmDeleteSource(const QString &question) = 0;
+    // The question before a synchronisation deletes every file of the target
+    // that matches the masks; true for Yes. Without an answer the files go.
+    virtual bool ConfirmDeleteAll(const QString &question)
+    {
+        (void)question;
+        return true;
+    }
+    // The synchronisation deleted nothing because of the limit (also in the log).
+    virtual void ReportSyncHeld(const QString &message) { (void)message; }
+    // Bytes of the copy phase done so far, of all selected; called beside SetProgress.
+    virtual void SetByteProgress(uint64_t done, uint64_t total) { (void)done, (void)total; }
     // A failed copy; returns when the user has seen it.
     virtual void ShowCopyError(const QString &message) = 0;
     // A run that cannot start, for example without a source folder.

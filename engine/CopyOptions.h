@@ -28,6 +28,12 @@ public:
     virtual bool SyncTarget() const = 0;
     virtual bool DeleteSource() const = 0;
     virtual TTimePeriod TimeSlot() const = 0;
+    // A preview decides and logs everything as the run would, and changes nothing.
+    virtual bool Preview() const { return false; }
+    // The synchronisation deletes nothing when it would delete more; negative: no limit.
+    virtual int64_t MaxDelete() const { return -1; }
+    // Masks (separated by ";") of names that are never selected nor deleted.
+    virtual QString Exclude() const { return {}; }
 };
 
 // Options held as plain values, for the command line and for tests.
@@ -43,6 +49,9 @@ struct TCopyOptionValues {
     bool Sync = false;
     bool DeleteSource = false;
     TTimePeriod TimeSlot;
+    bool Preview = false;
+    int64_t MaxDelete = -1;
+    QString Exclude;
 };
 
 // The run's view of values held elsewhere: each is read when the run asks,
@@ -63,6 +72,9 @@ public:
     bool SyncTarget() const override { return FValues.Sync; }
     bool DeleteSource() const override { return FValues.DeleteSource; }
     TTimePeriod TimeSlot() const override { return FValues.TimeSlot; }
+    bool Preview() const override { return FValues.Preview; }
+    int64_t MaxDelete() const override { return FValues.MaxDelete; }
+    QString Exclude() const override { return FValues.Exclude; }
 
 private:
     const TCopyOptionValues &FValues;

@@ -14,6 +14,7 @@
 #include "fileops/SystemErrors.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 
 using gnugettext::gettext;
@@ -30,10 +31,12 @@ void TCopyRun::Click()
         return;
     }
     FResult = TRunResult{};
+    ChooseActions();
     TFileStat sourceStat;
     if (!CanStart(sourceStat))
         return;
-    if (FOptions.DeleteSource() &&
+    // A preview deletes nothing: no question.
+    if (!FResult.Preview && FOptions.DeleteSource() &&
         !FLog.ConfirmDeleteSource(gettext(RunTexts::ConfirmDeleteLine1) + LineBreak +
                                   gettext(RunTexts::ConfirmDeleteLine2)))
         return;
@@ -81,7 +84,11 @@ bool TCopyRun::PrepareTarget(const QString &targetBase, const TFileStat &sourceS
                              TFileStat &targetStat)
 {
     const QString target = FOptions.TargetFolder();
-    int err = ForceDirectories(targetBase);
+    int err = FActions->ForceDirectories(targetBase);
+    // A preview creates nothing: a missing folder would be created, and is empty.
+    FTargetMissing = err == 0 && FResult.Preview && !DirectoryExists(targetBase);
+    if (FTargetMissing)
+        return true;
     if (err == 0)
         err = StatPath(targetBase, true, targetStat);
     if (err == 0 && !targetStat.IsDir())
@@ -97,6 +104,17 @@ bool TCopyRun::PrepareTarget(const QString &targetBase, const TFileStat &sourceS
     return true;
 }
 
+void TCopyRun::ChooseActions()
+{
+    FResult.Preview = FOptions.Preview();
+    FTargetMissing = false;
+    FPreviewActions.reset();
+    if (FResult.Preview)
+        FPreviewActions = std::make_unique<TPreviewActions>();
+    FActions =
+        FResult.Preview ? static_cast<TFileActions *>(FPreviewActions.get()) : &RealFileActions();
+}
+
 bool TCopyRun::StartError(const QString &message)
 {
     FLog.ShowStartError(message);
@@ -107,21 +125,38 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileS
 {
     TSelectionList selection;
     FLog.ClearLog();
-    for (const QString &path : RemoveLeftoverTempFiles(targetBase))
+    if (FTargetMissing)
+        FLog.AppendLine(LogPrefix::Done +
+                        SafeFormat(gettext(RunTexts::PreviewCreatesTarget), {targetBase}));
+    for (const QString &path : FActions->RemoveLeftoverTempFiles(targetBase))
         FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
     ScanPhase(filter, selection, targetStat);
     if (FRunning && FOptions.SyncTarget())
-        FResult.Deleted = SyncPhase(selection, FOptions, targetBase, FLog,
-                                    !FResult.FolderUnreadable, [this] { return FRunning; });
+        SyncStep(selection, targetBase);
     if (FRunning)
         CopyPhase(selection, targetBase);
+}
+
+void TCopyRun::SyncStep(const TSelectionList &selection, const QString &targetBase)
+{
+    TSyncRequest request;
+    request.Actions = FActions;
+    request.MaxDelete = FOptions.MaxDelete();
+    request.Exclude = FOptions.Exclude();
+    request.AskBeforeDeletingAll = !FResult.Preview;
+    const TSyncResult result = SyncPhase(
+        selection, FOptions, targetBase, FLog, !FResult.FolderUnreadable,
+        [this] { return FRunning; }, request);
+    FResult.Deleted = result.Deleted;
+    FResult.SyncHeld = result.Held;
 }
 
 void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat)
 {
     TSourceScan scan(selection, FOptions, FLog);
     // A target inside the source tree holds earlier copies, not sources.
-    scan.ExcludeFolder(targetStat);
+    if (!FTargetMissing)
+        scan.ExcludeFolder(targetStat);
     do {
         const QString mask = ReadNextMask(filter);
         const QString source = FOptions.SourceFolder();
@@ -137,24 +172,36 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetB
     // The language is fixed while the program runs: translate once per phase.
     const QString copying = gettext(RunTexts::Copying);
     const QString skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
+    FResult.Selected = unsigned(selection.Count());
+    for (const TSelectionEntry &entry : selection)
+        FResult.BytesSelected += uint64_t(std::max<int64_t>(entry.Data.Size, 0));
     unsigned done = 0;
+    uint64_t bytesDone = 0;
     for (const TSelectionEntry &entry : selection) {
-        FLog.SetProgress(done++, unsigned(selection.Count()));
+        FLog.SetProgress(done++, FResult.Selected);
+        FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
         FLog.SetStatus(copying + entry.Name);
         FLog.ProcessMessages();
         // A stop that came during the last copy is seen only now: start no other.
         if (!FRunning)
             break;
         const QString target = targetBase + entry.Name;
-        if (ShouldCopy(FOptions, entry.Data.FileTime, target)) {
+        const unsigned copiedBefore = FResult.Copied;
+        if (ShouldCopy(FOptions, entry.Data.FileTime, target, *FActions)) {
             CopyEntry(entry.Name, entry.Data.Path, target);
         } else {
             FLog.AppendLine(skipped + entry.Name);
             ++FResult.Skipped;
         }
+        const auto size = uint64_t(std::max<int64_t>(entry.Data.Size, 0));
+        bytesDone += size;
+        if (FResult.Copied != copiedBefore)
+            FResult.BytesCopied += size;
         if (!FRunning)
             break;
     }
+    FLog.SetProgress(done, FResult.Selected);
+    FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
     if (FResult.Copied + FResult.Skipped == 0)
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
 }
@@ -168,7 +215,7 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
         // "Never" takes the name only while it is free, even of a file that appeared meanwhile.
         const bool keep =
             FOptions.OverwriteMode() != omOlder && FOptions.OverwriteMode() != omAlways;
-        outcome = CopyFileWithTime(source, target, {.KeepExistingTarget = keep});
+        outcome = FActions->CopyFileWithTime(source, target, {.KeepExistingTarget = keep});
         copied = true;
     } catch (const ECopyError &e) {
         errorCode = e.ErrorCode;
@@ -206,7 +253,7 @@ void TCopyRun::DeleteSource(const QString &source)
                         source);
         return;
     }
-    const int32_t result = RecycleFile(source);
+    const int32_t result = FActions->RecycleFile(source);
     if (IsSuccessCode(result)) {
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::SourceFileDeleted) + u':' + source);
         return;
@@ -240,6 +287,16 @@ void TCopyRun::Finish()
     if (FResult.Started && !FRunning)
         FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::StoppedByUser));
     FRunning = false;
-    FLog.SetStatus(StatusText(FResult, FOptions.SyncTarget()));
+    FLog.SetStatus(FResult.Preview ? PreviewStatus() : StatusText(FResult, FOptions.SyncTarget()));
     FLog.SetButtonCaption(gettext(RunTexts::Start));
+}
+
+QString TCopyRun::PreviewStatus() const
+{
+    if (FOptions.SyncTarget())
+        return SafeFormat(
+            gettext(RunTexts::PreviewWithDeleted),
+            {uint64_t(FResult.Copied), uint64_t(FResult.Deleted), uint64_t(FResult.Skipped)});
+    return SafeFormat(gettext(RunTexts::PreviewCopiedSkipped),
+                      {uint64_t(FResult.Copied), uint64_t(FResult.Skipped)});
 }

@@ -4,9 +4,11 @@
 
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
+#include "engine/FileActions.h"
 #include "platform/FileSystem.h"
 
 #include <QString>
+#include <memory>
 
 class TSelectionList;
 
@@ -19,6 +21,11 @@ struct TRunResult {
     unsigned Failed = 0;           // copies that failed
     unsigned RecycleFailed = 0;    // copied sources that could not go to the trash
     bool FolderUnreadable = false; // a folder of the source could not be listed
+    bool Preview = false;          // nothing was changed; the counts are what would be done
+    bool SyncHeld = false;         // the synchronisation was skipped by its limit or its question
+    unsigned Selected = 0;         // entries of the copy phase
+    uint64_t BytesSelected = 0;
+    uint64_t BytesCopied = 0;
 };
 
 class TCopyRun
@@ -44,10 +51,16 @@ private:
     void CopyEntry(const QString &name, const QString &source, const QString &target);
     void DeleteSource(const QString &source);
     void Finish();
+    QString PreviewStatus() const;
+    void ChooseActions();
+    void SyncStep(const TSelectionList &selection, const QString &targetBase);
 
     const CopyOptions &FOptions;
     CopyLog &FLog;
     bool FRunning = false;
     TRunResult FResult;
     QString FSourceRealPath; // the source folder with its links resolved, for the trash
+    std::unique_ptr<TPreviewActions> FPreviewActions;
+    TFileActions *FActions = &RealFileActions(); // every change the run makes goes here
+    bool FTargetMissing = false;                 // a preview found no target folder
 };

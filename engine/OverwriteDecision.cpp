@@ -10,11 +10,12 @@ namespace
 {
 constexpr int64_t DstShift = 3600;
 
-bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QString &target)
+bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QString &target,
+                   TFileActions &actions)
 {
     // One look at the target tells whether it exists and how old it is.
     TFileStat st;
-    if (StatPath(target, true, st) != 0 || st.IsDir() || S_ISLNK(st.Mode))
+    if (actions.StatTarget(target, true, st) != 0 || st.IsDir() || S_ISLNK(st.Mode))
         return true;
     const int64_t d =
         FileTimeToUnixSeconds(sourceTime) - FileTimeToUnixSeconds(TimeSpecToFileTime(st.MTime));
@@ -28,12 +29,20 @@ bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QStrin
 
 bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target)
 {
+    return ShouldCopy(options, sourceTime, target, RealFileActions());
+}
+
+bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target,
+                TFileActions &actions)
+{
     switch (options.OverwriteMode()) {
     case omAlways:
         return true;
     case omOlder:
-        return SourceIsNewer(options, sourceTime, target);
-    default:
-        return !FileExists(target);
+        return SourceIsNewer(options, sourceTime, target, actions);
+    default: {
+        TFileStat st;
+        return actions.StatTarget(target, true, st) != 0 || st.IsDir();
+    }
     }
 }

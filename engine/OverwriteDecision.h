@@ -2,6 +2,7 @@
 // Whether a selected file is copied onto its target, by the overwrite mode.
 
 #include "engine/CopyOptions.h"
+#include "engine/FileActions.h"
 #include "fileops/FileTimes.h"
 
 #include <QString>
@@ -11,3 +12,6 @@
 // give or take the tolerance). SourceTime is the source's last-write time
 // as the scan of this run read it; the target is looked at now.
 bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target);
+// The same, with the target as the run's own changes left it.
+bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target,
+                TFileActions &actions);

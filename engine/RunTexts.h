@@ -40,6 +40,15 @@ inline constexpr const char *StatusWithFailed = N_("Status: %u copied, %u failed
 inline constexpr const char *StatusWithFailedDeleted =
     N_("Status: %u copied, %u failed, %u deleted, %u skipped");
 inline constexpr const char *StoppedByUser = N_("Stopped by the user");
+inline constexpr const char *PreviewWithDeleted =
+    N_("Preview: %u to copy, %u to delete, %u skipped");
+inline constexpr const char *PreviewCopiedSkipped = N_("Preview: %u to copy, %u skipped");
+inline constexpr const char *PreviewCreatesTarget = N_("The target folder would be created: %s");
+inline constexpr const char *ConfirmDeleteAll =
+    N_("The synchronization would delete all %u matching files in the target folder. Delete them?");
+inline constexpr const char *SyncNotConfirmed = N_("Synchronization skipped: not confirmed");
+inline constexpr const char *TooManyDeletions =
+    N_("Synchronization skipped: it would delete %u files, more than the limit of %u");
 } // namespace RunTexts
 
 // Fixed prefixes of the log lines; they are not translated.

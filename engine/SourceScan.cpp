@@ -3,6 +3,7 @@
 #include "engine/RunTexts.h"
 #include "engine/ScanNames.h"
 #include "engine/SourceBounds.h"
+#include "engine/SyncTarget.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
 #include "fileops/SystemErrors.h"
@@ -68,11 +69,13 @@ void TSourceScan::ScanTree(const QString &folder, const QString &realFolder, con
         folders.FindClose();
     }
 
+    const QString exclude = FOptions.Exclude();
     TDirSearch files(listing);
     for (bool found = files.FindFirst(mask, FilesOnlyAttributes, rec); found;
          found = files.FindNext(rec)) {
         // What an interrupted copy left behind is never a source.
-        if (IsCopyTempName(rec.Name) || !IsFileInTimePeriod(FOptions.TimeSlot(), rec))
+        if (IsCopyTempName(rec.Name) || !IsFileInTimePeriod(FOptions.TimeSlot(), rec) ||
+            (!exclude.isEmpty() && MatchesAnyMask(rec.Name, exclude)))
             continue;
         AddFound(folder, rec);
     }
@@ -123,22 +126,23 @@ void TSourceScan::AddFound(const QString &folder, const TSearchRec &entry)
     if (!FileTimeToLocalDateTime(fileTime, ts))
         ts = 0;
     const QString path = JoinPath(folder, entry.Name);
+    const int64_t size = entry.Stat.Size;
     const qsizetype found =
-        FSelection.FindOrAppend(entry.Name, entry.FoldedName, TFileData(path, ts, fileTime));
+        FSelection.FindOrAppend(entry.Name, entry.FoldedName, TFileData(path, ts, fileTime, size));
     if (found < 0)
         return;
     TFileData &data = FSelection[found].Data;
     switch (FOptions.DuplicatePolicy()) {
     case TDuplicatePolicy::dpRetainRecent:
         if (ts >= data.FTs)
-            data.Update(path, ts, fileTime);
+            data.Update(path, ts, fileTime, size);
         break;
     case TDuplicatePolicy::dpRetainOldest:
         if (ts < data.FTs)
-            data.Update(path, ts, fileTime);
+            data.Update(path, ts, fileTime, size);
         break;
     case TDuplicatePolicy::dpRetainAll:
-        FSelection.Append(FreeSuffixedName(entry.Name, data), TFileData(path, ts, fileTime));
+        FSelection.Append(FreeSuffixedName(entry.Name, data), TFileData(path, ts, fileTime, size));
         break;
     }
 }

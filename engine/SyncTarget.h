@@ -4,6 +4,7 @@
 
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
+#include "engine/FileActions.h"
 #include "engine/SelectionList.h"
 
 #include <QSet>
@@ -31,12 +32,6 @@ private:
     QSet<QString> FKeys;
 };
 
-enum class TDeleteResult {
-    Deleted, // this call removed it
-    Missing, // there was nothing to remove (it may have vanished just now)
-    Failed,
-};
-
 // Removes the file Path, read-only or not. A link is removed itself; what it
 // leads to is never changed.
 TDeleteResult DeleteTargetFile(const QString &path);
@@ -49,10 +44,31 @@ bool ForceDeleteFile(const QString &path);
 unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QString &mask,
                           CopyLog &log);
 
+// True when Name matches one of Masks (separated by ";", as the filter).
+bool MatchesAnyMask(const QString &name, const QString &masks);
+
+// How a synchronisation may go.
+struct TSyncRequest {
+    TFileActions *Actions = nullptr;  // where the deletions go; nullptr: the real operations
+    int64_t MaxDelete = -1;           // more deletions than this and none is made; negative: any
+    QString Exclude;                  // masks of names that are never deleted
+    bool AskBeforeDeletingAll = true; // ask the log before deleting every matching file
+};
+
+struct TSyncResult {
+    unsigned Deleted = 0;
+    bool Held = false; // the limit or the answer kept every file
+};
+
 // The whole phase over every mask of the filter in TargetFolder, the folder
 // the run checked at its start; KeepRunning is asked between masks. With
 // SourceComplete false (a source folder could not be read) nothing is
 // deleted, since the selection lacks files that may still exist.
+// The files are listed for every mask first and deleted afterwards, so that
+// the limit and the question come before the first deletion.
+TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &options,
+                      const QString &targetFolder, CopyLog &log, bool sourceComplete,
+                      const std::function<bool()> &keepRunning, const TSyncRequest &request);
 unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options,
                    const QString &targetFolder, CopyLog &log, bool sourceComplete,
                    const std::function<bool()> &keepRunning);

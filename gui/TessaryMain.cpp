@@ -89,6 +89,7 @@ void TMainForm::ConnectHandlers()
     connect(btInfo, &QPushButton::clicked, this, [this] { btnInfoClick(); });
     connect(btnQuit, &QPushButton::clicked, this, [this] { btnQuitClick(); });
     connect(btCopy, &QPushButton::clicked, this, [this] { btCopyClick(); });
+    connect(btPreview, &QPushButton::clicked, this, [this] { btPreviewClick(); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, btnQuit, &QPushButton::click);
 }

@@ -73,6 +73,7 @@ public:
     bool SyncTarget() const override;
     bool DeleteSource() const override;
     TTimePeriod TimeSlot() const override;
+    bool Preview() const override { return FPreviewing; }
 
     // Where the run reports.
     void ClearLog() override;
@@ -82,6 +83,8 @@ public:
     void SetButtonCaption(const QString &caption) override;
     void SetProgress(unsigned done, unsigned total) override;
     bool ConfirmDeleteSource(const QString &question) override;
+    bool ConfirmDeleteAll(const QString &question) override;
+    void SetByteProgress(uint64_t done, uint64_t total) override;
     void ShowCopyError(const QString &message) override;
     void ShowStartError(const QString &message) override;
 
@@ -117,6 +120,8 @@ private:
     void btnInfoClick();
     void btnQuitClick();
     void btCopyClick();
+    void btPreviewClick();
+    void RunOnce();
     void ShowTimeSlot();
     void DropFolder(THistoryCombo *combo, const QString &folder);
     bool ChooseFolder(const char *title, QString &folder);
@@ -139,6 +144,9 @@ private:
     QString FPendingStatus;
     unsigned FPendingDone = 0;
     unsigned FPendingTotal = 0;
+    uint64_t FPendingBytesDone = 0;
+    uint64_t FPendingBytesTotal = 0;
+    bool FPreviewing = false; // the run that goes on is a preview
 
     QLabel *Label1;
     THistoryCombo *edSource;
@@ -173,6 +181,7 @@ private:
     QCheckBox *cbDstIgnore;
     QPushButton *btInfo;
     QPushButton *btCopy;
+    QPushButton *btPreview;
     QPushButton *btnQuit;
     QLabel *Label4;
     QListView *lbFiles;

@@ -224,10 +224,14 @@ QWidget *TMainForm::BuildButtonRow()
     btInfo->setToolTip(N_("About this program"));
     btCopy = Named(new QPushButton(row), "btCopy");
     btCopy->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    btPreview = Named(new QPushButton(N_("Pre&view"), row), "btPreview");
+    btPreview->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btPreview->setToolTip(N_("Show in the log what Start would do, and change nothing"));
     btnQuit = Named(new QPushButton(N_("E&xit"), row), "btnQuit");
     btnQuit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     line->addStretch(1);
     line->addWidget(btInfo);
+    line->addWidget(btPreview);
     line->addWidget(btCopy);
     line->addWidget(btnQuit);
     return row;

@@ -6,6 +6,8 @@
 #include "dialogs/NumberEd.h"
 #include "dialogs/Placement.h"
 #include "dialogs/ShellDirDlgHistory.h"
+#include "engine/ProgressText.h"
+#include "fileops/SafeFormat.h"
 #include "gui/LogListModel.h"
 #include "gui/TessaryMain.h"
 
@@ -35,14 +37,33 @@ void TMainForm::btCopyClick()
             FRun.Click();
         return;
     }
+    RunOnce();
+}
+
+// The same run as Start's, which changes nothing and only logs; Stop ends it.
+void TMainForm::btPreviewClick()
+{
+    if (FInRun)
+        return;
+    FPreviewing = true;
+    RunOnce();
+}
+
+void TMainForm::RunOnce()
+{
     FInRun = true;
+    btPreview->setEnabled(false);
     FPendingTotal = 0;
+    FPendingBytesTotal = 0;
     FSinceFlush.start();
     FRun.Click();
     FInRun = false;
+    FPreviewing = false;
+    btPreview->setEnabled(true);
     FPendingTotal = 0;
     FlushView();
     FProgress->hide();
+    FProgress->setToolTip({});
     if (FCloseAfterRun)
         close();
 }
@@ -132,6 +153,9 @@ void TMainForm::FlushView()
     if (FPendingTotal > 0) {
         FProgress->setRange(0, int(FPendingTotal));
         FProgress->setValue(int(FPendingDone));
+        FProgress->setToolTip(
+            SafeFormat(gnugettext::gettext(ProgressTexts::BytesOfTotal),
+                       {FormatByteSize(FPendingBytesDone), FormatByteSize(FPendingBytesTotal)}));
         FProgress->show();
     }
     FSinceFlush.restart();
@@ -160,6 +184,18 @@ void TMainForm::SetProgress(unsigned done, unsigned total)
 {
     FPendingDone = done;
     FPendingTotal = total;
+}
+
+void TMainForm::SetByteProgress(uint64_t done, uint64_t total)
+{
+    FPendingBytesDone = done;
+    FPendingBytesTotal = total;
+}
+
+bool TMainForm::ConfirmDeleteAll(const QString &question)
+{
+    FlushView();
+    return ConfirmDialog(BottomRightOf(btCopy), question, mbNo, dmActiveForm);
 }
 
 bool TMainForm::ConfirmDeleteSource(const QString &question)

@@ -41,6 +41,12 @@ public:
         Questions << question;
         return ConfirmAnswer;
     }
+    bool ConfirmDeleteAll(const QString &question) override
+    {
+        DeleteAllQuestions << question;
+        return DeleteAllAnswer;
+    }
+    void ReportSyncHeld(const QString &message) override { SyncHeld << message; }
     void ShowCopyError(const QString &message) override
     {
         CopyErrors << message;
@@ -54,11 +60,14 @@ public:
     QStringList Statuses;
     QStringList Captions;
     QStringList Questions;
+    QStringList DeleteAllQuestions;
+    QStringList SyncHeld;
     QStringList CopyErrors;
     QStringList StartErrors;
     QStringList Events; // clear, lines, statuses, captions and copy errors in order
     int Clears = 0;
     int Pumps = 0;
     bool ConfirmAnswer = true;
+    bool DeleteAllAnswer = true;
     std::function<void()> OnProcessMessages;
 };

@@ -6,7 +6,8 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(file bin/tessary bin/tessary-copy share/applications/tessary.desktop
-             share/icons/hicolor/scalable/apps/tessary.svg)
+             share/icons/hicolor/scalable/apps/tessary.svg share/man/man1/tessary-copy.1
+             share/bash-completion/completions/tessary-copy)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -1,0 +1,28 @@
+// Writes the manual page and the bash completion of tessary-copy from its
+// option table, at build time: makedocs MANPAGE COMPLETION VERSION.
+
+#include "cli/CliOptions.h"
+
+#include <QFile>
+#include <cstdio>
+
+static bool WriteFile(const char *path, const QString &text)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc != 4) {
+        fputs("usage: tessary-copy-docs MANPAGE COMPLETION VERSION\n", stderr);
+        return 2;
+    }
+    const QString version = QString::fromLocal8Bit(argv[3]);
+    if (!WriteFile(argv[1], ManualPage(version)) || !WriteFile(argv[2], BashCompletion())) {
+        fputs("tessary-copy-docs: cannot write the files\n", stderr);
+        return 1;
+    }
+    return 0;
+}

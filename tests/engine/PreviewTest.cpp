@@ -1,0 +1,279 @@
+// The preview against the real run over the same trees, the brake on mass
+// deletion and the exclusions.
+
+#include "RecordingLog.h"
+#include "TempTree.h"
+#include "engine/CopyRun.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int64_t T0 = 1700000000; // 2023-11-14
+constexpr int64_t Day = 86400;
+
+// Everything a run could change: names, kinds, sizes, times, modes, contents.
+QStringList Snapshot(const QString &root)
+{
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QString line = path.mid(root.size()) + u' ' + QString::number(TempTree::Mode(path), 8);
+        if (info.isFile())
+            line += u' ' + QString::number(TempTree::MTime(path)) + u' ' +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(TempTree::Read(path), QCryptographicHash::Md5)
+                            .toHex());
+        lines << line;
+    }
+    lines.sort();
+    return lines;
+}
+
+// The final status of the real run as the preview words it.
+QString AsPreview(QString status)
+{
+    status.replace(QStringLiteral("Status: "), QStringLiteral("Preview: "));
+    status.replace(QStringLiteral(" copied"), QStringLiteral(" to copy"));
+    status.replace(QStringLiteral(" deleted"), QStringLiteral(" to delete"));
+    return status;
+}
+
+struct TPreviewCase {
+    const char *Name;
+    std::function<void(TempTree &, TCopyOptionValues &)> Prepare;
+};
+
+class PreviewEqualsRun : public testing::TestWithParam<TPreviewCase>
+{
+};
+
+TEST_P(PreviewEqualsRun, SameLinesAndNothingChanged)
+{
+    TempTree tree;
+    TCopyOptionValues options;
+    options.Source = tree.MakeFolder(QStringLiteral("src"));
+    options.Target = tree.MakeFolder(QStringLiteral("dst"));
+    GetParam().Prepare(tree, options);
+    const QStringList before = Snapshot(tree.Path());
+
+    TRecordingLog previewLog;
+    options.Preview = true;
+    const TCopyOptionsView view(options);
+    TCopyRun preview(view, previewLog);
+    preview.Click();
+    EXPECT_EQ(Snapshot(tree.Path()), before) << "the preview changed the trees";
+    EXPECT_TRUE(preview.LastResult().Preview);
+
+    TRecordingLog runLog;
+    options.Preview = false;
+    TCopyRun run(view, runLog);
+    run.Click();
+    EXPECT_NE(Snapshot(tree.Path()), before) << "the case should change something";
+    EXPECT_EQ(previewLog.Lines, runLog.Lines);
+    EXPECT_EQ(previewLog.LastStatus(), AsPreview(runLog.LastStatus()));
+    EXPECT_EQ(preview.LastResult().Copied, run.LastResult().Copied);
+    EXPECT_EQ(preview.LastResult().Deleted, run.LastResult().Deleted);
+    EXPECT_EQ(preview.LastResult().Skipped, run.LastResult().Skipped);
+}
+
+const TPreviewCase PreviewCases[] = {
+    {"KeepAllWithSuffixes",
+     [](TempTree &t, TCopyOptionValues &o) {
+         t.MakeFile(QStringLiteral("src/a.txt"), "A", T0);
+         t.MakeFile(QStringLiteral("src/sub/a.txt"), "sub A", T0);
+         t.MakeFile(QStringLiteral("src/sub/deeper/a.txt"), "deeper A", T0);
+         t.MakeFile(QStringLiteral("src/b.txt"), "B", T0);
+         t.MakeFile(QStringLiteral("dst/b.txt"), "old B", T0 - Day); // never overwritten
+         t.MakeFile(QStringLiteral("src/c.txt"), "C", T0);
+         t.MakeLink(QStringLiteral("dst/c.txt"), t.Path(QStringLiteral("nowhere")));
+         o.Duplicates = TDuplicatePolicy::dpRetainAll;
+         o.Filter = QStringLiteral("*.txt;a*"); // a.txt found twice
+     }},
+    {"Sync",
+     [](TempTree &t, TCopyOptionValues &o) {
+         t.MakeFile(QStringLiteral("src/keep.txt"), "K", T0);
+         t.MakeFile(QStringLiteral("src/new.txt"), "N", T0);
+         t.MakeFile(QStringLiteral("dst/keep.txt"), "K", T0);
+         t.MakeFile(QStringLiteral("dst/stale.txt"), "S", T0);
+         t.MakeFile(QStringLiteral("dst/stale.log"), "S", T0); // matches both masks
+         t.MakeFile(QStringLiteral("dst/notes.doc"), "D", T0);
+         t.MakeFile(QStringLiteral("dst/.tessary-AbCd1234"), "left over", T0);
+         o.Filter = QStringLiteral("*.txt;stale*");
+         o.Sync = true;
+     }},
+    {"OnlyOlder",
+     [](TempTree &t, TCopyOptionValues &o) {
+         t.MakeFile(QStringLiteral("src/newer.txt"), "new", T0);
+         t.MakeFile(QStringLiteral("src/older.txt"), "old", T0 - Day);
+         t.MakeFile(QStringLiteral("src/same.txt"), "same", T0);
+         t.MakeFile(QStringLiteral("src/absent.txt"), "absent", T0);
+         t.MakeFile(QStringLiteral("dst/newer.txt"), "x", T0 - Day);
+         t.MakeFile(QStringLiteral("dst/older.txt"), "x", T0);
+         t.MakeFile(QStringLiteral("dst/same.txt"), "x", T0 + 1); // within the tolerance
+         o.Overwrite = omOlder;
+     }},
+    {"TimeSlotWithSync",
+     [](TempTree &t, TCopyOptionValues &o) {
+         t.MakeFile(QStringLiteral("src/recent.txt"), "R", T0);
+         t.MakeFile(QStringLiteral("src/ancient.txt"), "A", T0 - 400 * Day);
+         t.MakeFile(QStringLiteral("dst/ancient.txt"), "A", T0 - 400 * Day); // leaves by the sync
+         o.TimeSlot.Mode = TTimeMode::tmNewer;
+         o.TimeSlot.Dat1 = DateToDateTime(QDate(2023, 1, 1));
+         o.Sync = true;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreviewEqualsRun, testing::ValuesIn(PreviewCases),
+                         [](const auto &param) { return std::string(param.param.Name); });
+
+TEST(Preview, MissingTargetIsNotCreatedButAnnounced)
+{
+    TempTree tree;
+    TCopyOptionValues options;
+    options.Source = tree.MakeFolder(QStringLiteral("src"));
+    tree.MakeFile(QStringLiteral("src/a.txt"), "A", T0);
+    options.Target = tree.Path(QStringLiteral("dst/new"));
+    options.Preview = true;
+    options.Sync = true;
+    const TCopyOptionsView view(options);
+    TRecordingLog log;
+    TCopyRun run(view, log);
+    run.Click();
+    EXPECT_FALSE(QFileInfo::exists(tree.Path(QStringLiteral("dst"))));
+    EXPECT_TRUE(log.StartErrors.isEmpty());
+    EXPECT_EQ(log.Lines,
+              QStringList({"  The target folder would be created: " + options.Target + u'/',
+                           "Delete files:", "  No files", "Copy files:", "  a.txt"}));
+    EXPECT_EQ(log.LastStatus(), QStringLiteral("Preview: 1 to copy, 0 to delete, 0 skipped"));
+}
+
+TEST(Preview, TargetBelowAFileIsRefused)
+{
+    TempTree tree;
+    TCopyOptionValues options;
+    options.Source = tree.MakeFolder(QStringLiteral("src"));
+    options.Target = tree.MakeFile(QStringLiteral("file")) + QStringLiteral("/dst");
+    options.Preview = true;
+    const TCopyOptionsView view(options);
+    TRecordingLog log;
+    TCopyRun run(view, log);
+    run.Click();
+    ASSERT_EQ(log.StartErrors.size(), 1);
+    EXPECT_TRUE(log.StartErrors[0].startsWith(QStringLiteral("Cannot create target folder")));
+}
+
+TEST(Preview, DeleteSourceAsksNothingAndKeepsTheSources)
+{
+    TempTree tree;
+    TCopyOptionValues options;
+    options.Source = tree.MakeFolder(QStringLiteral("src"));
+    const QString source = tree.MakeFile(QStringLiteral("src/a.txt"), "A", T0);
+    options.Target = tree.MakeFolder(QStringLiteral("dst"));
+    options.DeleteSource = true;
+    options.Preview = true;
+    const TCopyOptionsView view(options);
+    TRecordingLog log;
+    TCopyRun run(view, log);
+    run.Click();
+    EXPECT_TRUE(log.Questions.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_TRUE(log.Lines.contains("  Source file deleted:" + source));
+}
+
+class SyncBrakeTest : public testing::Test
+{
+protected:
+    SyncBrakeTest()
+    {
+        Options.Source = Tree.MakeFolder(QStringLiteral("src")); // empty, as if not mounted
+        Options.Target = Tree.MakeFolder(QStringLiteral("dst"));
+        Options.Sync = true;
+        Options.Filter = QStringLiteral("*.jpg");
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+            Tree.MakeFile(QStringLiteral("dst/") + QLatin1StringView(name), "x", T0);
+        Tree.MakeFile(QStringLiteral("dst/notes.txt"), "x", T0);
+    }
+    void RunOnce()
+    {
+        TCopyRun run(View, Log);
+        run.Click();
+        Result = run.LastResult();
+    }
+
+    TempTree Tree;
+    TCopyOptionValues Options;
+    TCopyOptionsView View{Options};
+    TRecordingLog Log;
+    TRunResult Result;
+};
+
+TEST_F(SyncBrakeTest, MoreThanTheLimitDeletesNone)
+{
+    Options.MaxDelete = 2;
+    RunOnce();
+    EXPECT_EQ(TempTree::Names(Options.Target).size(), 4);
+    EXPECT_TRUE(Result.SyncHeld);
+    const QString held = QStringLiteral(
+        "Synchronization skipped: it would delete 3 files, more than the limit of 2");
+    EXPECT_EQ(Log.SyncHeld, QStringList{held});
+    EXPECT_TRUE(Log.Lines.contains("* " + held));
+    EXPECT_TRUE(Log.Lines.contains(QStringLiteral("Copy files:"))); // the run goes on
+    EXPECT_TRUE(Log.DeleteAllQuestions.isEmpty());
+}
+
+TEST_F(SyncBrakeTest, DeletingEveryMatchingFileAsksFirst)
+{
+    Options.MaxDelete = 3; // the limit allows it
+    Log.DeleteAllAnswer = false;
+    RunOnce();
+    ASSERT_EQ(Log.DeleteAllQuestions.size(), 1);
+    const QString dst = Options.Target + u'/';
+    EXPECT_EQ(Log.DeleteAllQuestions[0],
+              "The synchronization would delete all 3 matching files in the target folder. "
+              "Delete them?\r\n  " +
+                  dst + "a.jpg\r\n  " + dst + "b.jpg\r\n  " + dst + "c.jpg");
+    EXPECT_EQ(TempTree::Names(Options.Target).size(), 4);
+    EXPECT_TRUE(Result.SyncHeld);
+    EXPECT_TRUE(Log.Lines.contains(QStringLiteral("* Synchronization skipped: not confirmed")));
+
+    Log.DeleteAllAnswer = true;
+    RunOnce();
+    EXPECT_EQ(TempTree::Names(Options.Target), QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(Result.Deleted, 3u);
+}
+
+TEST_F(SyncBrakeTest, NoQuestionWhileAMatchingFileStaysOrInAPreview)
+{
+    Tree.MakeFile(QStringLiteral("src/a.jpg"), "x", T0);
+    RunOnce();
+    EXPECT_TRUE(Log.DeleteAllQuestions.isEmpty());
+    EXPECT_EQ(Result.Deleted, 2u);
+
+    QFile::remove(Tree.Path(QStringLiteral("src/a.jpg")));
+    Options.Preview = true;
+    RunOnce();
+    EXPECT_TRUE(Log.DeleteAllQuestions.isEmpty());
+    EXPECT_EQ(Result.Deleted, 1u);
+}
+
+TEST_F(SyncBrakeTest, ExcludedNamesAreNeitherSelectedNorDeleted)
+{
+    Tree.MakeFile(QStringLiteral("src/d.jpg"), "x", T0);
+    Tree.MakeFile(QStringLiteral("src/sub/e.JPG"), "x", T0);
+    Options.Exclude = QStringLiteral("b*; E.*");
+    RunOnce();
+    EXPECT_EQ(TempTree::Names(Options.Target),
+              QStringList(
+                  {QStringLiteral("b.jpg"), QStringLiteral("d.jpg"), QStringLiteral("notes.txt")}));
+}
+
+} // namespace
