@@ -4,10 +4,10 @@
 #include "fileops/CopyTempFiles.h"
 #include "fileops/PathUtils.h"
 #include "fileops/RecycleBin.h"
+#include "platform/DirSearch.h"
 #include "platform/Translation.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -83,16 +83,13 @@ QStringList TPreviewActions::RemoveLeftoverTempFiles(const QString &folder)
 {
     QStringList found;
     const QString base = IncludeTrailingPathDelimiter(folder);
-    DIR *dir = opendir(EncodePath(base).constData());
-    if (!dir)
-        return found;
-    while (const dirent *entry = readdir(dir)) {
-        const QString name = DecodePath(QByteArray(entry->d_name));
+    QStringList names;
+    ReadFolderNames(base, names); // an unreadable folder holds nothing to remove
+    for (const QString &name : names) {
         TFileStat st;
         if (IsCopyTempName(name) && StatPath(base + name, false, st) == 0 && st.IsRegular())
             found << base + name;
     }
-    closedir(dir);
     return found;
 }
 

@@ -10,9 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <memory>
 #include <sys/stat.h>
 
 using gnugettext::gettext;
@@ -79,10 +76,6 @@ bool MatchesAnyMask(const QString &name, const QString &masks)
 
 namespace
 {
-struct TDirCloser {
-    void operator()(DIR *dir) const { closedir(dir); }
-};
-
 struct TCandidate {
     QString Name;
     QString FoldedName;
@@ -101,12 +94,10 @@ struct TSyncPlan {
 bool ReadCandidates(const QString &folder, const QString &mask, const TNameSet &names,
                     const QString &exclude, std::vector<TCandidate> &candidates, unsigned &kept)
 {
-    std::unique_ptr<DIR, TDirCloser> dir(opendir(EncodePath(folder).constData()));
-    if (!dir)
+    QStringList found;
+    if (ReadFolderNames(folder, found) != 0)
         return false;
-    while (const dirent *ent = readdir(dir.get())) {
-        QString name =
-            DecodePath(QByteArray::fromRawData(ent->d_name, qsizetype(strlen(ent->d_name))));
+    for (QString &name : found) {
         if (!NotSpecialDir(name) || IsCopyTempName(name) || !MatchesMask(name, mask))
             continue;
         QString folded = name.toCaseFolded();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -117,6 +118,22 @@ int TDirListing::Read(const QString &folder)
         return a.Name < b.Name;
     });
     return 0;
+}
+
+int ReadFolderNames(const QString &folder, QStringList &names)
+{
+    names.clear();
+    std::unique_ptr<DIR, DirCloser> dir(opendir(EncodePath(folder).constData()));
+    if (!dir)
+        return errno;
+    for (;;) {
+        errno = 0;
+        const dirent *ent = readdir(dir.get());
+        if (!ent)
+            return errno;
+        if (strcmp(ent->d_name, ".") != 0 && strcmp(ent->d_name, "..") != 0)
+            names << DecodePath(QByteArray(ent->d_name));
+    }
 }
 
 bool TDirSearch::FindFirst(const QString &pattern, uint32_t attrMask, TSearchRec &rec)

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One found entry: its name, its attributes and what it leads to.
@@ -60,6 +61,11 @@ private:
     uint32_t FAttrMask = 0;
     size_t FPos = 0;
 };
+
+// The names in Folder, "." and ".." left out, in the order the system lists
+// them, without examining any entry; 0 or the errno value of opening or
+// reading the folder.
+int ReadFolderNames(const QString &folder, QStringList &names);
 
 // Windows wildcard rules, case-insensitive: "*" any run, "?" one character; a
 // pattern ending in ".*" also matches where the name ends, one ending in "."
