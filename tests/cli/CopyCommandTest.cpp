@@ -14,11 +14,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -92,9 +94,31 @@ protected:
         Dst = Tree.Path("dst");
     }
 
+    // How to run tessary-copy where the kernel holds it to file permissions:
+    // no prefix for a user other than root; as root the user nobody, for whom
+    // the test tree and the paths Open (with their modes) are opened up.
+    // Nothing when nobody cannot read Readable or run the program.
+    std::optional<QStringList>
+    UnprivilegedPrefix(const QString &readable,
+                       std::initializer_list<std::pair<QString, mode_t>> open = {})
+    {
+        if (!RunningAsRoot())
+            return QStringList();
+        bool opened = chmod(QFile::encodeName(Tree.Path()).constData(), 0755) == 0;
+        for (const auto &[path, mode] : open)
+            opened = chmod(QFile::encodeName(path).constData(), mode) == 0 && opened;
+        if (!opened)
+            ADD_FAILURE() << "cannot open up the test tree for the user nobody";
+        if (!opened || !NobodyCan({"test", "-r", readable}) || !NobodyCan({"test", "-x", Program}))
+            return std::nullopt;
+        return AsNobody;
+    }
+
     TempTree Tree;
     QString Src, Dst;
 };
+
+const char *const NobodyCannotReach = "the user nobody cannot reach the test folder or the program";
 
 constexpr int64_t T0 = 1700000000;
 
@@ -157,17 +181,12 @@ TEST_F(CopyCommandTest, UnreadableSubfolderIsLoggedAndTheRunGoesOn)
     const QString locked = Tree.MakeFolder("src/locked");
     Tree.MakeFile("src/locked/hidden.txt");
     Tree.MakeFolder("dst");
-    QStringList prefix;
-    if (RunningAsRoot()) {
-        // Root reads every folder: the run goes to an unprivileged user.
-        ASSERT_EQ(chmod(QFile::encodeName(Tree.Path()).constData(), 0755), 0);
-        ASSERT_EQ(chmod(QFile::encodeName(Dst).constData(), 0777), 0);
-        if (!NobodyCan({"test", "-r", Src + "/a.txt"}) || !NobodyCan({"test", "-x", Program}))
-            GTEST_SKIP() << "the user nobody cannot reach the test folder or the program";
-        prefix = AsNobody;
-    }
+    // Root reads every folder: the run goes to an unprivileged user.
+    const std::optional<QStringList> prefix = UnprivilegedPrefix(Src + "/a.txt", {{Dst, 0777}});
+    if (!prefix)
+        GTEST_SKIP() << NobodyCannotReach;
     ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
-    const TOutput run = RunCopy({Src, Dst}, prefix);
+    const TOutput run = RunCopy({Src, Dst}, *prefix);
     chmod(QFile::encodeName(locked).constData(), 0755);
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(run.Out,
@@ -324,17 +343,12 @@ TEST_F(CopyCommandTest, AListOnlyFolderGivesStatusOneAndTheSyncDeletesNothing)
     const QString listOnly = Tree.MakeFolder("src/list-only");
     Tree.MakeFile("src/list-only/b.txt", "B");
     Tree.MakeFile("dst/b.txt", "the only other copy");
-    QStringList prefix;
-    if (RunningAsRoot()) {
-        ASSERT_EQ(chmod(QFile::encodeName(Tree.Path()).constData(), 0755), 0);
-        ASSERT_EQ(chmod(QFile::encodeName(Dst).constData(), 0777), 0);
-        ASSERT_EQ(chmod(QFile::encodeName(Dst + "/b.txt").constData(), 0666), 0);
-        if (!NobodyCan({"test", "-r", Src + "/a.txt"}) || !NobodyCan({"test", "-x", Program}))
-            GTEST_SKIP() << "the user nobody cannot reach the test folder or the program";
-        prefix = AsNobody;
-    }
+    const std::optional<QStringList> prefix =
+        UnprivilegedPrefix(Src + "/a.txt", {{Dst, 0777}, {Dst + "/b.txt", 0666}});
+    if (!prefix)
+        GTEST_SKIP() << NobodyCannotReach;
     ASSERT_EQ(chmod(QFile::encodeName(listOnly).constData(), 0444), 0); // read, no execute
-    const TOutput run = RunCopy({Src, Dst, "--sync"}, prefix);
+    const TOutput run = RunCopy({Src, Dst, "--sync"}, *prefix);
     chmod(QFile::encodeName(listOnly).constData(), 0755);
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(
@@ -607,15 +621,11 @@ TEST_F(CopyCommandTest, UnwritableTargetGivesStatusTwo)
 {
     Tree.MakeFile("src/a.txt", "A");
     const QString locked = Tree.MakeFolder("locked");
-    QStringList prefix;
-    if (RunningAsRoot()) {
-        ASSERT_EQ(chmod(QFile::encodeName(Tree.Path()).constData(), 0755), 0);
-        if (!NobodyCan({"test", "-r", Src + "/a.txt"}) || !NobodyCan({"test", "-x", Program}))
-            GTEST_SKIP() << "the user nobody cannot reach the test folder or the program";
-        prefix = AsNobody;
-    }
+    const std::optional<QStringList> prefix = UnprivilegedPrefix(Src + "/a.txt");
+    if (!prefix)
+        GTEST_SKIP() << NobodyCannotReach;
     ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0555), 0);
-    const TOutput run = RunCopy({Src, locked}, prefix);
+    const TOutput run = RunCopy({Src, locked}, *prefix);
     chmod(QFile::encodeName(locked).constData(), 0755);
     EXPECT_EQ(run.Exit, 2);
     EXPECT_TRUE(run.Out.isEmpty()) << run.Out.join('\n').toStdString();
@@ -671,20 +681,17 @@ TEST_F(CopyCommandTest, AFailedMoveToTheTrashGivesItsRealReason)
     // The file is there and readable, but its folder does not let it go.
     const QString a = Tree.MakeFile("src/a.txt", "A");
     Tree.MakeFolder("data");
-    QStringList prefix;
-    if (RunningAsRoot()) {
-        ASSERT_EQ(chmod(QFile::encodeName(Tree.Path()).constData(), 0755), 0);
+    if (RunningAsRoot())
         Tree.MakeFolder("dst");
-        for (const char *folder : {"dst", "data"})
-            ASSERT_EQ(chmod(QFile::encodeName(Tree.Path(folder)).constData(), 0777), 0);
-        if (!NobodyCan({"test", "-r", a}) || !NobodyCan({"test", "-x", Program}))
-            GTEST_SKIP() << "the user nobody cannot reach the test folder or the program";
-        prefix = AsNobody;
-    } else {
+    const std::optional<QStringList> prefix =
+        UnprivilegedPrefix(a, {{Tree.Path("dst"), 0777}, {Tree.Path("data"), 0777}});
+    if (!prefix)
+        GTEST_SKIP() << NobodyCannotReach;
+    if (!RunningAsRoot()) {
         ASSERT_EQ(chmod(QFile::encodeName(Src).constData(), 0555), 0);
     }
     qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path("data")));
-    const TOutput run = RunCopy({Src, Dst, "--delete-source", "--yes"}, prefix);
+    const TOutput run = RunCopy({Src, Dst, "--delete-source", "--yes"}, *prefix);
     qunsetenv("XDG_DATA_HOME");
     chmod(QFile::encodeName(Src).constData(), 0755);
     EXPECT_EQ(run.Exit, 1);
