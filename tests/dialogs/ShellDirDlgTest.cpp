@@ -5,6 +5,7 @@
 
 #include "dialogs/ShellDirDlg.h"
 
+#include "FontSizeLayout.h"
 #include "InpTextField.h"
 #include "ModalScript.h"
 #include "QtPrinters.h"
@@ -461,14 +462,11 @@ TEST_F(ShellDirDialogTest, ShowFilesListsTheFilesBesideTheTreeInXWideColumns)
 // German, and every control with a caption has an access key of its own.
 TEST_F(ShellDirDialogTest, CaptionsFitAndHaveDistinctAccessKeysInBothLanguages)
 {
-    const QFont saved = QApplication::font();
     for (const char *language : {"en", "de"}) {
         for (int points : {9, 10, 11}) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(points) + " pt");
             ScopedLanguage lang(QString::fromLatin1(language));
-            QFont font = saved;
-            font.setPointSize(points);
-            QApplication::setFont(font);
+            const ScopedFontSize fontSize(points);
             TShellDirDialog dialog;
             QString dir = Tree.Path();
             ModalScript script;
@@ -496,7 +494,6 @@ TEST_F(ShellDirDialogTest, CaptionsFitAndHaveDistinctAccessKeysInBothLanguages)
             dialog.Execute("Fit", true, true, false, Tree.Path(), dir);
         }
     }
-    QApplication::setFont(saved);
 }
 
 TEST_F(ShellDirDialogTest, GermanTextsComeFromTheCatalog)

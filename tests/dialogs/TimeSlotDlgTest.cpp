@@ -6,6 +6,7 @@
 
 #include "dialogs/TimeSlotDlg.h"
 
+#include "FontSizeLayout.h"
 #include "ModalScript.h"
 #include "QtPrinters.h"
 #include "dialogs/NumUpDown.h"
@@ -442,15 +443,12 @@ void ExpectTextsFitAndNothingOverlaps(QWidget *d)
 
 TEST(TimeSlotDialogTest, NothingIsCutOffOrOverlappedInEnglishAndGermanAt9To11Points)
 {
-    const QFont saved = QApplication::font();
     const char *radios[] = {"rbTmAll",   "rbTmNewer",    "rbTmOlder",   "rbTmSpan",
                             "rbTmToday", "rbTmPrevDays", "rbTmLastDays"};
     for (const int points : {9, 10, 11}) {
         for (const char *language : {"en", "de"}) {
             SCOPED_TRACE(testing::Message() << language << " " << points << " pt");
-            QFont font = saved;
-            font.setPointSize(points);
-            QApplication::setFont(font);
+            const ScopedFontSize fontSize(points);
             ScopedLanguage scoped(language);
             TTimeSlotDialog dialog;
             TTimePeriod period = Period(TTimeMode::tmSpan);
@@ -473,7 +471,6 @@ TEST(TimeSlotDialogTest, NothingIsCutOffOrOverlappedInEnglishAndGermanAt9To11Poi
             dialog.Execute({-1, -1}, period);
         }
     }
-    QApplication::setFont(saved);
 }
 
 } // namespace

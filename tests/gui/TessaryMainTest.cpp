@@ -1,6 +1,7 @@
 // The main window's controls and handlers: access keys, the about box, the
 // folder buttons with their histories, the filter list, dropped folders.
 
+#include "FontSizeLayout.h"
 #include "MainFormFixture.h"
 #include "ModalScript.h"
 #include "dialogs/SelectFromListDlg.h"
@@ -276,10 +277,7 @@ class MainFormFontTest : public MainFormTest, public testing::WithParamInterface
 // Every caption is as wide and high as its text needs, on every page.
 TEST_P(MainFormFontTest, NoCaptionIsCutOff)
 {
-    const QFont saved = QApplication::font();
-    QFont font = saved;
-    font.setPointSize(GetParam().Points);
-    QApplication::setFont(font);
+    const ScopedFontSize fontSize(GetParam().Points);
     {
         ScopedLanguage language(QString::fromLatin1(GetParam().Language));
         Open();
@@ -307,7 +305,6 @@ TEST_P(MainFormFontTest, NoCaptionIsCutOff)
         EXPECT_GE(checked, 3 * 12) << "captions on the three pages";
         Destroy();
     }
-    QApplication::setFont(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
