@@ -359,6 +359,9 @@ TEST(TimeSlotDialogTest, DayCountOutsideTheRangeShowsTheRangeErrorAndTheDialogSt
     ModalScript script;
     script
         .On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+            // Focus changes, and with them the range check, reach only the
+            // active window.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
             Days(d)->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(Days(d), "0");
             Key(d, Qt::Key_Tab);
