@@ -84,8 +84,8 @@ int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
         return 1;
     if (!result.Started)
         return 2;
-    const bool trouble =
-        result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0 || result.SyncHeld;
+    const bool trouble = result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0 ||
+                         result.SyncHeld || result.TargetLost;
     return trouble ? 1 : 0;
 }
 

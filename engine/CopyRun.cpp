@@ -13,6 +13,7 @@
 #include "fileops/SafeFormat.h"
 #include "fileops/SystemErrors.h"
 #include "platform/FileSystem.h"
+#include "platform/Trash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -88,7 +89,7 @@ bool TCopyRun::PrepareTarget(const QString &targetBase, const TFileStat &sourceS
     // A preview creates nothing: a missing folder would be created, and is empty.
     FTargetMissing = err == 0 && FResult.Preview && !DirectoryExists(targetBase);
     if (FTargetMissing)
-        return true;
+        return FActions->OpenTarget(targetBase) == 0;
     if (err == 0)
         err = StatPath(targetBase, true, targetStat);
     if (err == 0 && !targetStat.IsDir())
@@ -101,6 +102,10 @@ bool TCopyRun::PrepareTarget(const QString &targetBase, const TFileStat &sourceS
     if (const int denied = CheckFolderWritable(targetBase); denied != 0)
         return StartError(
             SafeFormat(gettext(RunTexts::CannotWriteTarget), {target, SystemErrorText(denied)}));
+    // From here on every step in the target goes through this handle.
+    if (const int opened = FActions->OpenTarget(targetBase); opened != 0)
+        return StartError(
+            SafeFormat(gettext(RunTexts::CannotCreateTarget), {target, SystemErrorText(opened)}));
     return true;
 }
 
@@ -108,11 +113,10 @@ void TCopyRun::ChooseActions()
 {
     FResult.Preview = FOptions.Preview();
     FTargetMissing = false;
-    FPreviewActions.reset();
     if (FResult.Preview)
-        FPreviewActions = std::make_unique<TPreviewActions>();
-    FActions =
-        FResult.Preview ? static_cast<TFileActions *>(FPreviewActions.get()) : &RealFileActions();
+        FActions = std::make_unique<TPreviewActions>();
+    else
+        FActions = MakeRealFileActions();
 }
 
 bool TCopyRun::StartError(const QString &message)
@@ -128,19 +132,37 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileS
     if (FTargetMissing)
         FLog.AppendLine(LogPrefix::Done +
                         SafeFormat(gettext(RunTexts::PreviewCreatesTarget), {targetBase}));
-    for (const QString &path : FActions->RemoveLeftoverTempFiles(targetBase))
+    for (const QString &path : FActions->RemoveLeftoverTempFiles())
         FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
     ScanPhase(filter, selection, targetStat);
-    if (FRunning && FOptions.SyncTarget())
+    if (FRunning && FOptions.SyncTarget() && TargetStillThere(true))
         SyncStep(selection, targetBase);
-    if (FRunning)
-        CopyPhase(selection, targetBase);
+    if (FRunning && TargetStillThere(true))
+        CopyPhase(selection);
+}
+
+// A target folder that went away, or whose path leads elsewhere now, ends
+// the run: the copies would land where the user no longer looks. Looked at
+// now, or at most every tenth of a second.
+bool TCopyRun::TargetStillThere(bool now)
+{
+    constexpr qint64 CheckIntervalMs = 100;
+    if (!now && FSinceTargetCheck.isValid() && FSinceTargetCheck.elapsed() < CheckIntervalMs)
+        return true;
+    FSinceTargetCheck.start();
+    if (FActions->CheckTarget() == 0)
+        return true;
+    FResult.TargetLost = true;
+    FRunning = false;
+    FLog.AppendLine(LogPrefix::Failed +
+                    SafeFormat(gettext(RunTexts::TargetFolderLost), {FOptions.TargetFolder()}));
+    return false;
 }
 
 void TCopyRun::SyncStep(const TSelectionList &selection, const QString &targetBase)
 {
     TSyncRequest request;
-    request.Actions = FActions;
+    request.Actions = FActions.get();
     request.MaxDelete = FOptions.MaxDelete();
     request.Exclude = FOptions.Exclude();
     request.AskBeforeDeletingAll = !FResult.Preview;
@@ -166,7 +188,7 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
     FResult.FolderUnreadable = scan.FolderUnreadable();
 }
 
-void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetBase)
+void TCopyRun::CopyPhase(const TSelectionList &selection)
 {
     FLog.AppendLine(gettext(RunTexts::CopyFiles));
     // The language is fixed while the program runs: translate once per phase.
@@ -177,18 +199,28 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetB
         FResult.BytesSelected += uint64_t(std::max<int64_t>(entry.Data.Size, 0));
     unsigned done = 0;
     uint64_t bytesDone = 0;
+    // Within a long file the progress moves and waiting events are handled.
+    QElapsedTimer sinceProgress;
+    const TChunkProgress progress = [&](int64_t inFile) {
+        if (sinceProgress.isValid() && sinceProgress.elapsed() < 100)
+            return true;
+        sinceProgress.start();
+        FLog.SetByteProgress(bytesDone + uint64_t(inFile), FResult.BytesSelected);
+        FLog.ProcessMessages();
+        return true;
+    };
     for (const TSelectionEntry &entry : selection) {
         FLog.SetProgress(done++, FResult.Selected);
         FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
         FLog.SetStatus(copying + entry.Name);
         FLog.ProcessMessages();
         // A stop that came during the last copy is seen only now: start no other.
-        if (!FRunning)
+        if (!FRunning || !TargetStillThere(false))
             break;
-        const QString target = targetBase + entry.Name;
-        const unsigned copiedBefore = FResult.Copied;
-        if (ShouldCopy(FOptions, entry.Data.FileTime, target, *FActions)) {
-            CopyEntry(entry.Name, entry.Data.Path, target);
+        const unsigned copiedBefore = FResult.Copied, failedBefore = FResult.Failed;
+        if (ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
+            sinceProgress.start();
+            CopyEntry(entry.Name, entry.Data.Path, progress);
         } else {
             FLog.AppendLine(skipped + entry.Name);
             ++FResult.Skipped;
@@ -197,25 +229,33 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, const QString &targetB
         bytesDone += size;
         if (FResult.Copied != copiedBefore)
             FResult.BytesCopied += size;
-        if (!FRunning)
+        if (!FRunning || (FResult.Failed != failedBefore && !TargetStillThere(true)))
             break;
     }
     FLog.SetProgress(done, FResult.Selected);
     FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
-    if (FResult.Copied + FResult.Skipped == 0)
+    if (FRunning)
+        TargetStillThere(true);
+    if (FResult.Copied + FResult.Skipped + FResult.Failed == 0 && !FResult.TargetLost)
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
 }
 
-void TCopyRun::CopyEntry(const QString &name, const QString &source, const QString &target)
+void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress)
 {
     int errorCode = 0;
     bool copied = false;
     TCopyOutcome outcome = TCopyOutcome::Copied;
+    TCopiedSource read;
     try {
+        TCopyFileOptions options;
         // "Never" takes the name only while it is free, even of a file that appeared meanwhile.
-        const bool keep =
+        options.KeepExistingTarget =
             FOptions.OverwriteMode() != omOlder && FOptions.OverwriteMode() != omAlways;
-        outcome = FActions->CopyFileWithTime(source, target, {.KeepExistingTarget = keep});
+        // A copy whose source goes to the trash must be on the disk first.
+        options.FlushToDisk = FOptions.DeleteSource() && !FResult.Preview;
+        options.Progress = progress;
+        options.Copied = &read;
+        outcome = FActions->CopyFileWithTime(source, name, options);
         copied = true;
     } catch (const ECopyError &e) {
         errorCode = e.ErrorCode;
@@ -235,7 +275,7 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
         ++FResult.Copied;
         // A source that is its own target is the only copy there is.
         if (!sameFile && FOptions.DeleteSource())
-            DeleteSource(source);
+            DeleteSource(source, read);
         return;
     }
     ++FResult.Failed;
@@ -244,16 +284,45 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const QStri
     FLog.AppendLine(LogPrefix::FailedDetail + gettext(RunTexts::Source) + source);
 }
 
-void TCopyRun::DeleteSource(const QString &source)
+// Why Source may not go to the trash as a file of the source tree; empty
+// when it may.
+QString TCopyRun::WhyNotInsideSource(const QString &source) const
 {
     // A folder link may lead out of the source: what lies there is not ours to remove.
-    if (!IsInsideFolder(RealPath(ParentDirectory(source)), FSourceRealPath)) {
+    if (IsInsideFolder(RealPath(ParentDirectory(source)), FSourceRealPath))
+        return {};
+    if (RealPath(FOptions.SourceFolder()) != FSourceRealPath)
+        return gettext(RunTexts::SourceFolderMovedNotDeleted);
+    return gettext(RunTexts::SourceOutsideNotDeleted);
+}
+
+namespace
+{
+QString TrashErrorReason(int code)
+{
+    return code == EXDEV ? gettext(RunTexts::NoTrashOnDevice) : SystemMessageText(code);
+}
+} // namespace
+
+// Only the file the copy read goes to the trash: a source that was saved
+// over or grew while it was copied stays, since its new content is not in
+// the target.
+void TCopyRun::DeleteSource(const QString &source, const TCopiedSource &copied)
+{
+    QString notDeleted = WhyNotInsideSource(source);
+    if (notDeleted.isEmpty() && copied.ChangedWhileCopied)
+        notDeleted = gettext(RunTexts::SourceChangedNotDeleted);
+    int result = 0;
+    if (notDeleted.isEmpty()) {
+        result = FActions->RecycleFile(source, copied.Opened);
+        if (result == TrashFileChanged)
+            notDeleted = gettext(RunTexts::SourceChangedNotDeleted);
+    }
+    if (!notDeleted.isEmpty()) {
         ++FResult.RecycleFailed;
-        FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::SourceOutsideNotDeleted) + u':' +
-                        source);
+        FLog.AppendLine(LogPrefix::Failed + notDeleted + u':' + source);
         return;
     }
-    const int32_t result = FActions->RecycleFile(source);
     if (IsSuccessCode(result)) {
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::SourceFileDeleted) + u':' + source);
         return;
@@ -261,7 +330,7 @@ void TCopyRun::DeleteSource(const QString &source)
     ++FResult.RecycleFailed;
     FLog.AppendLine(LogPrefix::Failed +
                     SafeFormat(gettext(RunTexts::ErrorDeletingSource), {int64_t(result)}) + u':' +
-                    source);
+                    source + QStringLiteral(" - ") + TrashErrorReason(result));
 }
 
 namespace

@@ -7,6 +7,7 @@
 #include "engine/FileActions.h"
 #include "platform/FileSystem.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -23,6 +24,7 @@ struct TRunResult {
     bool FolderUnreadable = false; // a folder of the source could not be listed
     bool Preview = false;          // nothing was changed; the counts are what would be done
     bool SyncHeld = false;         // the synchronisation was skipped by its limit or its question
+    bool TargetLost = false;       // the target folder went away or was replaced mid-run
     unsigned Selected = 0;         // entries of the copy phase
     uint64_t BytesSelected = 0;
     uint64_t BytesCopied = 0;
@@ -47,9 +49,11 @@ private:
     bool StartError(const QString &message);
     void RunPhases(QString filter, const QString &targetBase, const TFileStat &targetStat);
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
-    void CopyPhase(const TSelectionList &selection, const QString &targetBase);
-    void CopyEntry(const QString &name, const QString &source, const QString &target);
-    void DeleteSource(const QString &source);
+    void CopyPhase(const TSelectionList &selection);
+    void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress);
+    void DeleteSource(const QString &source, const TCopiedSource &copied);
+    QString WhyNotInsideSource(const QString &source) const;
+    bool TargetStillThere(bool now);
     void Finish();
     QString PreviewStatus() const;
     void ChooseActions();
@@ -60,7 +64,7 @@ private:
     bool FRunning = false;
     TRunResult FResult;
     QString FSourceRealPath; // the source folder with its links resolved, for the trash
-    std::unique_ptr<TPreviewActions> FPreviewActions;
-    TFileActions *FActions = &RealFileActions(); // every change the run makes goes here
-    bool FTargetMissing = false;                 // a preview found no target folder
+    std::unique_ptr<TFileActions> FActions; // every change the run makes goes here
+    bool FTargetMissing = false;            // a preview found no target folder
+    QElapsedTimer FSinceTargetCheck;
 };

@@ -5,6 +5,7 @@
 #include "fileops/PathUtils.h"
 #include "fileops/RecycleBin.h"
 #include "platform/DirSearch.h"
+#include "platform/FolderHandle.h"
 #include "platform/Translation.h"
 
 #include <cerrno>
@@ -19,24 +20,31 @@ class TRealActions : public TFileActions
 {
 public:
     int ForceDirectories(const QString &folder) override { return ::ForceDirectories(folder); }
-    QStringList RemoveLeftoverTempFiles(const QString &folder) override
+    int OpenTarget(const QString &folder) override { return FTarget.Open(folder); }
+    int CheckTarget() override { return FTarget.CheckStillThere(); }
+    QString TargetFolder() const override { return FTarget.Path(); }
+    QStringList RemoveLeftoverTempFiles() override { return ::RemoveLeftoverTempFiles(FTarget); }
+    int ReadTargetNames(QStringList &names) override { return FTarget.ReadNames(names); }
+    TDeleteResult DeleteTargetFile(const QString &name) override
     {
-        return ::RemoveLeftoverTempFiles(folder);
+        return ::DeleteTargetFile(FTarget, name);
     }
-    TDeleteResult DeleteTargetFile(const QString &path) override
-    {
-        return ::DeleteTargetFile(path);
-    }
-    TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
+    TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                   const TCopyFileOptions &options) override
     {
-        return ::CopyFileWithTime(source, target, options);
+        return ::CopyFileWithTime(source, FTarget, name, options);
     }
-    int32_t RecycleFile(const QString &path) override { return ::RecycleFile(path); }
-    int StatTarget(const QString &path, bool followLinks, TFileStat &st) override
+    int RecycleFile(const QString &path, const TFileStat &expected) override
     {
-        return StatPath(path, followLinks, st);
+        return RecycleFileIfUnchanged(path, expected);
     }
+    int StatTarget(const QString &name, bool followLinks, TFileStat &st) override
+    {
+        return FTarget.Stat(name, followLinks, st);
+    }
+
+private:
+    TFolderHandle FTarget;
 };
 
 bool IsWritableFolder(const QString &folder)
@@ -49,16 +57,16 @@ const char *const msgFileNotFound = R_("File not found: \"%s\"");
 const char *const msgErrorOpening = R_("Error opening \"%s\"");
 } // namespace
 
-TFileActions &RealFileActions()
+std::unique_ptr<TFileActions> MakeRealFileActions()
 {
-    static TRealActions actions;
-    return actions;
+    return std::make_unique<TRealActions>();
 }
 
 int TPreviewActions::ForceDirectories(const QString &folder)
 {
-    // The nearest folder that exists must take the new ones.
-    QString path = folder;
+    // The nearest folder that exists must take the new ones; a relative
+    // name starts from the current folder, as the real creation does.
+    QString path = AbsolutePath(folder);
     while (path.size() > 1 && path.endsWith(PathDelim))
         path.chop(1);
     bool missing = false;
@@ -79,39 +87,49 @@ int TPreviewActions::ForceDirectories(const QString &folder)
     }
 }
 
-QStringList TPreviewActions::RemoveLeftoverTempFiles(const QString &folder)
+int TPreviewActions::OpenTarget(const QString &folder)
+{
+    FFolder = IncludeTrailingPathDelimiter(folder);
+    return 0;
+}
+
+QStringList TPreviewActions::RemoveLeftoverTempFiles()
 {
     QStringList found;
-    const QString base = IncludeTrailingPathDelimiter(folder);
     QStringList names;
-    ReadFolderNames(base, names); // an unreadable folder holds nothing to remove
+    ReadFolderNames(FFolder, names); // an unreadable folder holds nothing to remove
     for (const QString &name : names) {
         TFileStat st;
-        if (IsCopyTempName(name) && StatPath(base + name, false, st) == 0 && st.IsRegular())
-            found << base + name;
+        if (IsCopyTempName(name) && StatPath(FFolder + name, false, st) == 0 && st.IsRegular())
+            found << FFolder + name;
     }
     return found;
 }
 
-TDeleteResult TPreviewActions::DeleteTargetFile(const QString &path)
+int TPreviewActions::ReadTargetNames(QStringList &names)
+{
+    return ReadFolderNames(FFolder, names);
+}
+
+TDeleteResult TPreviewActions::DeleteTargetFile(const QString &name)
 {
     TFileStat st;
-    if (const int err = StatTarget(path, false, st); err != 0)
+    if (const int err = StatTarget(name, false, st); err != 0)
         return err == ENOENT || err == ENOTDIR ? TDeleteResult::Missing : TDeleteResult::Failed;
     // Removing a name takes the right to write its folder.
-    if (!FCreated.contains(path) && !IsWritableFolder(ParentDirectory(path)))
+    if (!FCreated.contains(name) && !IsWritableFolder(FFolder))
         return TDeleteResult::Failed;
-    FCreated.remove(path);
-    FDeleted.insert(path);
+    FCreated.remove(name);
+    FDeleted.insert(name);
     return TDeleteResult::Deleted;
 }
 
-TCopyOutcome TPreviewActions::CopyFileWithTime(const QString &source, const QString &target,
+TCopyOutcome TPreviewActions::CopyFileWithTime(const QString &source, const QString &name,
                                                const TCopyFileOptions &options)
 {
-    if (source == target)
+    if (source == FFolder + name)
         return TCopyOutcome::SameFile;
-    if (target.isEmpty())
+    if (name.isEmpty())
         throw ECopyError::CreateResFmt(msgFileNotFound, source, ENOENT);
     // Opening the source to read it changes nothing, and fails as the copy would.
     TFileStat src;
@@ -127,31 +145,33 @@ TCopyOutcome TPreviewActions::CopyFileWithTime(const QString &source, const QStr
         if (StatAt(in->Handle(), "", false, src) != 0 || !src.IsRegular())
             throw ECopyError::CreateResFmt(msgFileNotFound, source, ENOENT);
     }
+    if (options.Copied)
+        *options.Copied = TCopiedSource{src, false};
     TFileStat st;
-    if (StatTarget(target, true, st) == 0 && !FCreated.contains(target) && st.SameFileAs(src))
+    if (StatTarget(name, true, st) == 0 && !FCreated.contains(name) && st.SameFileAs(src))
         return TCopyOutcome::SameFile;
     // Any name there, a link that leads nowhere too, keeps the copy out.
-    if (options.KeepExistingTarget && StatTarget(target, false, st) == 0)
+    if (options.KeepExistingTarget && StatTarget(name, false, st) == 0)
         return TCopyOutcome::TargetExists;
-    FDeleted.remove(target);
-    FCreated.insert(target, source);
+    FDeleted.remove(name);
+    FCreated.insert(name, source);
     return TCopyOutcome::Copied;
 }
 
-int32_t TPreviewActions::RecycleFile(const QString &)
+int TPreviewActions::RecycleFile(const QString &, const TFileStat &)
 {
     return 0;
 }
 
-int TPreviewActions::StatTarget(const QString &path, bool followLinks, TFileStat &st)
+int TPreviewActions::StatTarget(const QString &name, bool followLinks, TFileStat &st)
 {
-    if (const auto created = FCreated.constFind(path); created != FCreated.cend()) {
+    if (const auto created = FCreated.constFind(name); created != FCreated.cend()) {
         // The copy would be a regular file with the source's time.
         const int err = StatPath(*created, true, st);
         st.Mode = (st.Mode & ~mode_t(S_IFMT)) | S_IFREG;
         return err;
     }
-    if (FDeleted.contains(path))
+    if (FDeleted.contains(name))
         return ENOENT;
-    return StatPath(path, followLinks, st);
+    return StatPath(FFolder + name, followLinks, st);
 }

@@ -2,7 +2,10 @@
 // Every change a copy run makes to the file system goes through here: the
 // real operations, or a preview that works out what each would do and
 // changes nothing. The run's decisions take no other road, so a preview
-// reports exactly what the run would do.
+// reports exactly what the run would do. Target files are named by their
+// names in the target folder, which the real operations hold open from
+// OpenTarget on: a folder renamed or swapped for a link mid-run cannot
+// redirect them.
 
 #include "fileops/FileCopy.h"
 #include "platform/FileSystem.h"
@@ -12,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 enum class TDeleteResult {
     Deleted, // this call removed it
@@ -26,20 +30,31 @@ public:
 
     // Creates Folder with its missing parents; 0 or an errno value.
     virtual int ForceDirectories(const QString &folder) = 0;
-    // Removes the temporary files that ended programs left in Folder; their paths.
-    virtual QStringList RemoveLeftoverTempFiles(const QString &folder) = 0;
-    virtual TDeleteResult DeleteTargetFile(const QString &path) = 0;
+    // Takes Folder as the target of every later call; 0 or an errno value.
+    virtual int OpenTarget(const QString &folder) = 0;
+    // 0 while the target's path still leads to the folder taken; ENOENT
+    // when it is gone, ESTALE when the path leads elsewhere now.
+    virtual int CheckTarget() = 0;
+    // The target folder with a trailing delimiter, for messages.
+    virtual QString TargetFolder() const = 0;
+
+    // Removes the temporary files that ended programs left in the target; their paths.
+    virtual QStringList RemoveLeftoverTempFiles() = 0;
+    // The names in the target folder, no entry examined.
+    virtual int ReadTargetNames(QStringList &names) = 0;
+    virtual TDeleteResult DeleteTargetFile(const QString &name) = 0;
     // As the file layer's copy; raises ECopyError.
-    virtual TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
+    virtual TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                           const TCopyFileOptions &options) = 0;
-    // A shell result code, as the file layer's trash.
-    virtual int32_t RecycleFile(const QString &path) = 0;
-    // What Path is now, after the run's own changes: 0 or an errno value.
-    virtual int StatTarget(const QString &path, bool followLinks, TFileStat &st) = 0;
+    // Moves Path to the trash only while it is Expected, unchanged: 0 or an
+    // errno value (TrashFileChanged when it is not).
+    virtual int RecycleFile(const QString &path, const TFileStat &expected) = 0;
+    // What the target Name is now, after the run's own changes: 0 or an errno value.
+    virtual int StatTarget(const QString &name, bool followLinks, TFileStat &st) = 0;
 };
 
 // The operations themselves.
-TFileActions &RealFileActions();
+std::unique_ptr<TFileActions> MakeRealFileActions();
 
 // Changes nothing: keeps a ledger of what it would have created and deleted,
 // so that later decisions of the same run see the folder as the real run
@@ -48,14 +63,19 @@ class TPreviewActions : public TFileActions
 {
 public:
     int ForceDirectories(const QString &folder) override;
-    QStringList RemoveLeftoverTempFiles(const QString &folder) override;
-    TDeleteResult DeleteTargetFile(const QString &path) override;
-    TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
+    int OpenTarget(const QString &folder) override;
+    int CheckTarget() override { return 0; }
+    QString TargetFolder() const override { return FFolder; }
+    QStringList RemoveLeftoverTempFiles() override;
+    int ReadTargetNames(QStringList &names) override;
+    TDeleteResult DeleteTargetFile(const QString &name) override;
+    TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                   const TCopyFileOptions &options) override;
-    int32_t RecycleFile(const QString &path) override;
-    int StatTarget(const QString &path, bool followLinks, TFileStat &st) override;
+    int RecycleFile(const QString &path, const TFileStat &expected) override;
+    int StatTarget(const QString &name, bool followLinks, TFileStat &st) override;
 
 private:
-    QHash<QString, QString> FCreated; // target path -> the source it would be a copy of
+    QString FFolder;
+    QHash<QString, QString> FCreated; // target name -> the source it would be a copy of
     QSet<QString> FDeleted;
 };

@@ -10,12 +10,12 @@ namespace
 {
 constexpr int64_t DstShift = 3600;
 
-bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QString &target,
+bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QString &name,
                    TFileActions &actions)
 {
     // One look at the target tells whether it exists and how old it is.
     TFileStat st;
-    if (actions.StatTarget(target, true, st) != 0 || st.IsDir() || S_ISLNK(st.Mode))
+    if (actions.StatTarget(name, true, st) != 0 || st.IsDir() || S_ISLNK(st.Mode))
         return true;
     const int64_t d =
         FileTimeToUnixSeconds(sourceTime) - FileTimeToUnixSeconds(TimeSpecToFileTime(st.MTime));
@@ -29,20 +29,23 @@ bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QStrin
 
 bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target)
 {
-    return ShouldCopy(options, sourceTime, target, RealFileActions());
+    const qsizetype slash = target.lastIndexOf(PathDelim);
+    const auto actions = MakeRealFileActions();
+    actions->OpenTarget(slash < 0 ? QStringLiteral(".") : target.left(slash + 1));
+    return ShouldCopy(options, sourceTime, target.mid(slash + 1), *actions);
 }
 
-bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target,
+bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &name,
                 TFileActions &actions)
 {
     switch (options.OverwriteMode()) {
     case omAlways:
         return true;
     case omOlder:
-        return SourceIsNewer(options, sourceTime, target, actions);
+        return SourceIsNewer(options, sourceTime, name, actions);
     default: {
         TFileStat st;
-        return actions.StatTarget(target, true, st) != 0 || st.IsDir();
+        return actions.StatTarget(name, false, st) != 0;
     }
     }
 }

@@ -10,8 +10,10 @@
 // "Only older" compares last-write times in whole seconds: the source must be
 // newer by more than the tolerance (and, with IgnoreDst, not by one hour
 // give or take the tolerance). SourceTime is the source's last-write time
-// as the scan of this run read it; the target is looked at now.
+// as the scan of this run read it; the target is looked at now. "Never"
+// copies only where nothing at all has the name: a file, a link of any
+// kind, a folder.
 bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target);
-// The same, with the target as the run's own changes left it.
-bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target,
+// The same for the target Name, as the run's own changes left it.
+bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &name,
                 TFileActions &actions);

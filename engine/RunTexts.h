@@ -34,6 +34,13 @@ inline constexpr const char *SourceFileDeleted = N_("Source file deleted");
 inline constexpr const char *SourceOutsideNotDeleted =
     N_("Source file not deleted (outside the source folder)");
 inline constexpr const char *ErrorDeletingSource = N_("Error deleting source file (0x%.8x)");
+inline constexpr const char *SourceChangedNotDeleted =
+    N_("Source file not deleted (changed while it was copied)");
+inline constexpr const char *SourceFolderMovedNotDeleted =
+    N_("Source file not deleted (the source folder was moved during the run)");
+inline constexpr const char *NoTrashOnDevice = N_("no trash can be used on that device");
+inline constexpr const char *TargetFolderLost =
+    N_("The target folder was moved or removed during the run: %s");
 inline constexpr const char *StatusWithDeleted = N_("Status: %u copied, %u deleted, %u skipped");
 inline constexpr const char *StatusCopiedSkipped = N_("Status: %u copied, %u skipped");
 inline constexpr const char *StatusWithFailed = N_("Status: %u copied, %u failed, %u skipped");

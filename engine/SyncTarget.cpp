@@ -7,6 +7,7 @@
 #include "fileops/SafeFormat.h"
 #include "platform/DirSearch.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderHandle.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,26 +37,28 @@ bool TNameSet::ContainsKey(const QString &key) const
     return FKeys.contains(key);
 }
 
-namespace
-{
-TDeleteResult ResultOf(int err)
-{
-    if (err == 0)
-        return TDeleteResult::Deleted;
-    return err == ENOENT ? TDeleteResult::Missing : TDeleteResult::Failed;
-}
-} // namespace
-
 TDeleteResult DeleteTargetFile(const QString &path)
 {
-    TFileStat st;
-    if (const int err = StatPath(path, false, st); err != 0)
+    const qsizetype slash = path.lastIndexOf(PathDelim);
+    TFolderHandle folder;
+    if (const int err = folder.Open(slash < 0 ? QStringLiteral(".") : path.left(slash + 1));
+        err != 0)
         return err == ENOENT || err == ENOTDIR ? TDeleteResult::Missing : TDeleteResult::Failed;
-    if (!st.IsLink && !(st.Mode & S_IWUSR)) {
-        if (const int err = SetPermissions(path, st.Mode | S_IWUSR); err != 0)
-            return err == ENOENT ? TDeleteResult::Missing : TDeleteResult::Failed;
-    }
-    return ResultOf(DeleteFilePath(path));
+    return DeleteTargetFile(folder, path.mid(slash + 1));
+}
+
+// Removing a name needs no right on the file itself, so nothing is changed
+// on it first.
+TDeleteResult DeleteTargetFile(const TFolderHandle &folder, const QString &name)
+{
+    TFileStat st;
+    if (const int err = folder.Stat(name, false, st); err != 0)
+        return err == ENOENT || err == ENOTDIR ? TDeleteResult::Missing : TDeleteResult::Failed;
+    if (st.IsDir())
+        return TDeleteResult::Failed;
+    if (unlinkat(folder.Fd(), EncodePath(name).constData(), 0) == 0)
+        return TDeleteResult::Deleted;
+    return errno == ENOENT ? TDeleteResult::Missing : TDeleteResult::Failed;
 }
 
 bool ForceDeleteFile(const QString &path)
@@ -83,7 +86,7 @@ struct TCandidate {
 
 // What the synchronisation would delete, over every mask so far.
 struct TSyncPlan {
-    QStringList Paths;
+    QStringList Names;
     QSet<QString> Planned;
     unsigned Kept = 0; // names that match a mask and stay
 };
@@ -91,11 +94,11 @@ struct TSyncPlan {
 // The names in Folder that match Mask and are not in Names, in the order of
 // a directory listing. Only names are read: in an up-to-date target nearly
 // every name is in the set, and the few others are looked at one by one.
-bool ReadCandidates(const QString &folder, const QString &mask, const TNameSet &names,
+bool ReadCandidates(TFileActions &actions, const QString &mask, const TNameSet &names,
                     const QString &exclude, std::vector<TCandidate> &candidates, unsigned &kept)
 {
     QStringList found;
-    if (ReadFolderNames(folder, found) != 0)
+    if (actions.ReadTargetNames(found) != 0)
         return false;
     for (QString &name : found) {
         if (!NotSpecialDir(name) || IsCopyTempName(name) || !MatchesMask(name, mask))
@@ -116,36 +119,35 @@ bool ReadCandidates(const QString &folder, const QString &mask, const TNameSet &
 
 // What the files-only search takes: a file, hidden or not, or a link that
 // does not lead to a folder; no folder, FIFO, socket or device.
-bool IsFileToSync(TFileActions &actions, const QString &path)
+bool IsFileToSync(TFileActions &actions, const QString &name)
 {
     TFileStat st;
-    if (actions.StatTarget(path, true, st) != 0 || st.IsDir())
+    if (actions.StatTarget(name, true, st) != 0 || st.IsDir())
         return false;
     return st.IsRegular() || S_ISLNK(st.Mode);
 }
 
-void PlanFolder(const TNameSet &names, const QString &folder, const QString &mask,
-                const QString &exclude, TFileActions &actions, TSyncPlan &plan)
+void PlanFolder(const TNameSet &names, const QString &mask, const QString &exclude,
+                TFileActions &actions, TSyncPlan &plan)
 {
     std::vector<TCandidate> candidates;
-    if (!ReadCandidates(folder, mask, names, exclude, candidates, plan.Kept))
+    if (!ReadCandidates(actions, mask, names, exclude, candidates, plan.Kept))
         return; // a missing target folder holds nothing to delete
     for (const TCandidate &candidate : candidates) {
-        const QString path = AddPath(folder, candidate.Name, {});
         // A file that matches two masks is deleted once.
-        if (!plan.Planned.contains(path) && IsFileToSync(actions, path)) {
-            plan.Planned.insert(path);
-            plan.Paths << path;
+        if (!plan.Planned.contains(candidate.Name) && IsFileToSync(actions, candidate.Name)) {
+            plan.Planned.insert(candidate.Name);
+            plan.Names << candidate.Name;
         }
     }
 }
 
-unsigned DeletePlanned(const QStringList &paths, TFileActions &actions, CopyLog &log)
+unsigned DeletePlanned(const QStringList &names, TFileActions &actions, CopyLog &log)
 {
     unsigned deleted = 0;
-    for (const QString &path : paths)
-        if (actions.DeleteTargetFile(path) == TDeleteResult::Deleted) {
-            log.AppendLine(LogPrefix::Done + path);
+    for (const QString &name : names)
+        if (actions.DeleteTargetFile(name) == TDeleteResult::Deleted) {
+            log.AppendLine(LogPrefix::Done + actions.TargetFolder() + name);
             ++deleted;
         }
     return deleted;
@@ -153,12 +155,12 @@ unsigned DeletePlanned(const QStringList &paths, TFileActions &actions, CopyLog 
 
 constexpr int NamesInQuestion = 5;
 
-QString DeleteAllQuestion(const QStringList &paths)
+QString DeleteAllQuestion(const QStringList &names, const QString &folder)
 {
-    QString text = SafeFormat(gettext(RunTexts::ConfirmDeleteAll), {uint64_t(paths.size())});
-    for (qsizetype i = 0; i < paths.size() && i < NamesInQuestion; ++i)
-        text += QStringLiteral("\r\n  ") + paths[i];
-    if (paths.size() > NamesInQuestion)
+    QString text = SafeFormat(gettext(RunTexts::ConfirmDeleteAll), {uint64_t(names.size())});
+    for (qsizetype i = 0; i < names.size() && i < NamesInQuestion; ++i)
+        text += QStringLiteral("\r\n  ") + folder + names[i];
+    if (names.size() > NamesInQuestion)
         text += QStringLiteral("\r\n  ...");
     return text;
 }
@@ -167,9 +169,12 @@ QString DeleteAllQuestion(const QStringList &paths)
 unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QString &mask,
                           CopyLog &log)
 {
+    const auto actions = MakeRealFileActions();
+    if (actions->OpenTarget(folder) != 0)
+        return 0;
     TSyncPlan plan;
-    PlanFolder(names, folder, mask, {}, RealFileActions(), plan);
-    return DeletePlanned(plan.Paths, RealFileActions(), log);
+    PlanFolder(names, mask, {}, *actions, plan);
+    return DeletePlanned(plan.Names, *actions, log);
 }
 
 static TNameSet SourceNames(const TSelectionList &selection)
@@ -184,9 +189,10 @@ static TNameSet SourceNames(const TSelectionList &selection)
 }
 
 // Whether the planned deletions may go ahead; logs why not.
-static bool MayDelete(const TSyncPlan &plan, const TSyncRequest &request, CopyLog &log)
+static bool MayDelete(const TSyncPlan &plan, const TSyncRequest &request, const QString &folder,
+                      CopyLog &log)
 {
-    const auto count = uint64_t(plan.Paths.size());
+    const auto count = uint64_t(plan.Names.size());
     if (request.MaxDelete >= 0 && count > uint64_t(request.MaxDelete)) {
         const QString text =
             SafeFormat(gettext(RunTexts::TooManyDeletions), {count, uint64_t(request.MaxDelete)});
@@ -196,7 +202,7 @@ static bool MayDelete(const TSyncPlan &plan, const TSyncRequest &request, CopyLo
     }
     // An unmounted or emptied source looks exactly like this.
     if (request.AskBeforeDeletingAll && count > 0 && plan.Kept == 0 &&
-        !log.ConfirmDeleteAll(DeleteAllQuestion(plan.Paths))) {
+        !log.ConfirmDeleteAll(DeleteAllQuestion(plan.Names, folder))) {
         log.AppendLine(LogPrefix::Failed + gettext(RunTexts::SyncNotConfirmed));
         return false;
     }
@@ -207,7 +213,13 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
                       const QString &targetFolder, CopyLog &log, bool sourceComplete,
                       const std::function<bool()> &keepRunning, const TSyncRequest &request)
 {
-    TFileActions &actions = request.Actions ? *request.Actions : RealFileActions();
+    std::unique_ptr<TFileActions> ownActions;
+    if (!request.Actions) {
+        ownActions = MakeRealFileActions();
+        if (!targetFolder.isEmpty()) // never the root folder
+            ownActions->OpenTarget(targetFolder);
+    }
+    TFileActions &actions = request.Actions ? *request.Actions : *ownActions;
     log.SetStatus(gettext(RunTexts::Synchronizing));
     log.ProcessMessages();
     log.AppendLine(gettext(RunTexts::DeleteFiles));
@@ -221,15 +233,14 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
     do {
         const QString mask = ReadNextMask(filter);
         if (!targetFolder.isEmpty()) // never the root folder
-            PlanFolder(names, IncludeTrailingPathDelimiter(targetFolder), mask, request.Exclude,
-                       actions, plan);
+            PlanFolder(names, mask, request.Exclude, actions, plan);
     } while (!filter.isEmpty() && keepRunning());
     TSyncResult result;
-    if (!MayDelete(plan, request, log)) {
+    if (!MayDelete(plan, request, actions.TargetFolder(), log)) {
         result.Held = true;
         return result;
     }
-    result.Deleted = DeletePlanned(plan.Paths, actions, log);
+    result.Deleted = DeletePlanned(plan.Names, actions, log);
     if (result.Deleted == 0)
         log.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
     return result;

@@ -32,9 +32,14 @@ private:
     QSet<QString> FKeys;
 };
 
-// Removes the file Path, read-only or not. A link is removed itself; what it
-// leads to is never changed.
+class TFolderHandle;
+
+// Removes the file Path, read-only or not (its permissions stay as they
+// are: a hard link elsewhere keeps its mode). A link is removed itself; what
+// it leads to is never changed.
 TDeleteResult DeleteTargetFile(const QString &path);
+// The same for Name in a folder held open.
+TDeleteResult DeleteTargetFile(const TFolderHandle &folder, const QString &name);
 
 // True when Path is gone afterwards or did not exist.
 bool ForceDeleteFile(const QString &path);
@@ -61,7 +66,8 @@ struct TSyncResult {
 };
 
 // The whole phase over every mask of the filter in TargetFolder, the folder
-// the run checked at its start; KeepRunning is asked between masks. With
+// the run checked at its start (the target of Request.Actions when it has
+// them); KeepRunning is asked between masks. With
 // SourceComplete false (a source folder could not be read) nothing is
 // deleted, since the selection lacks files that may still exist.
 // The files are listed for every mask first and deleted afterwards, so that

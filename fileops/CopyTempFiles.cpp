@@ -2,6 +2,7 @@
 
 #include "fileops/PathUtils.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderHandle.h"
 
 #include <cctype>
 #include <cerrno>
@@ -92,38 +93,53 @@ int LockCopyTempFile(int fd)
 
 QStringList RemoveLeftoverTempFiles(const QString &folder)
 {
+    TFolderHandle handle;
+    if (handle.Open(IncludeTrailingPathDelimiter(folder)) != 0)
+        return {};
+    return RemoveLeftoverTempFiles(handle);
+}
+
+QStringList RemoveLeftoverTempFiles(const TFolderHandle &folder)
+{
     QStringList removed;
-    const QString base = IncludeTrailingPathDelimiter(folder);
-    const int dirFd = open(EncodePath(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
+    // The listing reads through a handle of its own.
+    const int listFd = openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
         return removed;
-    DIR *dir = fdopendir(dirFd);
+    DIR *dir = fdopendir(listFd);
     if (!dir) {
-        close(dirFd);
+        close(listFd);
         return removed;
     }
     for (const QByteArray &name : TempNamesIn(dir))
-        if (RemoveUnheld(dirFd, name))
-            removed << base + DecodePath(name);
+        if (RemoveUnheld(folder.Fd(), name))
+            removed << folder.PathOf(DecodePath(name));
     closedir(dir);
     return removed;
 }
 
 int RenameNoReplace(const QString &from, const QString &to)
 {
-    if (renameat2(AT_FDCWD, EncodePath(from).constData(), AT_FDCWD, EncodePath(to).constData(),
-                  RENAME_NOREPLACE) == 0)
-        return 0;
-    const int err = errno;
-    return NoAtomicRename(err) ? MoveByLink(from, to) : err;
+    return RenameNoReplaceAt(AT_FDCWD, EncodePath(from), EncodePath(to));
 }
 
 int MoveByLink(const QString &from, const QString &to)
 {
-    const QByteArray source = EncodePath(from);
-    const QByteArray target = EncodePath(to);
-    if (link(source.constData(), target.constData()) == 0) {
-        unlink(source.constData()); // should this fail, a later run removes the name
+    return MoveByLinkAt(AT_FDCWD, EncodePath(from), EncodePath(to));
+}
+
+int RenameNoReplaceAt(int dirFd, const QByteArray &from, const QByteArray &to)
+{
+    if (renameat2(dirFd, from.constData(), dirFd, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int err = errno;
+    return NoAtomicRename(err) ? MoveByLinkAt(dirFd, from, to) : err;
+}
+
+int MoveByLinkAt(int dirFd, const QByteArray &from, const QByteArray &to)
+{
+    if (linkat(dirFd, from.constData(), dirFd, to.constData(), 0) == 0) {
+        unlinkat(dirFd, from.constData(), 0); // should this fail, a later run removes the name
         return 0;
     }
     const int err = errno;
@@ -131,7 +147,7 @@ int MoveByLink(const QString &from, const QString &to)
         return err;
     struct stat st {
     };
-    if (lstat(target.constData(), &st) == 0)
+    if (fstatat(dirFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    return renameat(dirFd, from.constData(), dirFd, to.constData()) == 0 ? 0 : errno;
 }

@@ -4,8 +4,11 @@
 // the removal of leftovers of ended programs, and taking the target's name
 // without replacing a file that has it. Codes are 0 or errno values.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class TFolderHandle;
 
 // True for the names of the temporary files the copy creates.
 bool IsCopyTempName(const QString &name);
@@ -21,6 +24,7 @@ int LockCopyTempFile(int fd);
 // returns their full paths. Others are left alone, and so is what cannot be
 // removed.
 QStringList RemoveLeftoverTempFiles(const QString &folder);
+QStringList RemoveLeftoverTempFiles(const TFolderHandle &folder);
 
 // Renames From to To only while nothing has the name To (EEXIST otherwise).
 // Where the file system offers no such rename, MoveByLink does the job.
@@ -28,3 +32,6 @@ int RenameNoReplace(const QString &from, const QString &to);
 // The same by a hard link under To and the removal of From; where the file
 // system has no hard links, To is looked up first (then not atomic).
 int MoveByLink(const QString &from, const QString &to);
+// Both for names in the folder DirFd.
+int RenameNoReplaceAt(int dirFd, const QByteArray &from, const QByteArray &to);
+int MoveByLinkAt(int dirFd, const QByteArray &from, const QByteArray &to);

@@ -2,7 +2,7 @@
 
 #include "fileops/FileTimes.h"
 #include "fileops/PendingTempFile.h"
-#include "platform/FileSystem.h"
+#include "platform/FolderHandle.h"
 #include "platform/Translation.h"
 
 #include <cerrno>
@@ -61,6 +61,21 @@ private:
     int FFd;
 };
 
+// Where the copy goes: a name in a folder held open, and the target's path
+// for messages.
+struct TTargetPlace {
+    int DirFd;
+    QByteArray Name;
+    QString Path;
+
+    bool NameTaken() const
+    {
+        struct stat st {
+        };
+        return fstatat(DirFd, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+};
+
 // The copy's file beside the target, which takes the target's name only
 // when it is complete. Where the file system allows, it has no name at all
 // until then (so a crash leaves nothing behind); otherwise it carries a
@@ -69,8 +84,7 @@ private:
 class TempTarget
 {
 public:
-    explicit TempTarget(const QString &target)
-        : FTarget(target), FFolder(target.left(target.lastIndexOf(PathDelim) + 1))
+    explicit TempTarget(const TTargetPlace &place) : FPlace(place)
     {
         if (!OpenUnnamed())
             CreateNamed();
@@ -80,8 +94,8 @@ public:
         if (FCommitted)
             return;
         FStream.reset();
-        if (!FPath.isEmpty())
-            DeleteFilePath(FPath);
+        if (!FTempName.isEmpty())
+            unlinkat(FPlace.DirFd, FTempName.constData(), 0);
         ClearPendingTempFile();
     }
     TempTarget(const TempTarget &) = delete;
@@ -90,27 +104,25 @@ public:
     TExtFileStream &Stream() { return *FStream; }
 
     // Closes the file and gives it the target's name. A target that exists
-    // is replaced, unless KeepExisting: then a file that has the name stays,
-    // and the result is false. What is no file there (a dangling link) is
-    // replaced in either case.
+    // is replaced, unless KeepExisting: then whatever has the name stays,
+    // and the result is false.
     bool Commit(bool keepExisting)
     {
-        if (FPath.isEmpty()) {
-            const int err = LinkUnnamedAs(FTarget);
+        if (FTempName.isEmpty()) {
+            const int err = LinkUnnamedAs(FPlace.Name);
             if (err == 0) {
                 FCommitted = true;
                 if (const int closeErr = FStream->Close(); closeErr != 0) {
-                    DeleteFilePath(FTarget);
-                    Raise(msgErrorWriting, FTarget, closeErr);
+                    unlinkat(FPlace.DirFd, FPlace.Name.constData(), 0);
+                    Raise(msgErrorWriting, FPlace.Path, closeErr);
                 }
                 return true;
             }
             if (err != EEXIST)
-                Raise(msgErrorCreating, FTarget, err);
-            if (keepExisting && FileExists(FTarget))
+                Raise(msgErrorCreating, FPlace.Path, err);
+            if (keepExisting)
                 return false;
             LinkUnnamedAsTempName();
-            keepExisting = false;
         }
         return RenameIntoPlace(keepExisting);
     }
@@ -120,11 +132,10 @@ private:
     {
         if (!CanLinkUnnamedFiles())
             return false;
-        const QString folder = FFolder.isEmpty() ? QStringLiteral(".") : FFolder;
-        const int fd = open(EncodePath(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        const int fd = openat(FPlace.DirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd < 0)
             return false; // not offered here: a named temporary file does the job
-        FStream = std::make_unique<TExtFileStream>(fd, FTarget);
+        FStream = std::make_unique<TExtFileStream>(fd, FPlace.Path);
         // Locked before it can get a temporary name (when it replaces a target).
         LockCopyTempFile(fd);
         return true;
@@ -133,31 +144,34 @@ private:
     void CreateNamed()
     {
         for (int attempt = 0;; ++attempt) {
-            FPath = FFolder + RandomCopyTempName();
-            SetPendingTempFile(FPath);
+            const QByteArray name = EncodePath(RandomCopyTempName());
+            SetPendingTempFile(FPlace.DirFd, name);
             int err = 0;
-            try {
-                FStream =
-                    std::make_unique<TExtFileStream>(FPath, fmCreate | fmCreateExclusive, 0600);
+            const int fd = openat(FPlace.DirFd, name.constData(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                FTempName = name;
+                FStream = std::make_unique<TExtFileStream>(fd, FPlace.Path);
                 // Where the file system has no locks, no run can take the file either.
-                const int lockErr = LockCopyTempFile(FStream->Handle());
-                if (lockErr != EWOULDBLOCK && (lockErr != 0 || StillNamed(FStream->Handle())))
+                const int lockErr = LockCopyTempFile(fd);
+                if (lockErr != EWOULDBLOCK && (lockErr != 0 || StillNamed(fd)))
                     return;
                 FStream.reset(); // taken away as a leftover: another name
+                FTempName.clear();
                 err = EEXIST;
-            } catch (const EExtFileStreamError &e) {
-                err = e.ErrorCode;
+            } else {
+                err = errno;
             }
             ClearPendingTempFile();
             if (err != EEXIST || attempt == 100)
-                Raise(msgErrorCreating, FTarget, err);
+                Raise(msgErrorCreating, FPlace.Path, err);
         }
     }
 
-    int LinkUnnamedAs(const QString &path)
+    int LinkUnnamedAs(const QByteArray &name)
     {
         const QByteArray handle = "/proc/self/fd/" + QByteArray::number(FStream->Handle());
-        return linkat(AT_FDCWD, handle.constData(), AT_FDCWD, EncodePath(path).constData(),
+        return linkat(AT_FDCWD, handle.constData(), FPlace.DirFd, name.constData(),
                       AT_SYMLINK_FOLLOW) == 0
                    ? 0
                    : errno;
@@ -167,16 +181,16 @@ private:
     void LinkUnnamedAsTempName()
     {
         for (int attempt = 0;; ++attempt) {
-            const QString path = FFolder + RandomCopyTempName();
-            SetPendingTempFile(path);
-            const int err = LinkUnnamedAs(path);
+            const QByteArray name = EncodePath(RandomCopyTempName());
+            SetPendingTempFile(FPlace.DirFd, name);
+            const int err = LinkUnnamedAs(name);
             if (err == 0) {
-                FPath = path;
+                FTempName = name;
                 return;
             }
             ClearPendingTempFile();
             if (err != EEXIST || attempt == 100)
-                Raise(msgErrorCreating, FTarget, err);
+                Raise(msgErrorCreating, FPlace.Path, err);
         }
     }
 
@@ -184,71 +198,26 @@ private:
     {
         const TLockHolder lock(FStream->Handle());
         if (const int err = FStream->Close(); err != 0)
-            Raise(msgErrorWriting, FTarget, err);
-        int err = keepExisting ? RenameNoReplace(FPath, FTarget) : RenamePath(FPath, FTarget);
-        if (err == EEXIST && keepExisting) {
-            if (FileExists(FTarget))
-                return false;
-            err = RenamePath(FPath, FTarget);
-        }
+            Raise(msgErrorWriting, FPlace.Path, err);
+        const int dir = FPlace.DirFd;
+        const char *from = FTempName.constData();
+        const int err = keepExisting ? RenameNoReplaceAt(dir, FTempName, FPlace.Name)
+                        : renameat(dir, from, dir, FPlace.Name.constData()) == 0 ? 0
+                                                                                 : errno;
+        if (err == EEXIST && keepExisting)
+            return false;
         if (err != 0)
-            Raise(msgErrorCreating, FTarget, err);
+            Raise(msgErrorCreating, FPlace.Path, err);
         FCommitted = true;
         ClearPendingTempFile();
         return true;
     }
 
-    QString FTarget;
-    QString FFolder;
-    QString FPath; // the temporary name, empty while the file has none
+    TTargetPlace FPlace;
+    QByteArray FTempName; // empty while the file has none
     std::unique_ptr<TExtFileStream> FStream;
     bool FCommitted = false;
 };
-
-bool RangeCopyUnsupported(int err)
-{
-    return err == EXDEV || err == ENOSYS || err == EOPNOTSUPP || err == EINVAL;
-}
-
-// Moves the data inside the kernel; false when the read/write loop has to
-// take over (or go on) from the current file positions. Size is the source's
-// size when it was opened; what it grows by afterwards is not copied.
-bool RangeCopy(TExtFileStream &in, TExtFileStream &out, int64_t size, const QString &target)
-{
-    constexpr size_t chunk = size_t(1) << 30;
-    int64_t copied = 0;
-    while (copied < size) {
-        const ssize_t n = copy_file_range(in.Handle(), nullptr, out.Handle(), nullptr, chunk, 0);
-        if (n > 0) {
-            copied += n;
-            continue;
-        }
-        if (n == 0)
-            return copied > 0; // nothing at all: some file systems show no size
-        if (errno == EINTR)
-            continue;
-        if (RangeCopyUnsupported(errno))
-            return false;
-        Raise(msgErrorWriting, target, errno);
-    }
-    return true;
-}
-
-void ReadWriteCopy(TExtFileStream &in, TExtFileStream &out, int64_t bufferSize,
-                   const QString &source, const QString &target)
-{
-    const auto buffer = std::make_unique<char[]>(size_t(bufferSize));
-    int64_t n = 0;
-    do {
-        if (const int r = in.Read(buffer.get(), bufferSize, n); r != 0)
-            Raise(msgErrorReading, source, r);
-        int64_t m = 0;
-        if (const int w = out.Write(buffer.get(), n, m); w != 0)
-            Raise(msgErrorWriting, target, w);
-        if (m < n)
-            Raise(msgErrorWriting, target, ENOSPC);
-    } while (n == bufferSize);
-}
 
 // Opens the source and reads what it is; a missing source, a folder and
 // anything else that is no regular file are "not found".
@@ -267,10 +236,67 @@ std::unique_ptr<TExtFileStream> OpenSource(const QString &source, TFileStat &st)
     return in;
 }
 
-bool IsSameFile(const QString &target, const TFileStat &source)
+bool IsSameFile(const TTargetPlace &target, const TFileStat &source)
 {
     TFileStat st;
-    return StatPath(target, true, st) == 0 && st.SameFileAs(source);
+    return StatAt(target.DirFd, target.Name.constData(), true, st) == 0 && st.SameFileAs(source);
+}
+
+// The permission bits for the copy: a set-user-ID or set-group-ID bit only
+// where the copy has the owner or group it grants.
+mode_t CopyMode(mode_t wanted, const TFileStat &source, int copyFd)
+{
+    TFileStat copy;
+    if (StatAt(copyFd, "", false, copy) != 0)
+        return wanted & ~mode_t(S_ISUID | S_ISGID);
+    if (copy.Uid != source.Uid)
+        wanted &= ~mode_t(S_ISUID);
+    if (copy.Gid != source.Gid)
+        wanted &= ~mode_t(S_ISGID);
+    return wanted;
+}
+
+void CopyContent(const QString &source, TExtFileStream &in, const TTargetPlace &target,
+                 TExtFileStream &out, const TFileStat &src, const TCopyFileOptions &options)
+{
+    const TDataCopyResult data =
+        CopyFileData(in.Handle(), out.Handle(), src.Size, options.BufferSize, options.Progress);
+    if (data.Error != 0)
+        Raise(data.ReadFailed ? msgErrorReading : msgErrorWriting,
+              data.ReadFailed ? source : target.Path, data.Error);
+    if (options.Copied) {
+        TFileStat after;
+        options.Copied->ChangedWhileCopied = StatAt(in.Handle(), "", false, after) != 0 ||
+                                             !after.UnchangedFrom(src) || data.Size != src.Size;
+    }
+}
+
+TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
+                      const TCopyFileOptions &options)
+{
+    TFileStat src;
+    const auto in = OpenSource(source, src);
+    if (options.Copied)
+        *options.Copied = TCopiedSource{src, false};
+    if (IsSameFile(target, src))
+        return TCopyOutcome::SameFile;
+    const mode_t wanted = options.Attributes >= 0 ? mode_t(options.Attributes) : src.Mode;
+
+    TempTarget temp(target);
+    TExtFileStream &out = temp.Stream();
+    CopyContent(source, *in, target, out, src, options);
+    // Time (to the nanosecond, as the source has it) and permission bits go
+    // on through the handle, as the last steps before the temporary file
+    // takes the target's place.
+    if (const int err = SetFileLastWriteTime(out.Handle(), src.MTime, true); err != 0)
+        Raise(msgErrorTimestamps, target.Path, err);
+    if (const int err = SetPermissionsFd(out.Handle(), CopyMode(wanted, src, out.Handle()));
+        err != 0)
+        Raise(msgErrorAttributes, target.Path, err);
+    if (options.FlushToDisk && fdatasync(out.Handle()) != 0)
+        Raise(msgErrorWriting, target.Path, errno);
+    return temp.Commit(options.KeepExistingTarget) ? TCopyOutcome::Copied
+                                                   : TCopyOutcome::TargetExists;
 }
 
 } // namespace
@@ -282,25 +308,27 @@ TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
         return TCopyOutcome::SameFile;
     if (target.isEmpty())
         Raise(msgFileNotFound, source, ENOENT);
-    TFileStat src;
-    const auto in = OpenSource(source, src);
-    if (IsSameFile(target, src))
-        return TCopyOutcome::SameFile;
-    const mode_t mode = options.Attributes >= 0 ? mode_t(options.Attributes) : src.Mode;
+    const qsizetype slash = target.lastIndexOf(PathDelim);
+    const QString folderPath = slash < 0 ? QStringLiteral(".") : target.left(slash + 1);
+    TFolderHandle folder;
+    if (const int err = folder.Open(folderPath); err != 0) {
+        // The source is looked at first, as a copy into a folder there would.
+        TFileStat src;
+        OpenSource(source, src);
+        Raise(msgErrorCreating, target, err);
+    }
+    return CopyInto(source, {folder.Fd(), EncodePath(target.mid(slash + 1)), target}, options);
+}
 
-    TempTarget temp(target);
-    TExtFileStream &out = temp.Stream();
-    if (src.Size == 0 || !RangeCopy(*in, out, src.Size, target))
-        ReadWriteCopy(*in, out, options.BufferSize, source, target);
-    // Time (to the nanosecond, as the source has it) and permission bits go
-    // on through the handle, as the last steps before the temporary file
-    // takes the target's place.
-    if (const int err = SetFileLastWriteTime(out.Handle(), src.MTime, true); err != 0)
-        Raise(msgErrorTimestamps, target, err);
-    if (const int err = SetPermissionsFd(out.Handle(), mode); err != 0)
-        Raise(msgErrorAttributes, target, err);
-    return temp.Commit(options.KeepExistingTarget) ? TCopyOutcome::Copied
-                                                   : TCopyOutcome::TargetExists;
+TCopyOutcome CopyFileWithTime(const QString &source, const TFolderHandle &folder,
+                              const QString &name, const TCopyFileOptions &options)
+{
+    const QString target = folder.PathOf(name);
+    if (source == target)
+        return TCopyOutcome::SameFile;
+    if (name.isEmpty())
+        Raise(msgFileNotFound, source, ENOENT);
+    return CopyInto(source, {folder.Fd(), EncodePath(name), target}, options);
 }
 
 bool CopyFileWithTime(const QString &source, const QString &target, int attributes,

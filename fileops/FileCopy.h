@@ -2,34 +2,57 @@
 // Copies one file with its content, last-write time and permission bits.
 // The content goes to a temporary file beside the target, which replaces the
 // target only when complete: a failed or interrupted copy leaves an existing
-// target as it was. Every failure raises ECopyError with an errno code.
+// target as it was. Holes of a sparse source stay holes. Set-user-ID and
+// set-group-ID bits stay only where the copy has the source's owner and
+// group. Every failure raises ECopyError with an errno code.
 
 #include "fileops/CopyTempFiles.h"
+#include "fileops/DataCopy.h"
 #include "fileops/ExtFileStream.h"
+#include "platform/FileSystem.h"
 
 #include <QString>
 #include <cstdint>
 
+class TFolderHandle;
+
 inline constexpr int64_t CopyBufferSize = 262144;
+
+// What a copy read: the source as it was opened, and whether it changed
+// (size or time) while it was read.
+struct TCopiedSource {
+    TFileStat Opened;
+    bool ChangedWhileCopied = false;
+};
 
 struct TCopyFileOptions {
     int Attributes = -1; // the permission bits for the target; negative takes the source's
     int64_t BufferSize = CopyBufferSize;
-    // The finished copy takes the target's name only while no file has it,
-    // so a file that appears there during the copy stays as it is.
+    // The finished copy takes the target's name only while nothing has it
+    // (a file, a link of any kind, a folder), so that what appears there
+    // during the copy stays as it is.
     bool KeepExistingTarget = false;
+    // The data is on the disk before the copy takes the target's name.
+    bool FlushToDisk = false;
+    // Between chunks of the content; false stops the copy (ECANCELED).
+    TChunkProgress Progress;
+    // Filled in when the source was opened.
+    TCopiedSource *Copied = nullptr;
 };
 
 enum class TCopyOutcome {
     Copied,
     SameFile,     // source and target are one file: left alone
-    TargetExists, // KeepExistingTarget, and a file had the name: nothing changed
+    TargetExists, // KeepExistingTarget, and the name was taken: nothing changed
 };
 
 // Source and target that are the same file (same path, or same device and
 // inode) are left alone without an error.
 TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
                               const TCopyFileOptions &options);
+// The same for the target Name in a folder held open.
+TCopyOutcome CopyFileWithTime(const QString &source, const TFolderHandle &folder,
+                              const QString &name, const TCopyFileOptions &options);
 
 // The copy that replaces an existing target; false when source and target
 // are the same file.

@@ -1,26 +1,26 @@
 #include "fileops/PendingTempFile.h"
 
-#include "platform/FileSystem.h"
-
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
 {
 // Plain storage, because a signal handler may read it at any moment.
-char gPendingPath[PATH_MAX + 1];
+char gPendingName[NAME_MAX + 1];
+int gPendingFolder = -1;
 volatile sig_atomic_t gHasPending = 0;
 } // namespace
 
-void SetPendingTempFile(const QString &path)
+void SetPendingTempFile(int dirFd, const QByteArray &name)
 {
     gHasPending = 0;
-    const QByteArray encoded = EncodePath(path);
-    if (encoded.size() > PATH_MAX)
+    if (name.size() > NAME_MAX)
         return;
-    memcpy(gPendingPath, encoded.constData(), size_t(encoded.size()) + 1);
+    memcpy(gPendingName, name.constData(), size_t(name.size()) + 1);
+    gPendingFolder = dirFd;
     gHasPending = 1;
 }
 
@@ -32,7 +32,7 @@ void ClearPendingTempFile()
 void RemovePendingTempFile()
 {
     if (gHasPending)
-        unlink(gPendingPath);
+        unlinkat(gPendingFolder, gPendingName, 0);
 }
 
 void EndWithoutPendingTempFile(int status)

@@ -2,9 +2,10 @@
 // The temporary file a copy is writing, so that a program ended by a signal
 // can remove it and leave no partial file behind.
 
-#include <QString>
+#include <QByteArray>
 
-void SetPendingTempFile(const QString &path);
+// The file Name in the folder DirFd, which stays open while it is pending.
+void SetPendingTempFile(int dirFd, const QByteArray &name);
 void ClearPendingTempFile();
 
 // Removes the pending temporary file, if any. Safe to call from a signal handler.

@@ -8,6 +8,11 @@ int RecycleFile(const QString &path)
     return MoveToTrash(path);
 }
 
+int RecycleFileIfUnchanged(const QString &path, const TFileStat &expected)
+{
+    return MoveToTrashIfUnchanged(path, expected);
+}
+
 int RecycleFolder(const QString &path)
 {
     // The folder itself, whether the path ends with a delimiter or not.

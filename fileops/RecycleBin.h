@@ -4,11 +4,16 @@
 // path does not exist, EXDEV when no trash on the path's device can be used,
 // else the code of the step that failed.
 
+#include "platform/FileSystem.h"
+
 #include <QString>
 #include <cstdint>
 
 // Path is a file, a link (moved as itself) or a whole folder.
 int RecycleFile(const QString &path);
+// Only while Path is the file Expected, unchanged; TrashFileChanged
+// (platform/Trash.h) otherwise, with the file where it was.
+int RecycleFileIfUnchanged(const QString &path, const TFileStat &expected);
 // The folder Path, with or without a trailing path delimiter.
 int RecycleFolder(const QString &path);
 

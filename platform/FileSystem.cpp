@@ -20,6 +20,12 @@ bool TFileStat::IsRegular() const
     return S_ISREG(Mode);
 }
 
+bool TFileStat::UnchangedFrom(const TFileStat &other) const
+{
+    return SameFileAs(other) && Size == other.Size && MTime.Sec == other.MTime.Sec &&
+           MTime.NSec == other.MTime.NSec;
+}
+
 TimeSpec CreationTimeOf(bool hasBirthTime, TimeSpec birthTime, TimeSpec mtime)
 {
     const bool zero = birthTime.Sec == 0 && birthTime.NSec == 0;
@@ -49,6 +55,9 @@ static void FillFromStatx(const struct statx &sx, TFileStat &st)
     st.Mode = sx.stx_mode;
     st.Dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     st.Ino = sx.stx_ino;
+    st.Nlink = sx.stx_nlink;
+    st.Uid = sx.stx_uid;
+    st.Gid = sx.stx_gid;
     st.Size = static_cast<int64_t>(sx.stx_size);
     st.MTime = ToTimeSpec(sx.stx_mtime);
     st.ATime = ToTimeSpec(sx.stx_atime);

@@ -38,11 +38,17 @@ struct TFileStat {
     TimeSpec MTime;
     TimeSpec ATime;
     TimeSpec BirthTime; // the modification time where the file system reports none (or 0)
+    nlink_t Nlink = 0;
+    uid_t Uid = 0;
+    gid_t Gid = 0;
     bool IsLink = false;
 
     bool IsDir() const;
     bool IsRegular() const;
     bool SameFileAs(const TFileStat &other) const { return Dev == other.Dev && Ino == other.Ino; }
+    // The same file with the same size and modification time: unchanged, as
+    // far as a copy can tell.
+    bool UnchangedFrom(const TFileStat &other) const;
 };
 
 // The birth time when the file system reports one that is not zero (none, or

@@ -242,9 +242,51 @@ int RenameNoReplace(const QByteArray &from, const QByteArray &to)
     return rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
+// What a move into the trash checks: the file the caller expects, and what
+// the path itself was just before the move (a link to that file is moved
+// as the link). Nullptr for no check.
+struct TTrashCheckOf {
+    TFileStat Expected;
+    TFileStat Named;
+};
+using TExpected = const TTrashCheckOf *;
+
+bool IsStillExpected(const TFileStat &moved, const TTrashCheckOf &check)
+{
+    return moved.SameFileAs(check.Named) &&
+           (check.Named.IsLink || moved.UnchangedFrom(check.Expected));
+}
+
+// Puts a moved file back under its name when it is not the file expected;
+// where another file has taken the name meanwhile, it stays in the trash
+// with its information file, to be restored from there.
+int CheckMoved(const TTrashSource &source, const QByteArray &moved, const QByteArray &infoPath,
+               TExpected check)
+{
+    TFileStat st;
+    if (!check ||
+        (StatAt(AT_FDCWD, moved.constData(), false, st) == 0 && IsStillExpected(st, *check)))
+        return 0;
+    if (renameat2(AT_FDCWD, moved.constData(), AT_FDCWD, source.Path.constData(),
+                  RENAME_NOREPLACE) == 0)
+        unlink(infoPath.constData());
+    return TrashFileChanged;
+}
+
+// True when Path is the file expected now, itself or as the file a link leads to.
+bool IsExpectedNow(const QByteArray &path, const TFileStat &expected, TFileStat &named)
+{
+    if (StatAt(AT_FDCWD, path.constData(), false, named) != 0)
+        return false;
+    TFileStat file = named;
+    if (named.IsLink && StatAt(AT_FDCWD, path.constData(), true, file) != 0)
+        return false;
+    return file.UnchangedFrom(expected);
+}
+
 // The information file is written first and claims the name (O_EXCL); a
 // taken name gets a counter.
-int MoveInto(const TTrashSource &source, const TTrashFolder &trash)
+int MoveInto(const TTrashSource &source, const TTrashFolder &trash, TExpected expected)
 {
     const QByteArray content = InfoContent(source, trash);
     const QByteArray base = source.Name.left(MaxTrashNameLength);
@@ -256,14 +298,32 @@ int MoveInto(const TTrashSource &source, const TTrashFolder &trash)
             continue;
         if (written != 0)
             return written;
-        const int moved = RenameNoReplace(source.Path, trash.Folder + "/files/" + name);
-        if (moved == 0)
-            return 0;
+        const QByteArray moved = trash.Folder + "/files/" + name;
+        const int err = RenameNoReplace(source.Path, moved);
+        if (err == 0)
+            return CheckMoved(source, moved, infoPath, expected);
         unlink(infoPath.constData());
-        if (moved != EEXIST)
-            return moved;
+        if (err != EEXIST)
+            return err;
     }
     return EEXIST;
+}
+
+int MoveToTrashChecked(const QString &path, const TFileStat *expected)
+{
+    TTrashSource source;
+    if (const int err = ReadSource(path, source); err != 0)
+        return err;
+    TTrashCheckOf check;
+    if (expected) {
+        check.Expected = *expected;
+        if (!IsExpectedNow(source.Path, *expected, check.Named))
+            return TrashFileChanged;
+    }
+    TTrashFolder trash;
+    if (const int err = ChooseTrash(source, trash); err != 0)
+        return err;
+    return MoveInto(source, trash, expected ? &check : nullptr);
 }
 
 bool KeptAsItIs(char c)
@@ -294,11 +354,10 @@ QByteArray TrashInfoPathValue(const QByteArray &path)
 
 int MoveToTrash(const QString &path)
 {
-    TTrashSource source;
-    if (const int err = ReadSource(path, source); err != 0)
-        return err;
-    TTrashFolder trash;
-    if (const int err = ChooseTrash(source, trash); err != 0)
-        return err;
-    return MoveInto(source, trash);
+    return MoveToTrashChecked(path, nullptr);
+}
+
+int MoveToTrashIfUnchanged(const QString &path, const TFileStat &expected)
+{
+    return MoveToTrashChecked(path, &expected);
 }

@@ -11,10 +11,24 @@
 // not exist) or of the failed step, and EXDEV when no trash on the path's
 // device can be used.
 
+#include "platform/FileSystem.h"
+
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
 
 int MoveToTrash(const QString &path);
+
+// The code of MoveToTrashIfUnchanged for a path that is no longer the file
+// expected.
+inline constexpr int TrashFileChanged = ESTALE;
+
+// Moves Path to the trash only while it is the file Expected, unchanged
+// (device, inode, size, modification time), itself or as what a link there
+// leads to (the link is moved): looked at before the move, and again on what
+// was moved, which is put back when another file took the name in between.
+// TrashFileChanged when the file was not Expected.
+int MoveToTrashIfUnchanged(const QString &path, const TFileStat &expected);
 
 // The bytes of a path as the Path= line of a trash information file holds
 // them: letters, digits, "-._~/" as they are, every other byte as %XX.

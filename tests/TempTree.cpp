@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,6 +30,17 @@ QString TempTree::MakeFile(const QString &relative, const QByteArray &content, i
     file.close();
     if (mtime != 0)
         SetMTime(path, mtime);
+    return path;
+}
+
+QString TempTree::MakeDataFile(const QString &relative, int64_t size)
+{
+    const QString path = MakeFile(relative);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    const QByteArray block(1 << 20, 'd');
+    for (int64_t left = size; left > 0; left -= block.size())
+        file.write(block.constData(), std::min<int64_t>(left, block.size()));
     return path;
 }
 

@@ -18,6 +18,8 @@ public:
 
     // Creates the file with its folders; Mtime in seconds since 1970 when not 0.
     QString MakeFile(const QString &relative, const QByteArray &content = {}, int64_t mtime = 0);
+    // A file of Size bytes of data, no holes: its copy reads and writes them all.
+    QString MakeDataFile(const QString &relative, int64_t size);
     QString MakeFolder(const QString &relative);
     QString MakeLink(const QString &relative, const QString &target);
 

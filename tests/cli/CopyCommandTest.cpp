@@ -420,10 +420,8 @@ TEST_F(CopyCommandTest, TermAndHangupEndTheRunAndLeaveTheOldTargets)
 {
     constexpr qint64 BigSize = 256 << 20;
     const QStringList names = {"big0.bin", "big1.bin", "big2.bin"};
-    for (const QString &name : names) {
-        QFile file(Tree.MakeFile("src/" + name));
-        ASSERT_TRUE(file.resize(BigSize)); // reads as zeros, written out in full by the copy
-    }
+    for (const QString &name : names)
+        Tree.MakeDataFile("src/" + name, BigSize);
     const struct {
         int Signal;
         int Exit;
@@ -459,8 +457,7 @@ TEST_F(CopyCommandTest, FileSizeLimitFailsThatCopyAndTheRunGoesOn)
 {
     constexpr rlim_t Limit = 1 << 20;
     Tree.MakeFile("src/a.txt", "A");
-    QFile big(Tree.MakeFile("src/big.bin"));
-    ASSERT_TRUE(big.resize(2 * Limit));
+    Tree.MakeDataFile("src/big.bin", 2 * Limit);
     Tree.MakeFile("src/z.txt", "Z");
     QProcess process;
     PrepareProcess(process);
@@ -536,8 +533,7 @@ TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
                         "namespaces; instrumented builds need /proc themselves)";
 
     constexpr qint64 BigSize = 256 << 20;
-    QFile source(Tree.MakeFile("src/big.bin"));
-    ASSERT_TRUE(source.resize(BigSize));
+    Tree.MakeDataFile("src/big.bin", BigSize);
     const auto start = [&](QProcess &process, const QStringList &args) {
         PrepareProcess(process);
         process.start(withoutProc.first(), withoutProc.mid(1) + QStringList{Program} + args);
@@ -695,7 +691,7 @@ TEST_F(CopyCommandTest, AFailedMoveToTheTrashGivesItsRealReason)
     qunsetenv("XDG_DATA_HOME");
     chmod(QFile::encodeName(Src).constData(), 0755);
     EXPECT_EQ(run.Exit, 1);
-    const QString line = "* Error deleting source file (0x0000000D):" + a;
+    const QString line = "* Error deleting source file (0x0000000D):" + a + " - Permission denied";
     EXPECT_EQ(run.Out,
               QStringList({"Copy files:", "  a.txt", line, "Status: 1 copied, 0 skipped"}));
     EXPECT_EQ(run.Err, line + u'\n');
@@ -707,10 +703,8 @@ TEST_F(CopyCommandTest, AFailedMoveToTheTrashGivesItsRealReason)
 
 TEST_F(CopyCommandTest, TheSecondCtrlCEndsTheCopyAtOnce)
 {
-    for (const char *name : {"big0.bin", "big1.bin"}) {
-        QFile file(Tree.MakeFile(QStringLiteral("src/") + name));
-        ASSERT_TRUE(file.resize(256 << 20));
-    }
+    for (const char *name : {"big0.bin", "big1.bin"})
+        Tree.MakeDataFile(QStringLiteral("src/") + name, 256 << 20);
     QProcess process;
     PrepareProcess(process);
     process.start(Program, {Src, Dst});

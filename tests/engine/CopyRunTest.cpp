@@ -204,8 +204,9 @@ TEST_F(CopyRunTest, SourceGoneBeforeItsCopy)
     };
     Run.Click();
     EXPECT_EQ(Log.CopyErrors, QStringList({NotFoundDialog("a.txt", source)}));
+    // Not "No files": there was one, and its copy failed.
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "* a.txt - Error (0x00000002)",
-                                      "*   Source: " + source, "  No files"}));
+                                      "*   Source: " + source}));
     EXPECT_EQ(Log.LastStatus(), "Status: 0 copied, 1 failed, 0 skipped");
     EXPECT_EQ(Run.LastResult().Failed, 1u);
     EXPECT_TRUE(TempTree::Names(Dst).isEmpty()) << TempTree::Names(Dst).join(' ').toStdString();

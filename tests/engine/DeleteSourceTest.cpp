@@ -90,7 +90,8 @@ TEST_F(DeleteSourceTest, AFailedMoveIsLoggedWithItsCode)
     EXPECT_EQ(Log.Lines[1], QStringLiteral("  a.txt"));
     EXPECT_TRUE(Log.Lines[2].startsWith(QStringLiteral("* Error deleting source file (0x")))
         << Log.Lines[2].toStdString();
-    EXPECT_TRUE(Log.Lines[2].endsWith(QStringLiteral("):") + a)) << Log.Lines[2].toStdString();
+    EXPECT_TRUE(Log.Lines[2].endsWith(QStringLiteral("):") + a + " - Permission denied"))
+        << Log.Lines[2].toStdString();
     EXPECT_EQ(TempTree::Read(a), "A");
     EXPECT_EQ(Run.LastResult().Copied, 1u);
     EXPECT_EQ(Run.LastResult().RecycleFailed, 1u);

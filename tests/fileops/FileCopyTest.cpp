@@ -177,11 +177,13 @@ TEST(CopyFileWithTime, KeepExistingTargetTakesOnlyAFreeName)
     const QString other = tree.MakeFile(QStringLiteral("other"), "other", 1'100'000'000);
     const QString toFile = tree.MakeLink(QStringLiteral("dst/to-file"), other);
     const QString dangling = tree.MakeLink(QStringLiteral("dst/dangling"), tree.Path("nowhere"));
+    const QString toFolder =
+        tree.MakeLink(QStringLiteral("dst/to-folder"), tree.MakeFolder(QStringLiteral("away")));
     TCopyFileOptions keep;
     keep.KeepExistingTarget = true;
 
-    // A file has the name (also behind a link): nothing changes.
-    for (const QString &target : {theirs, toFile}) {
+    // Something has the name (a file, a link of any kind, a folder): nothing changes.
+    for (const QString &target : {theirs, toFile, dangling, toFolder}) {
         SCOPED_TRACE(target.toStdString());
         EXPECT_EQ(CopyFileWithTime(source, target, keep), TCopyOutcome::TargetExists);
     }
@@ -190,12 +192,12 @@ TEST(CopyFileWithTime, KeepExistingTargetTakesOnlyAFreeName)
     ExpectFile(other, "other", TempTree::Mode(other), 1'100'000'000);
     ExpectNoTempFiles(folder);
 
-    // A free name, and a dangling link (no file), are taken as always.
-    for (const QString &target : {tree.Path(QStringLiteral("dst/free")), dangling}) {
-        SCOPED_TRACE(target.toStdString());
-        EXPECT_EQ(CopyFileWithTime(source, target, keep), TCopyOutcome::Copied);
-        ExpectFile(target, "new", TempTree::Mode(source), 1'000'000'000);
-    }
+    EXPECT_TRUE(S_ISLNK(LStat(dangling).st_mode));
+    EXPECT_TRUE(S_ISLNK(LStat(toFolder).st_mode));
+
+    const QString free = tree.Path(QStringLiteral("dst/free"));
+    EXPECT_EQ(CopyFileWithTime(source, free, keep), TCopyOutcome::Copied);
+    ExpectFile(free, "new", TempTree::Mode(source), 1'000'000'000);
     EXPECT_EQ(CopyFileWithTime(source, source, keep), TCopyOutcome::SameFile);
 
     // Without it the file is replaced.

@@ -1,0 +1,224 @@
+#include "fileops/DataCopy.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+
+// The chunk size that keeps one chunk near a tenth of a second: it grows on
+// a fast disk (fewer calls) and shrinks on a slow stick or share.
+class TChunkPace
+{
+public:
+    int64_t Size() const { return FSize; }
+    void Start() { FStart = Clock::now(); }
+    void Done()
+    {
+        const auto took = Clock::now() - FStart;
+        if (took < std::chrono::milliseconds(50))
+            FSize = std::min(FSize * 2, MaxChunk);
+        else if (took > std::chrono::milliseconds(200))
+            FSize = std::max(FSize / 2, MinChunk);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int64_t MinChunk = int64_t(64) << 10;
+    static constexpr int64_t MaxChunk = int64_t(64) << 20;
+    int64_t FSize = int64_t(1) << 20;
+    Clock::time_point FStart;
+};
+
+bool RangeCopyUnsupported(int err)
+{
+    return err == EXDEV || err == ENOSYS || err == EOPNOTSUPP || err == EINVAL;
+}
+
+class TDataCopier
+{
+public:
+    TDataCopier(int in, int out, int64_t bufferSize, const TChunkProgress &progress)
+        : FIn(in), FOut(out), FBufferSize(std::max<int64_t>(bufferSize, 4096)), FProgress(progress)
+    {
+    }
+
+    // Copies [From, To) at the same offsets; false on an error or an early end.
+    bool CopyRange(int64_t from, int64_t to)
+    {
+        while (from < to) {
+            FPace.Start();
+            const int64_t end = std::min(to, from + FPace.Size());
+            const int64_t reached = CopyChunk(from, end);
+            if (FResult.Error != 0)
+                return false;
+            FResult.Size = std::max(FResult.Size, reached);
+            if (reached < end) {
+                FEndedEarly = true; // the source is shorter now than it was
+                return false;
+            }
+            from = end;
+            FPace.Done();
+            if (!Report())
+                return false;
+        }
+        return true;
+    }
+
+    // Reads until the end, for a file that shows no size.
+    void CopyToEnd()
+    {
+        for (;;) {
+            FPace.Start();
+            const int64_t want = FResult.Size + FPace.Size();
+            const int64_t reached = ReadWrite(FResult.Size, want);
+            if (FResult.Error != 0 || reached == FResult.Size)
+                return;
+            FResult.Size = reached;
+            FPace.Done();
+            if (!Report())
+                return;
+        }
+    }
+
+    bool EndedEarly() const { return FEndedEarly; }
+    TDataCopyResult &Result() { return FResult; }
+
+private:
+    bool Report()
+    {
+        if (!FProgress || FProgress(FDone))
+            return true;
+        FResult.Error = ECANCELED;
+        return false;
+    }
+
+    // Copies [From, To); the offset reached (less than To at the end of the source).
+    int64_t CopyChunk(int64_t from, int64_t to)
+    {
+        if (!FInKernelFailed) {
+            const int64_t reached = RangeCopy(from, to);
+            if (!FInKernelFailed || FResult.Error != 0)
+                return reached;
+            from = reached; // the rest the slow way
+        }
+        return ReadWrite(from, to);
+    }
+
+    int64_t RangeCopy(int64_t from, int64_t to)
+    {
+        off_t inPos = from, outPos = from;
+        while (inPos < to) {
+            const ssize_t n = copy_file_range(FIn, &inPos, FOut, &outPos, size_t(to - inPos), 0);
+            if (n > 0) {
+                FDone += n;
+                continue;
+            }
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (RangeCopyUnsupported(errno))
+                FInKernelFailed = true;
+            else
+                FResult.Error = errno;
+            break;
+        }
+        return inPos;
+    }
+
+    int64_t ReadWrite(int64_t from, int64_t to)
+    {
+        if (!FBuffer)
+            FBuffer = std::make_unique<char[]>(size_t(FBufferSize));
+        while (from < to) {
+            const ssize_t n =
+                pread(FIn, FBuffer.get(), size_t(std::min(FBufferSize, to - from)), from);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                FResult.Error = errno;
+                FResult.ReadFailed = true;
+                return from;
+            }
+            if (n == 0)
+                return from;
+            if (!WriteAll(n, from))
+                return from;
+            from += n;
+            FDone += n;
+        }
+        return from;
+    }
+
+    bool WriteAll(ssize_t count, int64_t at)
+    {
+        for (ssize_t written = 0; written < count;) {
+            const ssize_t m =
+                pwrite(FOut, FBuffer.get() + written, size_t(count - written), at + written);
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0) {
+                FResult.Error = m < 0 ? errno : ENOSPC;
+                return false;
+            }
+            written += m;
+        }
+        return true;
+    }
+
+    int FIn, FOut;
+    int64_t FBufferSize;
+    const TChunkProgress &FProgress;
+    std::unique_ptr<char[]> FBuffer;
+    TChunkPace FPace;
+    TDataCopyResult FResult;
+    int64_t FDone = 0;
+    bool FInKernelFailed = false;
+    bool FEndedEarly = false;
+};
+
+// The next data extent at or after From, below Size: false when only a
+// hole is left. A file system that knows no holes shows all of it as data.
+bool NextDataExtent(int fd, int64_t from, int64_t size, int64_t &start, int64_t &end)
+{
+    const off_t data = lseek(fd, from, SEEK_DATA);
+    if (data < 0) {
+        if (errno == ENXIO)
+            return false;
+        start = from, end = size;
+        return true;
+    }
+    const off_t hole = lseek(fd, data, SEEK_HOLE);
+    start = std::min<int64_t>(data, size);
+    end = hole < 0 ? size : std::min<int64_t>(hole, size);
+    return start < end;
+}
+
+} // namespace
+
+TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
+                             const TChunkProgress &progress)
+{
+    TDataCopier copier(in, out, bufferSize, progress);
+    TDataCopyResult &result = copier.Result();
+    if (size <= 0) {
+        copier.CopyToEnd();
+        return result;
+    }
+    int64_t start = 0, end = 0;
+    for (int64_t from = 0; from < size && NextDataExtent(in, from, size, start, end); from = end)
+        if (!copier.CopyRange(start, end))
+            break;
+    if (result.Error != 0)
+        return result;
+    // Holes at the end (and the size) come from the length alone.
+    if (!copier.EndedEarly())
+        result.Size = size;
+    if (ftruncate(out, result.Size) != 0)
+        result.Error = errno;
+    return result;
+}

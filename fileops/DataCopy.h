@@ -1,0 +1,24 @@
+#pragma once
+// Moves the content of one open file into another: the data extents only,
+// so that holes stay holes, in chunks of bounded duration, so that the
+// caller hears of the progress (and may stop) within a fraction of a second
+// even on a slow device.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// Told the bytes of this file done so far; false stops the copy.
+using TChunkProgress = std::function<bool(int64_t done)>;
+
+struct TDataCopyResult {
+    int Error = 0;           // 0 or an errno value
+    bool ReadFailed = false; // the error came from the source
+    int64_t Size = 0; // the size the copy has: Size of the source, or less where it ended early
+};
+
+// Copies Size bytes of In to Out (positioned at 0, empty), and gives Out that
+// size. Size 0 copies what reading gives until the end, for files that show
+// no size. ECANCELED when Progress stopped it.
+TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
+                             const TChunkProgress &progress);
