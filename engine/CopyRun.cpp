@@ -199,7 +199,8 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         FResult.BytesSelected += uint64_t(std::max<int64_t>(entry.Data.Size, 0));
     unsigned done = 0;
     uint64_t bytesDone = 0;
-    // Within a long file the progress moves and waiting events are handled.
+    // Within a long file the progress moves and waiting events are handled:
+    // after its first chunk, then every tenth of a second.
     QElapsedTimer sinceProgress;
     const TChunkProgress progress = [&](int64_t inFile) {
         if (sinceProgress.isValid() && sinceProgress.elapsed() < 100)
@@ -219,7 +220,7 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
             break;
         const unsigned copiedBefore = FResult.Copied, failedBefore = FResult.Failed;
         if (ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
-            sinceProgress.start();
+            sinceProgress.invalidate();
             CopyEntry(entry.Name, entry.Data.Path, progress);
         } else {
             FLog.AppendLine(skipped + entry.Name);

@@ -41,8 +41,9 @@ bool RangeCopyUnsupported(int err)
 class TDataCopier
 {
 public:
-    TDataCopier(int in, int out, int64_t bufferSize, const TChunkProgress &progress)
-        : FIn(in), FOut(out), FBufferSize(std::max<int64_t>(bufferSize, 4096)), FProgress(progress)
+    TDataCopier(int in, int out, int64_t size, int64_t bufferSize, const TChunkProgress &progress)
+        : FIn(in), FOut(out), FTotal(size), FBufferSize(std::max<int64_t>(bufferSize, 4096)),
+          FProgress(progress)
     {
     }
 
@@ -62,7 +63,8 @@ public:
             }
             from = end;
             FPace.Done();
-            if (!Report())
+            // The last chunk is reported by the end of the copy itself.
+            if (end < FTotal && !Report())
                 return false;
         }
         return true;
@@ -171,6 +173,7 @@ private:
     }
 
     int FIn, FOut;
+    int64_t FTotal;
     int64_t FBufferSize;
     const TChunkProgress &FProgress;
     std::unique_ptr<char[]> FBuffer;
@@ -203,7 +206,7 @@ bool NextDataExtent(int fd, int64_t from, int64_t size, int64_t &start, int64_t 
 TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
                              const TChunkProgress &progress)
 {
-    TDataCopier copier(in, out, bufferSize, progress);
+    TDataCopier copier(in, out, size, bufferSize, progress);
     TDataCopyResult &result = copier.Result();
     if (size <= 0) {
         copier.CopyToEnd();

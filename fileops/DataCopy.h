@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-// Told the bytes of this file done so far; false stops the copy.
+// Told the bytes of this file done so far, between chunks (a file of one
+// chunk is not reported); false stops the copy.
 using TChunkProgress = std::function<bool(int64_t done)>;
 
 struct TDataCopyResult {

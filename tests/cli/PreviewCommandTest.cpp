@@ -6,6 +6,7 @@
 #include "cli/CliOptions.h"
 #include "engine/ProgressText.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -66,6 +67,19 @@ TEST_F(PreviewCommandTest, DryRunPrintsTheRunsLinesAndCreatesNothing)
     const TOutput run = RunProgram({"--duplicates=all", Src, Dst});
     EXPECT_EQ(run.Out.mid(0, run.Out.size() - 1), preview.Out.mid(1, preview.Out.size() - 2));
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a-1.txt", "a.txt"}));
+}
+
+TEST_F(PreviewCommandTest, ARelativeNewTargetIsAnnouncedAsTheRunWouldCreateIt)
+{
+    Tree.MakeFile("src/a.txt", "A");
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Tree.Path()));
+    const TOutput run = RunProgram({"-n", "src", "newdir"});
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QStringList({"  The target folder would be created: newdir/",
+                                    "Copy files:", "  a.txt", "Preview: 1 to copy, 0 skipped"}));
+    EXPECT_FALSE(QFile::exists(Tree.Path("newdir")));
 }
 
 TEST_F(PreviewCommandTest, MaxDeleteKeepsEveryFileWhenTheSourceIsEmpty)

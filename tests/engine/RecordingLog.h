@@ -1,6 +1,7 @@
 #pragma once
 // A CopyLog that records what a run reports, for tests. ProcessMessages runs
-// a callback, so a test can press Stop or change options at that moment.
+// a callback, so a test can press Stop or change options at that moment;
+// so does every line.
 
 #include "engine/CopyLog.h"
 
@@ -19,6 +20,8 @@ public:
     {
         Lines << line;
         Events << QStringLiteral("line:") + line;
+        if (OnLine)
+            OnLine(line);
     }
     void SetStatus(const QString &text) override
     {
@@ -70,4 +73,5 @@ public:
     bool ConfirmAnswer = true;
     bool DeleteAllAnswer = true;
     std::function<void()> OnProcessMessages;
+    std::function<void(const QString &line)> OnLine; // after the line is recorded
 };

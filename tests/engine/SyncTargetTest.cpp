@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -171,6 +172,20 @@ TEST(ForceDeleteFile, LinksGoThemselvesAndWhatTheyLeadToStays)
     EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("dst"))), QStringList());
     EXPECT_EQ(TempTree::Read(outside), "keep me");
     EXPECT_EQ(TempTree::Mode(outside), 0444u);
+}
+
+TEST(ForceDeleteFile, AReadOnlyFileGoesWithoutAChangeToItsMode)
+{
+    // A hard link elsewhere shares the file's mode: it must stay read-only.
+    TempTree tree;
+    const QString target = tree.MakeFile(QStringLiteral("dst/a.txt"), "shared");
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const QString elsewhere = tree.Path(QStringLiteral("elsewhere.txt"));
+    ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(elsewhere).constData()),
+              0);
+    EXPECT_TRUE(ForceDeleteFile(target));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(TempTree::Mode(elsewhere), 0444u);
 }
 
 TEST(ForceDeleteFile, AFolderIsNotAFileToDelete)

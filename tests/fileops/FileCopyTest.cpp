@@ -4,8 +4,11 @@
 #include "Unprivileged.h"
 #include "fileops/FileTimes.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -461,4 +464,147 @@ TEST(CopyFileWithTime, PermissionFailuresLeaveTheTargetAsItWas)
     ExpectFile(target, "old", 0644, 1'000'000'000);
     EXPECT_EQ(TempTree::Names(folder), QStringList{QStringLiteral("target")});
     chmod(EncodePath(folder).constData(), 0755);
+}
+
+namespace
+{
+// A file of Size bytes with data only at the given offsets, the rest holes.
+QString MakeSparseFile(TempTree &tree, const QString &name, int64_t size,
+                       const std::vector<int64_t> &dataAt, const QByteArray &data)
+{
+    const QString path = tree.MakeFile(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.resize(size));
+    for (const int64_t offset : dataAt) {
+        file.seek(offset);
+        file.write(data);
+    }
+    return path;
+}
+
+int64_t DiskBytes(const QString &path)
+{
+    struct stat st {
+    };
+    stat(EncodePath(path).constData(), &st);
+    return int64_t(st.st_blocks) * 512;
+}
+} // namespace
+
+TEST(CopyFileWithTime, HolesStayHolesAndTheSizeStays)
+{
+    constexpr int64_t GiB = int64_t(1) << 30;
+    const QByteArray data = Content(8192);
+    const struct {
+        const char *Name;
+        std::vector<int64_t> DataAt;
+    } cases[] = {
+        {"data at both ends", {0, GiB - 8192}},
+        {"data in the middle, holes at both ends", {GiB / 2}},
+        {"holes only", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempTree tree;
+        const QString source = MakeSparseFile(tree, QStringLiteral("sparse"), GiB, c.DataAt, data);
+        if (DiskBytes(source) > 16 * data.size())
+            GTEST_SKIP() << "this file system keeps no holes";
+        const QString target = tree.Path(QStringLiteral("copy"));
+        ExpectCopies(source, target);
+        EXPECT_EQ(QFileInfo(target).size(), GiB);
+        EXPECT_LE(DiskBytes(target), 4 * DiskBytes(source) + 65536);
+        QFile copy(target);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        for (const int64_t offset : c.DataAt) {
+            copy.seek(offset);
+            EXPECT_EQ(copy.read(data.size()), data) << "at " << offset;
+        }
+        copy.seek(GiB / 4);
+        EXPECT_EQ(copy.read(16), QByteArray(16, '\0'));
+    }
+}
+
+TEST(CopyFileWithTime, SetIdBitsStayOnlyWithTheirOwnerAndGroup)
+{
+    TempTree tree;
+    const QString source = tree.MakeFile(QStringLiteral("prog"), "#!/bin/sh\n");
+    const QString target = tree.Path(QStringLiteral("copy"));
+    // The copy belongs to whoever runs it: the user's own file keeps its bits.
+    ASSERT_EQ(chmod(EncodePath(source).constData(), 06755), 0);
+    ExpectCopies(source, target);
+    EXPECT_EQ(TempTree::Mode(target) & 07777, 06755u);
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "only root can give the source another owner";
+    const struct {
+        uid_t Uid;
+        gid_t Gid;
+        unsigned Mode; // of the copy
+    } cases[] = {
+        {65534, 65534, 0755}, // another user's file: neither bit
+        {0, 65534, 04755},    // root's, with another group: set-user-ID only
+        {65534, 0, 02755},    // another user's, root's group: set-group-ID only
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Uid << ":" << c.Gid);
+        ASSERT_EQ(chown(EncodePath(source).constData(), c.Uid, c.Gid), 0);
+        ASSERT_EQ(chmod(EncodePath(source).constData(), 06755), 0);
+        ExpectCopies(source, target);
+        EXPECT_EQ(TempTree::Mode(target) & 07777, c.Mode);
+    }
+}
+
+TEST(CopyFileWithTime, ProgressComesBetweenChunksAndCanStopTheCopy)
+{
+    TempTree tree;
+    constexpr int64_t Size = 8 << 20;
+    const QString source = tree.MakeDataFile(QStringLiteral("big"), Size);
+    const QString target = tree.MakeFile(QStringLiteral("dst/big"), "old");
+    TCopyFileOptions options;
+    std::vector<int64_t> seen;
+    options.Progress = [&](int64_t done) {
+        seen.push_back(done);
+        return true;
+    };
+    EXPECT_EQ(CopyFileWithTime(source, target, options), TCopyOutcome::Copied);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_LT(seen.back(), Size) << "the end of the copy is not a progress report";
+
+    tree.MakeFile(QStringLiteral("dst/big"), "old");
+    options.Progress = [](int64_t) { return false; };
+    try {
+        CopyFileWithTime(source, target, options);
+        ADD_FAILURE() << "the copy went on";
+    } catch (const ECopyError &e) {
+        EXPECT_EQ(e.ErrorCode, ECANCELED);
+    }
+    EXPECT_EQ(TempTree::Read(target), "old");
+    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("dst"))), QStringList({"big"}));
+}
+
+TEST(CopyFileWithTime, TellsWhetherTheSourceChangedWhileItWasRead)
+{
+    TempTree tree;
+    constexpr int64_t Size = 4 << 20;
+    const QString source = tree.MakeDataFile(QStringLiteral("rec"), Size);
+    const QString target = tree.Path(QStringLiteral("copy"));
+    TCopiedSource copied;
+    TCopyFileOptions options;
+    options.Copied = &copied;
+    ExpectCopies(source, target);
+    EXPECT_EQ(CopyFileWithTime(source, target, options), TCopyOutcome::Copied);
+    EXPECT_FALSE(copied.ChangedWhileCopied);
+    EXPECT_EQ(copied.Opened.Size, Size);
+
+    // A recording that grows: the copy holds what was there when it began.
+    options.Progress = [&](int64_t) {
+        QFile file(source);
+        EXPECT_TRUE(file.open(QIODevice::Append));
+        file.write("more");
+        return true;
+    };
+    EXPECT_EQ(CopyFileWithTime(source, target, options), TCopyOutcome::Copied);
+    EXPECT_TRUE(copied.ChangedWhileCopied);
+    EXPECT_EQ(QFileInfo(target).size(), Size);
 }
