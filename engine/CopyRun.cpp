@@ -237,6 +237,7 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
     FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
     if (FRunning)
         TargetStillThere(true);
+    TrashQueuedSources();
     if (FResult.Copied + FResult.Skipped + FResult.Failed == 0 && !FResult.TargetLost)
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
 }
@@ -252,8 +253,6 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
         // "Never" takes the name only while it is free, even of a file that appeared meanwhile.
         options.KeepExistingTarget =
             FOptions.OverwriteMode() != omOlder && FOptions.OverwriteMode() != omAlways;
-        // A copy whose source goes to the trash must be on the disk first.
-        options.FlushToDisk = FOptions.DeleteSource() && !FResult.Preview;
         options.Progress = progress;
         options.Copied = &read;
         outcome = FActions->CopyFileWithTime(source, name, options);
@@ -276,13 +275,47 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
         ++FResult.Copied;
         // A source that is its own target is the only copy there is.
         if (!sameFile && FOptions.DeleteSource())
-            DeleteSource(source, read);
+            QueueForTrash(source, read);
         return;
     }
     ++FResult.Failed;
     FLog.AppendLine(LogPrefix::Failed + name +
                     SafeFormat(gettext(RunTexts::ErrorCode), {int64_t(errorCode)}));
     FLog.AppendLine(LogPrefix::FailedDetail + gettext(RunTexts::Source) + source);
+}
+
+// A source leaves only once its copy is on the disk, so that a power cut
+// cannot take both. One flush of the target's file system serves a batch of
+// copies (a flush per file would cost more than the copies of small files);
+// a batch ends by count and size alone, so that a preview lists the same
+// lines in the same order.
+void TCopyRun::QueueForTrash(const QString &source, const TCopiedSource &copied)
+{
+    constexpr size_t BatchFiles = 256;
+    constexpr uint64_t BatchBytes = uint64_t(256) << 20;
+    FTrashQueue.push_back({source, copied});
+    FTrashQueueBytes += uint64_t(std::max<int64_t>(copied.Opened.Size, 0));
+    if (FTrashQueue.size() >= BatchFiles || FTrashQueueBytes >= BatchBytes)
+        TrashQueuedSources();
+}
+
+void TCopyRun::TrashQueuedSources()
+{
+    if (FTrashQueue.empty())
+        return;
+    const int flushed = FActions->FlushTarget();
+    for (const TQueuedSource &queued : FTrashQueue) {
+        if (flushed == 0) {
+            DeleteSource(queued.Path, queued.Copied);
+            continue;
+        }
+        ++FResult.RecycleFailed;
+        FLog.AppendLine(LogPrefix::Failed +
+                        SafeFormat(gettext(RunTexts::ErrorDeletingSource), {int64_t(flushed)}) +
+                        u':' + queued.Path + QStringLiteral(" - ") + SystemMessageText(flushed));
+    }
+    FTrashQueue.clear();
+    FTrashQueueBytes = 0;
 }
 
 // Why Source may not go to the trash as a file of the source tree; empty

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TSelectionList;
 
@@ -51,6 +52,8 @@ private:
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
     void CopyPhase(const TSelectionList &selection);
     void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress);
+    void QueueForTrash(const QString &source, const TCopiedSource &copied);
+    void TrashQueuedSources();
     void DeleteSource(const QString &source, const TCopiedSource &copied);
     QString WhyNotInsideSource(const QString &source) const;
     bool TargetStillThere(bool now);
@@ -67,4 +70,11 @@ private:
     std::unique_ptr<TFileActions> FActions; // every change the run makes goes here
     bool FTargetMissing = false;            // a preview found no target folder
     QElapsedTimer FSinceTargetCheck;
+    // Copied sources that go to the trash once their copies are on the disk.
+    struct TQueuedSource {
+        QString Path;
+        TCopiedSource Copied;
+    };
+    std::vector<TQueuedSource> FTrashQueue;
+    uint64_t FTrashQueueBytes = 0;
 };

@@ -34,6 +34,7 @@ public:
     {
         return ::CopyFileWithTime(source, FTarget, name, options);
     }
+    int FlushTarget() override { return syncfs(FTarget.Fd()) == 0 ? 0 : errno; }
     int RecycleFile(const QString &path, const TFileStat &expected) override
     {
         return RecycleFileIfUnchanged(path, expected);

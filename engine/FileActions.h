@@ -46,6 +46,8 @@ public:
     // As the file layer's copy; raises ECopyError.
     virtual TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                           const TCopyFileOptions &options) = 0;
+    // Puts what was written into the target on the disk: 0 or an errno value.
+    virtual int FlushTarget() = 0;
     // Moves Path to the trash only while it is Expected, unchanged: 0 or an
     // errno value (TrashFileChanged when it is not).
     virtual int RecycleFile(const QString &path, const TFileStat &expected) = 0;
@@ -71,6 +73,7 @@ public:
     TDeleteResult DeleteTargetFile(const QString &name) override;
     TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                   const TCopyFileOptions &options) override;
+    int FlushTarget() override { return 0; }
     int RecycleFile(const QString &path, const TFileStat &expected) override;
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override;
 

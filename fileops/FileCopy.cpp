@@ -293,8 +293,6 @@ TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
     if (const int err = SetPermissionsFd(out.Handle(), CopyMode(wanted, src, out.Handle()));
         err != 0)
         Raise(msgErrorAttributes, target.Path, err);
-    if (options.FlushToDisk && fdatasync(out.Handle()) != 0)
-        Raise(msgErrorWriting, target.Path, errno);
     return temp.Commit(options.KeepExistingTarget) ? TCopyOutcome::Copied
                                                    : TCopyOutcome::TargetExists;
 }

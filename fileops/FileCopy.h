@@ -32,8 +32,6 @@ struct TCopyFileOptions {
     // (a file, a link of any kind, a folder), so that what appears there
     // during the copy stays as it is.
     bool KeepExistingTarget = false;
-    // The data is on the disk before the copy takes the target's name.
-    bool FlushToDisk = false;
     // Between chunks of the content; false stops the copy (ECANCELED).
     TChunkProgress Progress;
     // Filled in when the source was opened.

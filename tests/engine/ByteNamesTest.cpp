@@ -105,9 +105,9 @@ TEST_F(ByteNamesTest, CopiedSourcesGoToTheTrashUnderTheirOwnNames)
     Options.DeleteSource = true;
     Run.Click();
     EXPECT_EQ(Log.Lines,
-              QStringList({"Copy files:", "  " + Name("caf\xe8.txt"),
+              QStringList({"Copy files:", "  " + Name("caf\xe8.txt"), "  " + Name("caf\xe9.txt"),
                            "  Source file deleted:" + DecodePath(EncodePath(Src) + "/caf\xe8.txt"),
-                           "  " + Name("caf\xe9.txt"), "  Source file deleted:" + source}));
+                           "  Source file deleted:" + source}));
     EXPECT_EQ(RawNames(Src), QList<QByteArray>());
     const QString trash = Tree.Path(QStringLiteral("data/Trash"));
     EXPECT_EQ(RawNames(trash + QStringLiteral("/files")),

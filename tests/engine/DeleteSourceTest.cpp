@@ -59,8 +59,9 @@ TEST_F(DeleteSourceTest, CopiedSourcesGoToTheTrash)
     const QString b = Tree.MakeFile(QStringLiteral("src/b.txt"), "B");
     Tree.MakeFile(QStringLiteral("dst/b.txt"), "existing"); // skipped, so its source stays
     Run.Click();
-    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "  Source file deleted:" + a,
-                                      "  * Skipped: b.txt"}));
+    // The sources leave together once their copies are on the disk.
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "  * Skipped: b.txt",
+                                      "  Source file deleted:" + a}));
     EXPECT_EQ(TempTree::Names(Src), QStringList({"b.txt"}));
     EXPECT_EQ(Trashed(), QStringList({"a.txt"}));
     EXPECT_EQ(TempTree::Read(Options.Target + QStringLiteral("/a.txt")), "A");
