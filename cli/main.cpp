@@ -99,11 +99,11 @@ void ChooseLanguage(const QString &code)
     const TLanguageSetup setup =
         InitTranslation(ConfigDirNameDefault, QStringLiteral("tessary.cfg"),
                         {gnugettext::ClassLibDomain, gnugettext::UnitsDomain}, args);
-    if (setup.LangFileError == 0)
+    const QString notice = UnreadFileNotice(setup.LangFileName, setup.LangFileError);
+    if (notice.isEmpty())
         return;
-    const QByteArray line = EncodePath(
-        QStringLiteral("tessary-copy: ") +
-        EscapeControls(UnreadFileNotice(setup.LangFileName, setup.LangFileError)) + u'\n');
+    const QByteArray line =
+        EncodePath(QStringLiteral("tessary-copy: ") + EscapeControls(notice) + u'\n');
     fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 

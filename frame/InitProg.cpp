@@ -144,9 +144,14 @@ QString UnreadFileNotice(const QString &fileName, int error)
         return SafeFormat(gnugettext::gettext(N_("%s is not a regular file; it is not read")),
                           {fileName});
     default:
-        return SafeFormat(gnugettext::gettext(N_("%s cannot be read: %s")),
-                          {fileName, SystemMessageText(error)});
+        break;
     }
+    // A file behind a folder the user may not enter may as well be missing.
+    TFileStat st;
+    if (error == 0 || StatPath(fileName, true, st) != 0)
+        return {};
+    return SafeFormat(gnugettext::gettext(N_("%s cannot be read: %s")),
+                      {fileName, SystemMessageText(error)});
 }
 
 QString SystemLanguageCode()

@@ -38,6 +38,8 @@ QString ReadLanguageOptions(const QStringList &args, QString &langFileName,
 // What the user is told about a settings or language file that is there but
 // was not read (Error as TIniFile::ReadError gives it), for example
 // "/home/ann/.config/Velmora/tessary.cfg is larger than 16 MiB; it is not read".
+// Empty when there is nothing to tell: no error, or a file that cannot even
+// be looked at.
 QString UnreadFileNotice(const QString &fileName, int error);
 
 // The two-letter code of the user's interface language, or empty.

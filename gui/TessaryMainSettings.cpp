@@ -197,9 +197,8 @@ void TMainForm::FormCreate()
 
     IniName = AddPath(AppPath, ProgName(), QStringLiteral("ini"));
     const TIniFile ini(IniName);
-    FIniReadError = ini.ReadError();
-    if (FIniReadError != 0) {
-        ReportUnreadFile(IniName, FIniReadError);
+    if (ReportUnreadFile(IniName, ini.ReadError())) {
+        FToldIniError = ini.ReadError();
         AppendLine(gnugettext::gettext(UnsavedDefaults));
         FLogModel->Flush();
     }
@@ -271,12 +270,15 @@ void TMainForm::ReadTimeSlotTexts(const TIniFile &ini)
     TmPeriod.Dat2 = DateToDateTime(to);
 }
 
-void TMainForm::ReportUnreadFile(const QString &fileName, int error)
+bool TMainForm::ReportUnreadFile(const QString &fileName, int error)
 {
     const QString notice = UnreadFileNotice(fileName, error);
+    if (notice.isEmpty())
+        return false;
     fprintf(stderr, "tessary: %s\n", EncodePath(notice).constData());
     AppendLine(notice);
     FLogModel->Flush();
+    return true;
 }
 
 void TMainForm::FormDestroy()
@@ -289,7 +291,7 @@ void TMainForm::FormDestroy()
                 ComboItems(edFilter), true);
     SaveHistory(ini, Key::DestHistory, Key::HistoryPrefix, HistoryDropDownCount, ComboItems(edDest),
                 true);
-    if (const int error = ini.UpdateFile(); error != 0 && error != FIniReadError)
+    if (const int error = ini.UpdateFile(); error != 0 && error != FToldIniError)
         fprintf(stderr, "tessary: %s: %s\n", qPrintable(IniName), strerror(error));
 }
 

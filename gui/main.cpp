@@ -84,8 +84,7 @@ int main(int argc, char *argv[])
     dialogs.Picker = new TShellDirDialog(form);
     dialogs.TimeSlot = new TTimeSlotDialog(form);
     form->SetDialogs(dialogs);
-    if (language.LangFileError != 0)
-        form->ReportUnreadFile(language.LangFileName, language.LangFileError);
+    form->ReportUnreadFile(language.LangFileName, language.LangFileError);
     CloseOnEndSignals(form);
     form->show();
     const int status = app.exec();

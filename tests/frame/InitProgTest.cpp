@@ -136,8 +136,9 @@ TEST_F(LanguageOptionsTest, ALanguageFileThatIsNotReadGivesItsReasonAndNoLanguag
         EXPECT_EQ(error, c.Error) << c.File.toStdString();
         EXPECT_EQ(UnreadFileNotice(c.File, c.Error), c.Notice);
     }
-    EXPECT_EQ(UnreadFileNotice(Default, EACCES),
-              Default + " cannot be read: " + SystemMessageText(EACCES));
+    EXPECT_EQ(UnreadFileNotice(big, EACCES), big + " cannot be read: " + SystemMessageText(EACCES));
+    EXPECT_EQ(UnreadFileNotice(Default, EACCES), QString()) << "nothing there to tell of";
+    EXPECT_EQ(UnreadFileNotice(big, 0), QString());
     WriteLanguageFile(Default, "de");
     int error = -1;
     QString file = Default;
