@@ -89,13 +89,22 @@ int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
     return trouble ? 1 : 0;
 }
 
-// The desktop program's language choice: its language file, then the system's language.
+// The desktop program's language choice: its language file, then the system's
+// language. A language file that is there but cannot be read is named on
+// standard error, and the run goes on.
 void ChooseLanguage(const QString &code)
 {
     const QStringList args =
         code.isEmpty() ? QStringList() : QStringList{QStringLiteral("--lang=") + code};
-    InitTranslation(ConfigDirNameDefault, QStringLiteral("tessary.cfg"),
-                    {gnugettext::ClassLibDomain, gnugettext::UnitsDomain}, args);
+    const TLanguageSetup setup =
+        InitTranslation(ConfigDirNameDefault, QStringLiteral("tessary.cfg"),
+                        {gnugettext::ClassLibDomain, gnugettext::UnitsDomain}, args);
+    const QString notice = UnreadFileNotice(setup.LangFileName, setup.LangFileError);
+    if (notice.isEmpty())
+        return;
+    const QByteArray line =
+        EncodePath(QStringLiteral("tessary-copy: ") + EscapeControls(notice) + u'\n');
+    fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
 int RunCopy(const TCliRequest &request)

@@ -1,6 +1,8 @@
 #include "frame/InitProg.h"
 
 #include "fileops/PathUtils.h"
+#include "fileops/SafeFormat.h"
+#include "fileops/SystemErrors.h"
 #include "frame/PlaceHolders.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -8,6 +10,7 @@
 #include "platform/Translation.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <climits>
 #include <unistd.h>
 
@@ -110,8 +113,10 @@ QString ProgName()
     return QFileInfo(ExecutablePath()).completeBaseName();
 }
 
-QString ReadLanguageOptions(const QStringList &args, QString &langFileName)
+QString ReadLanguageOptions(const QStringList &args, QString &langFileName, int *langFileError)
 {
+    if (langFileError)
+        *langFileError = 0;
     TLanguageOptions options;
     for (const QString &arg : args) {
         if (arg == u"--")
@@ -122,7 +127,31 @@ QString ReadLanguageOptions(const QStringList &args, QString &langFileName)
         langFileName = MovedLangFile(options.Location, options.Portable, langFileName);
     if (!options.Code.isEmpty())
         return options.Code;
-    return TIniFile(langFileName).ReadString(LanguageSection, LanguageKey, {}).left(2).toLower();
+    const TIniFile langFile(langFileName);
+    if (langFileError)
+        *langFileError = langFile.ReadError();
+    return langFile.ReadString(LanguageSection, LanguageKey, {}).left(2).toLower();
+}
+
+QString UnreadFileNotice(const QString &fileName, int error)
+{
+    switch (error) {
+    case EFBIG:
+        return SafeFormat(gnugettext::gettext(N_("%s is larger than %d MiB; it is not read")),
+                          {fileName, int64_t(IniFileSizeLimit / (1024 * 1024))});
+    case EINVAL:
+    case EISDIR:
+        return SafeFormat(gnugettext::gettext(N_("%s is not a regular file; it is not read")),
+                          {fileName});
+    default:
+        break;
+    }
+    // A file behind a folder the user may not enter may as well be missing.
+    TFileStat st;
+    if (error == 0 || StatPath(fileName, true, st) != 0)
+        return {};
+    return SafeFormat(gnugettext::gettext(N_("%s cannot be read: %s")),
+                      {fileName, SystemMessageText(error)});
 }
 
 QString SystemLanguageCode()
@@ -167,7 +196,7 @@ TLanguageSetup InitTranslation(const QString &folderName, const QString &fileNam
     for (const QString &domain : domains)
         gnugettext::AddDomainForResourceString(domain);
     gnugettext::SetCatalogFolder(ProgPath());
-    setup.LangCode = ReadLanguageOptions(args, setup.LangFileName);
+    setup.LangCode = ReadLanguageOptions(args, setup.LangFileName, &setup.LangFileError);
     if (setup.LangCode.isEmpty())
         setup.LangCode = SystemLanguageCode();
     gnugettext::UseLanguage(setup.LangCode);

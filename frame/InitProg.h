@@ -12,8 +12,9 @@ QString ProgName();
 
 struct TLanguageSetup {
     QString ConfigDirName;
-    QString LangFileName; // full path of the language file
-    QString LangCode;     // at most two characters; empty: the platform's language
+    QString LangFileName;  // full path of the language file
+    QString LangCode;      // at most two characters; empty: the platform's language
+    int LangFileError = 0; // the language file is there but was not read (TIniFile::ReadError)
 };
 
 // Chooses the language from the command line (Args without the program name),
@@ -28,8 +29,18 @@ TLanguageSetup InitTranslation(const QString &folderName, const QString &fileNam
 // "classlib" and "units".
 TLanguageSetup InitProgram(const QStringList &args);
 
-// The command-line and language-file part: the code (possibly empty); may move LangFileName.
-QString ReadLanguageOptions(const QStringList &args, QString &langFileName);
+// The command-line and language-file part: the code (possibly empty); may move
+// LangFileName. LangFileError, when given, is set to why a language file that
+// is there was not read, or 0.
+QString ReadLanguageOptions(const QStringList &args, QString &langFileName,
+                            int *langFileError = nullptr);
+
+// What the user is told about a settings or language file that is there but
+// was not read (Error as TIniFile::ReadError gives it), for example
+// "/home/ann/.config/Velmora/tessary.cfg is larger than 16 MiB; it is not read".
+// Empty when there is nothing to tell: no error, or a file that cannot even
+// be looked at.
+QString UnreadFileNotice(const QString &fileName, int error);
 
 // The two-letter code of the user's interface language, or empty.
 QString SystemLanguageCode();

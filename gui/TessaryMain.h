@@ -52,6 +52,10 @@ public:
     ~TMainForm() override;
 
     void SetDialogs(const TMainDialogs &dialogs) { FDialogs = dialogs; }
+    // Tells of a settings or language file that is there but was not read
+    // (Error as TIniFile::ReadError gives it): on standard error and in the
+    // log list. False when there is nothing to tell (UnreadFileNotice).
+    bool ReportUnreadFile(const QString &fileName, int error);
 
     // True while a run goes on, also after a stop was asked until it ends.
     bool Running() const { return FInRun; }
@@ -133,6 +137,7 @@ private:
     QString AppPath;
     QString UserPath;
     QString IniName;
+    int FToldIniError = 0; // told at the start: not told again when the file is not written
     TTimePeriod TmPeriod;
 
     TCopyRun FRun;

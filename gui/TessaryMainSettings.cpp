@@ -11,8 +11,10 @@
 #include "frame/Histories.h"
 #include "frame/InitProg.h"
 #include "frame/VersionInfo.h"
+#include "gui/LogListModel.h"
 #include "gui/TessaryMain.h"
 #include "platform/IniFile.h"
+#include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
 #include <QButtonGroup>
@@ -50,6 +52,8 @@ const QString DestHistory = QStringLiteral("Dest");
 constexpr const char *ProgramTitle = "Tessary";
 constexpr const char *FallbackVersion = "2.1";
 constexpr const char *MainCaption = N_("Copy files into one folder");
+constexpr const char *UnsavedDefaults =
+    N_("The window starts with the default settings and does not save them");
 constexpr int KeptVersionComponents = 3;
 constexpr int HighestTimeMode = 7;
 constexpr int InitialDaysBack = 1461;
@@ -193,6 +197,11 @@ void TMainForm::FormCreate()
 
     IniName = AddPath(AppPath, ProgName(), QStringLiteral("ini"));
     const TIniFile ini(IniName);
+    if (ReportUnreadFile(IniName, ini.ReadError())) {
+        FToldIniError = ini.ReadError();
+        AppendLine(gnugettext::gettext(UnsavedDefaults));
+        FLogModel->Flush();
+    }
     ReadConfig(ini);
     ReadHistory(ini, Key::SourceHistory, edSource);
     ReadHistory(ini, Key::FilterHistory, edFilter);
@@ -261,6 +270,17 @@ void TMainForm::ReadTimeSlotTexts(const TIniFile &ini)
     TmPeriod.Dat2 = DateToDateTime(to);
 }
 
+bool TMainForm::ReportUnreadFile(const QString &fileName, int error)
+{
+    const QString notice = UnreadFileNotice(fileName, error);
+    if (notice.isEmpty())
+        return false;
+    fprintf(stderr, "tessary: %s\n", EncodePath(notice).constData());
+    AppendLine(notice);
+    FLogModel->Flush();
+    return true;
+}
+
 void TMainForm::FormDestroy()
 {
     TIniFile ini(IniName);
@@ -271,7 +291,7 @@ void TMainForm::FormDestroy()
                 ComboItems(edFilter), true);
     SaveHistory(ini, Key::DestHistory, Key::HistoryPrefix, HistoryDropDownCount, ComboItems(edDest),
                 true);
-    if (const int error = ini.UpdateFile(); error != 0)
+    if (const int error = ini.UpdateFile(); error != 0 && error != FToldIniError)
         fprintf(stderr, "tessary: %s: %s\n", qPrintable(IniName), strerror(error));
 }
 

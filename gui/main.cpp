@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
               stderr);
         return 1;
     }
-    InitProgram(Arguments(argc, argv));
+    const TLanguageSetup language = InitProgram(Arguments(argc, argv));
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tessary")));
     QGuiApplication::setDesktopFileName(QStringLiteral("tessary"));
@@ -84,6 +84,7 @@ int main(int argc, char *argv[])
     dialogs.Picker = new TShellDirDialog(form);
     dialogs.TimeSlot = new TTimeSlotDialog(form);
     form->SetDialogs(dialogs);
+    form->ReportUnreadFile(language.LangFileName, language.LangFileError);
     CloseOnEndSignals(form);
     form->show();
     const int status = app.exec();

@@ -26,15 +26,17 @@ constexpr int MaxLinkDepth = 40;
 // always held as UTF-8 bytes (or the file's own bytes for UTF-8 and Latin-1).
 enum class TEncoding { Utf8, Latin1, Utf16Le, Utf16Be };
 
-// One line of the file, with its own carriage return when it ended in CR LF.
-// Untouched lines are written back byte for byte, so comments, unknown lines
-// and bytes that are not UTF-8 survive a write.
+// One key line of the file, or a run of the other lines (blank lines,
+// comments, lines that are neither keys nor sections) joined by line breaks:
+// a file of many such lines costs little more than its bytes. Each line keeps
+// its own carriage return when it ended in CR LF. Untouched lines are written
+// back byte for byte, so comments, unknown lines and bytes that are not UTF-8
+// survive a write.
 struct TLine {
     QByteArray Raw;
-    bool IsKey = false;
-    QString Key;
-    QString Value;     // bytes that are not UTF-8 read as Latin-1
-    QString PathValue; // bytes that are not UTF-8 kept losslessly (PathCodec.h)
+    QString Key; // empty for a run of other lines
+
+    bool IsKey() const { return !Key.isEmpty(); }
 };
 
 struct TSection {
@@ -75,17 +77,22 @@ QString WithLatin1Bytes(QString lossless)
 }
 
 // A file that is not UTF-8 and holds no UTF-8 sequence at all is Latin-1.
-bool IsLatin1Text(const QString &lossless)
-{
-    bool escaped = false;
-    for (const QChar c : lossless) {
-        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
-            escaped = true;
-        else if (c.unicode() >= 0x80)
-            return false;
+// No UTF-8 sequence holds a line break, so the lines can tell one by one.
+struct TLatin1Evidence {
+    bool Escaped = false; // a byte that is not UTF-8
+    bool Utf8 = false;    // a UTF-8 sequence of more than one byte
+
+    void Add(const QString &lossless)
+    {
+        for (const QChar c : lossless) {
+            if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+                Escaped = true;
+            else if (c.unicode() >= 0x80)
+                Utf8 = true;
+        }
     }
-    return escaped;
-}
+    bool IsLatin1() const { return Escaped && !Utf8; }
+};
 
 // Text for a Latin-1 file: the characters of Latin-1 as one byte each (also
 // the kept bytes of names), others as UTF-8 since Latin-1 has no byte for them.
@@ -115,23 +122,51 @@ bool IsComment(const QString &text)
     return text.startsWith(u';') || text.startsWith(u'#');
 }
 
+bool IsBlank(QByteArrayView raw)
+{
+    return std::all_of(raw.begin(), raw.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    });
+}
+
 // Reads the whole file; 0, or the errno value (ENOENT for a missing file).
+// Only a regular file of at most IniFileSizeLimit bytes is read: a bigger
+// one gives EFBIG, a folder EISDIR, anything else (a FIFO, a device such as
+// /dev/zero) EINVAL. O_NONBLOCK keeps the open of a FIFO from waiting for a
+// writer; at most one byte more than the limit is read, for a file that grows.
 int ReadAll(const QByteArray &path, QByteArray &content)
 {
-    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            content.append(buffer, n);
-        } else if (n == 0 || errno != EINTR) {
-            const int error = n == 0 ? 0 : errno;
-            close(fd);
-            return error;
+    struct stat st {
+    };
+    int error = fstat(fd, &st) == 0 ? 0 : errno;
+    if (!error && !S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (!error && st.st_size > IniFileSizeLimit)
+        error = EFBIG;
+    if (!error) {
+        content.resize(qsizetype(st.st_size) + 1);
+        qsizetype got = 0;
+        while (got < content.size()) {
+            const ssize_t n = read(fd, content.data() + got, size_t(content.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n == 0 ? 0 : errno;
+                break;
+            }
+            got += n;
+            if (got == content.size() && got <= IniFileSizeLimit)
+                content.resize(std::min<qsizetype>(got * 2, IniFileSizeLimit + 1));
         }
+        content.truncate(got);
+        if (!error && got > IniFileSizeLimit)
+            error = EFBIG;
     }
+    close(fd);
+    return error;
 }
 
 int WriteAll(int fd, const QByteArray &content)
@@ -233,6 +268,41 @@ int ReplaceFile(const QByteArray &path, const QByteArray &content)
     return 0;
 }
 
+// What one line of the file is; blank lines are not even decoded.
+struct TParsedLine {
+    enum { Other, Key, Section } Kind = Other;
+    QString Name; // of the key or the section
+};
+
+TParsedLine ParseLine(QByteArrayView raw, TLatin1Evidence &latin1)
+{
+    if (IsBlank(raw))
+        return {};
+    const QString decoded = DecodePath(raw.toByteArray());
+    latin1.Add(decoded);
+    const QString text = WithLatin1Bytes(decoded.trimmed());
+    if (text.startsWith(u'[')) {
+        const qsizetype end = text.indexOf(u']');
+        if (end > 0)
+            return {TParsedLine::Section, text.mid(1, end - 1).trimmed()};
+    }
+    const qsizetype equals = text.indexOf(u'=');
+    if (IsComment(text) || equals <= 0)
+        return {};
+    const QString key = text.left(equals).trimmed();
+    return {key.isEmpty() ? TParsedLine::Other : TParsedLine::Key, key};
+}
+
+// The value of a key line: as text, or with the bytes that are not UTF-8
+// kept as PathCodec.h keeps them in names.
+QString ValueOf(const TLine &line, bool keepBytes)
+{
+    QString text = DecodePath(line.Raw).trimmed();
+    if (!keepBytes)
+        text = WithLatin1Bytes(text);
+    return Unquoted(text.mid(text.indexOf(u'=') + 1));
+}
+
 } // namespace
 
 struct TIniFile::TData {
@@ -245,7 +315,6 @@ struct TIniFile::TData {
     int ReadError = 0; // the file exists but could not be read: never replace it
 
     void Parse(const QByteArray &content);
-    void ParseLine(const QByteArray &raw);
     TSection *Find(const QString &section);
     TSection &FindOrAdd(const QString &section);
     QByteArray NewLine(const QString &text) const;
@@ -263,42 +332,44 @@ void TIniFile::TData::Parse(const QByteArray &content)
         Encoding = text.startsWith(Utf16LeBom) ? TEncoding::Utf16Le : TEncoding::Utf16Be;
         QStringDecoder decode(Encoding == TEncoding::Utf16Le ? QStringConverter::Utf16LE
                                                              : QStringConverter::Utf16BE);
-        text = EncodePath(decode(text.mid(2)));
-    } else if (IsLatin1Text(DecodePath(text))) {
-        Encoding = TEncoding::Latin1;
+        text = EncodePath(decode(QByteArrayView(text).sliced(2)));
     }
     if (text.isEmpty())
         return;
     const qsizetype firstBreak = text.indexOf('\n');
     Crlf = firstBreak > 0 && text[firstBreak - 1] == '\r';
-    if (text.endsWith('\n'))
-        text.chop(1);
-    else if (Crlf && !text.endsWith('\r'))
+    if (Crlf && !text.endsWith('\n') && !text.endsWith('\r'))
         text += '\r'; // the last line gets the file's line end when written
-    for (const QByteArray &raw : text.split('\n'))
-        ParseLine(raw);
-}
+    const qsizetype end = text.endsWith('\n') ? text.size() - 1 : text.size();
 
-void TIniFile::TData::ParseLine(const QByteArray &raw)
-{
-    const QString lossless = DecodePath(raw).trimmed();
-    const QString text = WithLatin1Bytes(lossless);
-    if (text.startsWith(u'[')) {
-        const qsizetype end = text.indexOf(u']');
-        if (end > 0) {
-            Sections.push_back({text.mid(1, end - 1).trimmed(), raw, {}});
-            return;
+    TLatin1Evidence latin1;
+    qsizetype otherLines = -1; // where the current run of other lines begins
+    auto endOtherLines = [&](qsizetype at) {
+        if (otherLines >= 0)
+            Sections.back().Lines.push_back({text.sliced(otherLines, at - otherLines), {}});
+        otherLines = -1;
+    };
+    for (qsizetype begin = 0; begin <= end;) {
+        qsizetype lineEnd = text.indexOf('\n', begin);
+        if (lineEnd < 0 || lineEnd > end)
+            lineEnd = end;
+        const QByteArrayView raw = QByteArrayView(text).sliced(begin, lineEnd - begin);
+        const TParsedLine line = ParseLine(raw, latin1);
+        if (line.Kind == TParsedLine::Other) {
+            if (otherLines < 0)
+                otherLines = begin;
+        } else {
+            endOtherLines(begin - 1);
+            if (line.Kind == TParsedLine::Section)
+                Sections.push_back({line.Name, raw.toByteArray(), {}});
+            else
+                Sections.back().Lines.push_back({raw.toByteArray(), line.Name});
         }
+        begin = lineEnd + 1;
     }
-    TLine line{raw, false, {}, {}, {}};
-    const qsizetype equals = text.indexOf(u'=');
-    if (!IsComment(text) && equals > 0) {
-        line.Key = text.left(equals).trimmed();
-        line.Value = Unquoted(text.mid(equals + 1));
-        line.PathValue = Unquoted(lossless.mid(equals + 1));
-        line.IsKey = !line.Key.isEmpty();
-    }
-    Sections.back().Lines.push_back(line);
+    endOtherLines(end);
+    if (Encoding == TEncoding::Utf8 && !HasBom && latin1.IsLatin1())
+        Encoding = TEncoding::Latin1;
 }
 
 TSection *TIniFile::TData::Find(const QString &section)
@@ -345,26 +416,52 @@ TLine *FindKey(TSection *section, const QString &key)
 {
     if (section)
         for (TLine &line : section->Lines)
-            if (line.IsKey && SameName(line.Key, key))
+            if (line.IsKey() && SameName(line.Key, key))
                 return &line;
     return nullptr;
 }
 
+// Where the blank lines at the end of a run of other lines begin: the
+// position of the line break after its last line that is not blank (the
+// run's size when that is its last line), or -1 when every line is blank.
+qsizetype EndOfLastText(const QByteArray &lines)
+{
+    for (qsizetype end = lines.size(); end >= 0;) {
+        qsizetype begin = end;
+        while (begin > 0 && lines[begin - 1] != '\n')
+            --begin;
+        if (!IsBlank(QByteArrayView(lines).sliced(begin, end - begin)))
+            return end;
+        end = begin - 1;
+    }
+    return -1;
+}
+
 // A new key goes after the last key of its section (without keys, after the
 // last line that is not blank), so trailing blank lines stay before the next section.
-void AddKey(TSection &section, const QByteArray &raw, const QString &key, const QString &value)
+void AddKey(TSection &section, const QByteArray &raw, const QString &key)
 {
-    auto after = [&](bool (*wanted)(const TLine &)) {
-        auto at = section.Lines.end();
-        while (at != section.Lines.begin() && !wanted(*(at - 1)))
-            --at;
-        return at;
-    };
-    auto at = after([](const TLine &line) { return line.IsKey; });
-    if (at == section.Lines.begin())
-        at = after([](const TLine &line) { return !line.Raw.trimmed().isEmpty(); });
-    const QString stored = Unquoted(OneLine(value));
-    section.Lines.insert(at, TLine{raw, true, key, WithLatin1Bytes(stored), stored});
+    auto &lines = section.Lines;
+    auto at = lines.end();
+    while (at != lines.begin() && !(at - 1)->IsKey())
+        --at;
+    if (at != lines.begin()) {
+        lines.insert(at, TLine{raw, key});
+        return;
+    }
+    for (at = lines.end(); at != lines.begin(); --at) {
+        TLine &run = *(at - 1);
+        const qsizetype end = EndOfLastText(run.Raw);
+        if (end < 0)
+            continue;
+        if (end < run.Raw.size()) {
+            QByteArray blankTail = run.Raw.sliced(end + 1);
+            run.Raw.truncate(end);
+            at = lines.insert(at, TLine{blankTail, {}});
+        }
+        break;
+    }
+    lines.insert(at, TLine{raw, key});
 }
 
 // Decimal integer text with an optional sign; false for anything else or an overflow.
@@ -403,16 +500,21 @@ const QString &TIniFile::FileName() const
     return FData->FileName;
 }
 
+int TIniFile::ReadError() const
+{
+    return FData->ReadError;
+}
+
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
     const TLine *line = FindKey(FData->Find(section), key);
-    return line ? line->Value : def;
+    return line ? ValueOf(*line, false) : def;
 }
 
 QString TIniFile::ReadPath(const QString &section, const QString &key, const QString &def) const
 {
     const TLine *line = FindKey(FData->Find(section), key);
-    return line ? line->PathValue : def;
+    return line ? ValueOf(*line, true) : def;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -432,13 +534,11 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     TLine *line = FindKey(&target, key);
     const QString stored = Unquoted(OneLine(value));
     if (!line) {
-        AddKey(target, FData->NewLine(key + u'=' + OneLine(value)), key, value);
-    } else if (line->PathValue != stored && line->Value != stored) {
+        AddKey(target, FData->NewLine(key + u'=' + OneLine(value)), key);
+    } else if (ValueOf(*line, true) != stored && ValueOf(*line, false) != stored) {
         const bool crlf = line->Raw.endsWith('\r');
         line->Raw =
             EncodeLine(line->Key + u'=' + OneLine(value), FData->Encoding) + (crlf ? "\r" : "");
-        line->Value = WithLatin1Bytes(stored);
-        line->PathValue = stored;
     } else {
         return; // the stored text already reads as this value
     }
@@ -465,7 +565,7 @@ QStringList TIniFile::ReadSection(const QString &section) const
     QStringList keys;
     if (const TSection *found = FData->Find(section))
         for (const TLine &line : found->Lines)
-            if (line.IsKey && !keys.contains(line.Key, Qt::CaseInsensitive))
+            if (line.IsKey() && !keys.contains(line.Key, Qt::CaseInsensitive))
                 keys.append(line.Key);
     return keys;
 }
@@ -485,7 +585,7 @@ void TIniFile::DeleteKey(const QString &section, const QString &key)
     if (!found)
         return;
     const auto erased = std::erase_if(
-        found->Lines, [&](const TLine &line) { return line.IsKey && SameName(line.Key, key); });
+        found->Lines, [&](const TLine &line) { return line.IsKey() && SameName(line.Key, key); });
     FData->Changed = FData->Changed || erased > 0;
 }
 

@@ -9,7 +9,8 @@
 // other bytes above 127 is Latin-1: a write keeps the file's encoding, its
 // byte-order mark and its line ends (CR LF or LF).
 //
-// The file is read once when the object is made; changes are kept in memory
+// The file is read once when the object is made, in memory of a small
+// multiple of its size; changes are kept in memory
 // until UpdateFile writes the whole file through a temporary file and a
 // rename, so a crash never leaves half a file. Sections, keys, comments and
 // other lines the program does not touch survive a write. Of duplicate
@@ -18,6 +19,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+// A settings file is a few kilobytes; a bigger file than this is taken for
+// a mistake and not read, so that it cannot fill the memory.
+inline constexpr qint64 IniFileSizeLimit = 16 * 1024 * 1024;
 
 class TIniFile
 {
@@ -28,6 +33,11 @@ public:
     TIniFile &operator=(const TIniFile &) = delete;
 
     const QString &FileName() const;
+    // 0, or why a file that is there was not read (it then reads as empty):
+    // EFBIG when it is larger than IniFileSizeLimit, EISDIR for a folder,
+    // EINVAL when it is no regular file (a FIFO, a device such as /dev/zero),
+    // or the errno value of the failed read.
+    int ReadError() const;
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     // As ReadString, for names of files and folders: bytes that are not UTF-8

@@ -2,6 +2,7 @@
 
 #include "TempTree.h"
 #include "fileops/CopyTempFiles.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -239,6 +240,21 @@ TEST_F(CopyCommandTest, VersionAndHelp)
     EXPECT_EQ(run.Exit, 0);
     ASSERT_FALSE(run.Out.isEmpty());
     EXPECT_TRUE(run.Out.first().startsWith("Usage: tessary-copy")) << run.Out.first().toStdString();
+}
+
+TEST_F(CopyCommandTest, ALanguageFileTooLargeToReadIsNamedAndTheRunGoesOn)
+{
+    Tree.MakeFile("src/a.txt", "a");
+    const QByteArray language = "[Language]\nLangID=de\n" + QByteArray(IniFileSizeLimit, '\n');
+    const QString cfg = Tree.MakeFile("config/Velmora/tessary.cfg", language);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Tree.Path("config")));
+    const TOutput run = RunCopy({Src, Dst});
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Err, "tessary-copy: " + cfg + " is larger than 16 MiB; it is not read\n");
+    EXPECT_EQ(run.Out.value(0), "Copy files:") << "in English, not the file's German";
+    EXPECT_EQ(TempTree::Read(Dst + "/a.txt"), "a");
+    EXPECT_EQ(TempTree::Read(cfg), language);
 }
 
 TEST_F(CopyCommandTest, CtrlCStopsAtTheNextFileAndStillReports)

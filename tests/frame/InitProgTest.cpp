@@ -2,11 +2,14 @@
 
 #include "ScopedEnv.h"
 #include "TempTree.h"
+#include "fileops/SystemErrors.h"
+#include "platform/IniFile.h"
 #include "platform/Translation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace
@@ -108,6 +111,39 @@ TEST_F(LanguageOptionsTest, TheFileIsReadWhereItWasMoved)
     EXPECT_EQ(ReadLanguageOptions({}, file), QString()); // no file at the default place
     WriteLanguageFile(Default, "DE");
     EXPECT_EQ(ReadLanguageOptions({}, file), QStringLiteral("de"));
+}
+
+TEST_F(LanguageOptionsTest, ALanguageFileThatIsNotReadGivesItsReasonAndNoLanguage)
+{
+    const QByteArray german = "[Language]\nLangID=de\n";
+    const QString big =
+        Tree.MakeFile(QStringLiteral("big.cfg"), german + QByteArray(IniFileSizeLimit, '\n'));
+    const QString zero = Tree.MakeLink(QStringLiteral("zero.cfg"), QStringLiteral("/dev/zero"));
+    const struct {
+        QString File;
+        int Error;
+        QString Notice;
+    } cases[] = {
+        {big, EFBIG, big + " is larger than 16 MiB; it is not read"},
+        {zero, EINVAL, zero + " is not a regular file; it is not read"},
+        {Tree.MakeFolder("folder.cfg"), EISDIR,
+         Tree.Path("folder.cfg") + " is not a regular file; it is not read"},
+    };
+    for (const auto &c : cases) {
+        QString file = c.File;
+        int error = -1;
+        EXPECT_EQ(ReadLanguageOptions({}, file, &error), QString()) << c.File.toStdString();
+        EXPECT_EQ(error, c.Error) << c.File.toStdString();
+        EXPECT_EQ(UnreadFileNotice(c.File, c.Error), c.Notice);
+    }
+    EXPECT_EQ(UnreadFileNotice(big, EACCES), big + " cannot be read: " + SystemMessageText(EACCES));
+    EXPECT_EQ(UnreadFileNotice(Default, EACCES), QString()) << "nothing there to tell of";
+    EXPECT_EQ(UnreadFileNotice(big, 0), QString());
+    WriteLanguageFile(Default, "de");
+    int error = -1;
+    QString file = Default;
+    EXPECT_EQ(ReadLanguageOptions({}, file, &error), QStringLiteral("de"));
+    EXPECT_EQ(error, 0);
 }
 
 TEST(SystemLanguageCode, FromTheEnvironmentInItsOrder)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,30 @@ TEST(ProgramTest, EndingTheProgramWritesItsSettingsBesideTheLanguageFile)
     const TIniFile ini(tree.Path("config/Velmora/tessary.ini"));
     EXPECT_EQ(ini.ReadString("Config", "Subdirectories", "<missing>"), "1");
     EXPECT_EQ(ini.ReadString("Source", "History0", "<missing>"), "/data/photos");
+}
+
+TEST(ProgramTest, LanguageAndSettingsFilesTooLargeToReadAreNamedOnceAndLeftAsTheyWere)
+{
+    TempTree tree;
+    const QByteArray language = "[Language]\nLangID=de\n" + QByteArray(IniFileSizeLimit, ' ');
+    const QByteArray settings =
+        "[Source]\nHistory0=/data/photos\n" + QByteArray(IniFileSizeLimit, '\n');
+    const QString cfg = tree.MakeFile("config/Velmora/tessary.cfg", language);
+    const QString ini = tree.MakeFile("config/Velmora/tessary.ini", settings);
+    QProcess program;
+    ASSERT_TRUE(Start(program, tree, {}));
+    QTest::qWait(1500);
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    // Qt's own notices aside, each file is named once, also when the program ends.
+    const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError()).split(u'\n');
+    EXPECT_EQ(lines.filter(QRegularExpression("^tessary: ")),
+              QStringList({"tessary: " + ini + " is larger than 16 MiB; it is not read",
+                           "tessary: " + cfg + " is larger than 16 MiB; it is not read"}));
+    EXPECT_EQ(TempTree::Read(cfg), language);
+    EXPECT_EQ(TempTree::Read(ini), settings);
 }
 
 TEST(ProgramTest, WithoutADisplayItPointsToTheCommandLineProgram)

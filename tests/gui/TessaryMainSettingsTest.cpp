@@ -6,10 +6,13 @@
 #include "MainFormFixture.h"
 #include "ModalScript.h"
 #include "dialogs/NumberEd.h"
+#include "platform/IniFile.h"
 #include "timeslot/TimePeriod.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -226,4 +229,32 @@ TEST_F(MainFormTest, HistoriesReadFiftyShowTheTopEntryAndKeepFifteen)
     EXPECT_EQ(IniValue("Source", "History14"), "/data/folder14");
     EXPECT_EQ(IniValue("Source", "History15"), "<missing>");
     EXPECT_EQ(IniValue("Filter", "History0"), "*.jpg;*.png");
+}
+
+// A settings file too big to read: the window starts with the defaults, says
+// so in its log, and leaves the file as it was when it ends.
+TEST_F(MainFormTest, ASettingsFileThatIsNotReadIsNamedAndLeftAsItWas)
+{
+    const QByteArray settings = "[Config]\nSubdirectories=0\n[Source]\nHistory0=/data/photos\n";
+    const QByteArray tooLarge = settings + QByteArray(IniFileSizeLimit, '\n');
+    WriteIni(QString::fromLatin1(tooLarge));
+    Open();
+    EXPECT_TRUE(Find<QCheckBox>("cbSubDir")->isChecked());
+    EXPECT_EQ(Find<QComboBox>("edSource")->currentText(), QString());
+    EXPECT_EQ(FForm->LogLines(),
+              QStringList({IniPath() + " is larger than 16 MiB; it is not read",
+                           "The window starts with the default settings and does not save them"}));
+    Find<QComboBox>("edSource")->setEditText("/data/new");
+    Destroy();
+    EXPECT_EQ(TempTree::Read(IniPath()), tooLarge);
+}
+
+TEST_F(MainFormTest, ASettingsFileLinkedToADeviceIsNotReadNorReplaced)
+{
+    QDir().mkpath(Tree.Path(QStringLiteral("config/Velmora")));
+    Tree.MakeLink(IniPath().mid(Tree.Path().size() + 1), QStringLiteral("/dev/zero"));
+    Open();
+    EXPECT_EQ(FForm->LogLines().value(0), IniPath() + " is not a regular file; it is not read");
+    Destroy();
+    EXPECT_EQ(QFileInfo(IniPath()).symLinkTarget(), QStringLiteral("/dev/zero"));
 }

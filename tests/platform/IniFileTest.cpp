@@ -4,10 +4,13 @@
 #include "Unprivileged.h"
 #include "platform/FileSystem.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -499,4 +502,108 @@ TEST(IniFileRead, BytesThatAreNotUtf8ReadAsLatin1)
     mixed.WriteString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("\u00d6l"));
     ASSERT_EQ(mixed.UpdateFile(), 0);
     EXPECT_EQ(TempTree::Read(utf8), QByteArray("[S]\nA=\xc3\xbc \xfc\nB=\xc3\x96l\n"));
+}
+
+TEST(IniFileWrite, ANewKeyGoesAfterTheLastTextOfASectionWithoutKeys)
+{
+    const struct {
+        QByteArray Before, After;
+    } cases[] = {
+        {"[S]\n\n\n[T]\n", "[S]\nK=v\n\n\n[T]\n"},
+        {"[S]\n; a\n \n; b\n\t\n\n[T]\n", "[S]\n; a\n \n; b\nK=v\n\t\n\n[T]\n"},
+        {"[S]\r\n; a\r\n\r\n", "[S]\r\n; a\r\nK=v\r\n\r\n"},
+        {"[S]\n; a", "[S]\n; a\nK=v\n"},
+    };
+    for (const auto &c : cases) {
+        TempTree tree;
+        const QString path = tree.MakeFile(QStringLiteral("s.ini"), c.Before);
+        TIniFile ini(path);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        ASSERT_EQ(ini.UpdateFile(), 0);
+        EXPECT_EQ(TempTree::Read(path), c.After) << c.Before.toStdString();
+    }
+}
+
+namespace
+{
+
+qint64 PeakResidentBytes()
+{
+    struct rusage usage {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// A file of Size bytes of blank lines, comments and the key [S] K=v at its
+// end, written piece by piece so that making it does not raise the peak memory.
+QString MakeMostlyBlankFile(TempTree &tree, qint64 size)
+{
+    const QString path = tree.Path(QStringLiteral("big.ini"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray tail = "[S]\nK=v\n";
+    const QByteArray piece = QByteArray(4000, '\n') + "; comment\r\n  \t\n";
+    qint64 left = size - tail.size();
+    for (; left >= piece.size(); left -= piece.size())
+        file.write(piece);
+    file.write(QByteArray(left, '\n') + tail);
+    return path;
+}
+
+} // namespace
+
+TEST(IniFileRead, AFileUpToTheSizeLimitIsReadInMemoryOfASmallMultipleOfItsSize)
+{
+    TempTree tree;
+    const QString path = MakeMostlyBlankFile(tree, IniFileSizeLimit);
+    ASSERT_EQ(QFileInfo(path).size(), IniFileSizeLimit);
+    const QByteArray before = TempTree::Read(path);
+    const qint64 peakBefore = PeakResidentBytes();
+    {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadError(), 0);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), Def),
+                  QStringLiteral("v"));
+        // A generous bound: a list entry for each blank line took over 100 bytes a line.
+        EXPECT_LT(PeakResidentBytes() - peakBefore, 10 * IniFileSizeLimit);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("New"), QStringLiteral("1"));
+        ASSERT_EQ(ini.UpdateFile(), 0);
+    }
+    EXPECT_EQ(TempTree::Read(path), before + "New=1\n") << "every line kept as it was";
+}
+
+TEST(IniFileRead, WhatIsNoSmallRegularFileIsNotReadAndNeverReplaced)
+{
+    TempTree tree;
+    const QByteArray settings = "[S]\nK=v\n";
+    const QByteArray tooLarge = settings + QByteArray(IniFileSizeLimit + 1 - settings.size(), '\n');
+    const QString big = tree.MakeFile(QStringLiteral("big.ini"), tooLarge);
+    const QString fifo = tree.Path(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(mkfifo(EncodePath(fifo).constData(), 0600), 0);
+    const QString folder = tree.MakeFolder(QStringLiteral("folder.ini"));
+    const QString zero = tree.MakeLink(QStringLiteral("zero.ini"), QStringLiteral("/dev/zero"));
+    const struct {
+        QString Path;
+        int Error;
+    } cases[] = {{big, EFBIG}, {fifo, EINVAL}, {folder, EISDIR}, {zero, EINVAL}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        TFileStat before;
+        ASSERT_EQ(StatPath(c.Path, false, before), 0);
+        {
+            TIniFile ini(c.Path);
+            EXPECT_EQ(ini.ReadError(), c.Error);
+            EXPECT_FALSE(ini.SectionExists(QStringLiteral("S")));
+            ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+            EXPECT_EQ(ini.UpdateFile(), c.Error);
+        }
+        TFileStat after;
+        ASSERT_EQ(StatPath(c.Path, false, after), 0);
+        EXPECT_EQ(after.Mode, before.Mode);
+        EXPECT_EQ(after.Ino, before.Ino);
+    }
+    EXPECT_EQ(TempTree::Read(big), tooLarge);
+    EXPECT_EQ(TempTree::Names(tree.Path()),
+              QStringList({"big.ini", "fifo.ini", "folder.ini", "zero.ini"}));
 }
