@@ -22,13 +22,18 @@ void WriteText(FILE *stream, const QString &text)
 }
 
 // A message that may hold names, its lines separated by CR LF: each line
-// escaped on its own, the lines ended by a newline.
-QString ConsoleLines(const QString &message)
+// escaped on its own, the lines separated by a newline.
+QString EscapeLines(const QString &message)
 {
     QStringList lines = message.split(QStringLiteral("\r\n"));
     for (QString &line : lines)
         line = EscapeControls(line);
-    return lines.join(u'\n') + u'\n';
+    return lines.join(u'\n');
+}
+
+QString ConsoleLines(const QString &message)
+{
+    return EscapeLines(message) + u'\n';
 }
 
 // True when both streams write to the same file, such as one terminal or
@@ -167,7 +172,7 @@ bool TConsoleLog::ConfirmDeleteAll(const QString &question)
 void TConsoleLog::ReportSyncHeld(const QString &message)
 {
     EndStatus();
-    WriteText(FErr, QStringLiteral("tessary-copy: ") + message + u'\n');
+    WriteText(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
 }
 
 void TConsoleLog::SetProgress(unsigned done, unsigned total)
@@ -218,9 +223,7 @@ TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
         return TAnswer::NoTerminal;
     TAnswer result = TAnswer::No;
     EndStatus();
-    QString text = question;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    WriteText(FErr, text + QStringLiteral(" [y/N] "));
+    WriteText(FErr, EscapeLines(question) + QStringLiteral(" [y/N] "));
     QByteArray answer;
     switch (ReadAnswerLine(answer)) {
     case ReadResult::Interrupted:

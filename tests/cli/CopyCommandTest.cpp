@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -744,37 +745,91 @@ TEST_F(CopyCommandTest, GermanStatusNamesTheFailures)
     EXPECT_EQ(StatusOf(run), "Status: 1 kopiert, 1 fehlgeschlagen, 0 übersprungen");
 }
 
+namespace
+{
+
+// tessary-copy run on a terminal of its own, as a user at a question sees it.
+struct TTerminalRun {
+    pid_t Pid = -1;
+    int Terminal = -1;
+    QByteArray Shown;
+
+    // Starts the program with Args; false when it could not start.
+    bool Start(const QStringList &args)
+    {
+        std::vector<QByteArray> encoded = {QFile::encodeName(Program)};
+        for (const QString &arg : args)
+            encoded.push_back(QFile::encodeName(arg));
+        std::vector<char *> argv;
+        for (QByteArray &arg : encoded)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        Pid = forkpty(&Terminal, nullptr, nullptr, nullptr);
+        if (Pid == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return Pid > 0;
+    }
+
+    // Reads what the program shows until Text is there; false when it ended first.
+    bool ReadUntil(const QByteArray &text)
+    {
+        char buffer[512];
+        while (!Shown.contains(text)) {
+            const ssize_t n = read(Terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            Shown.append(buffer, n);
+        }
+        return true;
+    }
+
+    // Reads to the program's end; its exit status, or -1 when it did not exit.
+    int Finish()
+    {
+        char buffer[512];
+        for (ssize_t n; (n = read(Terminal, buffer, sizeof buffer)) > 0;)
+            Shown.append(buffer, n);
+        int status = 0;
+        const bool ended = waitpid(Pid, &status, 0) == Pid;
+        close(Terminal);
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+} // namespace
+
 TEST_F(CopyCommandTest, CtrlCAtTheQuestionEndsWithoutStartingTheRun)
 {
     Tree.MakeFile("src/a.txt", "A");
     qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path("data")));
-    const QByteArray program = QFile::encodeName(Program);
-    const QByteArray src = QFile::encodeName(Src), dst = QFile::encodeName(Dst);
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl(program.constData(), "tessary-copy", src.constData(), dst.constData(),
-              "--delete-source", static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    TTerminalRun run;
+    const bool started = run.Start({Src, Dst, "--delete-source"});
     qunsetenv("XDG_DATA_HOME");
-    QByteArray shown;
-    char buffer[512];
-    while (!shown.contains("[y/N] ")) {
-        const ssize_t n = read(terminal, buffer, sizeof buffer);
-        ASSERT_GT(n, 0) << shown.toStdString();
-        shown.append(buffer, n);
-    }
-    ASSERT_EQ(write(terminal, "\x03", 1), 1); // the terminal sends SIGINT
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
-        shown.append(buffer, n);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    close(terminal);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_FALSE(shown.contains("Stopping")) << shown.toStdString();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(run.ReadUntil("[y/N] ")) << run.Shown.toStdString();
+    ASSERT_EQ(write(run.Terminal, "\x03", 1), 1); // the terminal sends SIGINT
+    EXPECT_EQ(run.Finish(), 130);
+    EXPECT_FALSE(run.Shown.contains("Stopping")) << run.Shown.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Dst));
     EXPECT_EQ(TempTree::Read(Src + "/a.txt"), "A");
+}
+
+TEST_F(CopyCommandTest, TheQuestionBeforeDeletingAllWritesTheNamesEscaped)
+{
+    Tree.MakeFolder("src");
+    const QString title = QStringLiteral("title\x1b]2;owned\x07.txt");
+    Tree.MakeFile("dst/" + title, "T");
+    Tree.MakeFile("dst/back\\nslash.txt", "B");
+    TTerminalRun run;
+    ASSERT_TRUE(run.Start({Src, Dst, "--sync"}));
+    ASSERT_TRUE(run.ReadUntil("[y/N] ")) << run.Shown.toStdString();
+    ASSERT_EQ(write(run.Terminal, "n\n", 2), 2);
+    EXPECT_EQ(run.Finish(), 1);
+    EXPECT_TRUE(run.Shown.contains("  " + QFile::encodeName(Dst) + "/title\\x1B]2;owned\\x07.txt"))
+        << run.Shown.toStdString();
+    EXPECT_TRUE(run.Shown.contains("/back\\\\nslash.txt")) << run.Shown.toStdString();
+    EXPECT_FALSE(run.Shown.contains("\x1b]")) << "a name sent the terminal a command";
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"back\\nslash.txt", title}));
 }
