@@ -3,6 +3,7 @@
 #include "cli/OutputEscape.h"
 #include "engine/CopyRun.h"
 #include "engine/RunTexts.h"
+#include "fileops/SystemErrors.h"
 #include "platform/PathCodec.h"
 
 #include <cerrno>
@@ -14,11 +15,12 @@ namespace
 {
 constexpr qint64 StatusIntervalMs = 50;
 
-void WriteText(FILE *stream, const QString &text)
+// False when the text could not be written all; errno says why.
+bool WriteText(FILE *stream, const QString &text)
 {
     const QByteArray bytes = EncodePath(text); // names as the system gave them
-    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    fflush(stream);
+    const size_t size = size_t(bytes.size());
+    return fwrite(bytes.constData(), 1, size, stream) == size && fflush(stream) == 0;
 }
 
 // A message that may hold names, its lines separated by CR LF: each line
@@ -63,6 +65,23 @@ TConsoleLog::TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stop
     FSinceStart.start();
 }
 
+// A log that cannot be written fails the run, said once on standard error.
+// What standard error cannot take is not said anywhere.
+void TConsoleLog::Write(FILE *stream, const QString &text)
+{
+    if (WriteText(stream, text))
+        return;
+    const int error = errno;
+    clearerr(stream);
+    FWriteFailed = true;
+    if (stream == FErr || FLogErrorSaid)
+        return;
+    FLogErrorSaid = true;
+    EndStatus();
+    Write(FErr, QStringLiteral("tessary-copy: cannot write the log: ") + SystemMessageText(error) +
+                    u'\n');
+}
+
 // A problem (a failed copy, an unread folder, a source left in place) goes to
 // standard error as well: it must reach whoever discards the log.
 void TConsoleLog::AppendLine(const QString &line)
@@ -76,9 +95,9 @@ void TConsoleLog::AppendAlways(const QString &line)
 {
     EndStatus();
     const QString text = EscapeControls(line) + u'\n';
-    WriteText(FOut, text);
+    Write(FOut, text);
     if (line.startsWith(LogPrefix::Failed) && !FErrIsOut)
-        WriteText(FErr, text);
+        Write(FErr, text);
 }
 
 void TConsoleLog::SetStatus(const QString &text)
@@ -93,7 +112,7 @@ void TConsoleLog::SetStatus(const QString &text)
         return;
     FSinceStatus.start();
     const QString shown = EscapeControls(text).left(TerminalWidth(FErr) - 1);
-    WriteText(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
+    Write(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
     FStatusShown = true;
 }
 
@@ -101,7 +120,7 @@ void TConsoleLog::EndStatus()
 {
     if (!FStatusShown)
         return;
-    WriteText(FErr, QStringLiteral("\r\x1b[K"));
+    Write(FErr, QStringLiteral("\r\x1b[K"));
     FStatusShown = false;
 }
 
@@ -172,7 +191,7 @@ bool TConsoleLog::ConfirmDeleteAll(const QString &question)
 void TConsoleLog::ReportSyncHeld(const QString &message)
 {
     EndStatus();
-    WriteText(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
+    Write(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
 }
 
 void TConsoleLog::SetProgress(unsigned done, unsigned total)
@@ -203,7 +222,7 @@ void TConsoleLog::ShowProgress()
     FSinceProgress.start();
     FProgress.ElapsedMs = FSinceCopyStart.elapsed();
     const QString shown = ProgressLine(FProgress).left(TerminalWidth(FErr) - 1);
-    WriteText(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
+    Write(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
     FStatusShown = true;
 }
 
@@ -212,7 +231,7 @@ void TConsoleLog::ShowSummary(unsigned copied, uint64_t bytes)
     if (!FLiveStatus)
         return;
     EndStatus();
-    WriteText(FErr, SummaryLine(copied, bytes, FSinceStart.elapsed()) + u'\n');
+    Write(FErr, SummaryLine(copied, bytes, FSinceStart.elapsed()) + u'\n');
 }
 
 TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
@@ -223,14 +242,14 @@ TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
         return TAnswer::NoTerminal;
     TAnswer result = TAnswer::No;
     EndStatus();
-    WriteText(FErr, EscapeLines(question) + QStringLiteral(" [y/N] "));
+    Write(FErr, EscapeLines(question) + QStringLiteral(" [y/N] "));
     QByteArray answer;
     switch (ReadAnswerLine(answer)) {
     case ReadResult::Interrupted:
         result = TAnswer::Interrupted;
         break;
     case ReadResult::End:
-        WriteText(FErr, QStringLiteral("\n"));
+        Write(FErr, QStringLiteral("\n"));
         result = TAnswer::No;
         break;
     case ReadResult::Line:
@@ -238,18 +257,18 @@ TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
         break;
     }
     if (result == TAnswer::Interrupted)
-        WriteText(FErr, QStringLiteral("\n"));
+        Write(FErr, QStringLiteral("\n"));
     return result;
 }
 
 void TConsoleLog::ShowCopyError(const QString &message)
 {
     EndStatus();
-    WriteText(FErr, ConsoleLines(message));
+    Write(FErr, ConsoleLines(message));
 }
 
 void TConsoleLog::ShowStartError(const QString &message)
 {
     EndStatus();
-    WriteText(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
+    Write(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
 }

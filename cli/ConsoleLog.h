@@ -41,6 +41,8 @@ public:
     void ShowStartError(const QString &message) override;
 
     const QString &Status() const { return FStatus; }
+    // True when a text for standard output or standard error could not be written.
+    bool WriteFailed() const { return FWriteFailed; }
     // Removes the live status line from the terminal.
     void EndStatus();
     // A line for standard output that quiet does not hold back (the final status).
@@ -49,6 +51,7 @@ public:
     void ShowSummary(unsigned copied, uint64_t bytes);
 
 private:
+    void Write(FILE *stream, const QString &text);
     TAnswer Ask(const QString &question);
     void ShowProgress();
 
@@ -64,6 +67,8 @@ private:
     QElapsedTimer FSinceStatus;
     QString FStatus;
     bool FQuiet = false;
+    bool FWriteFailed = false;
+    bool FLogErrorSaid = false;
     QElapsedTimer FSinceStart;     // the whole run, for the summary
     QElapsedTimer FSinceCopyStart; // the copy phase, for the rate and the time left
     QElapsedTimer FSinceProgress;

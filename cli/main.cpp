@@ -10,8 +10,10 @@
 #include "platform/Translation.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -73,8 +75,9 @@ int UsageError(const QString &error)
     return 2;
 }
 
-int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
+int ExitStatus(const TRunResult &result, const TConsoleLog &log)
 {
+    const TConsoleLog::TAnswer answer = log.Answer();
     if (gInterrupts > 0 || answer == TConsoleLog::TAnswer::Interrupted)
         return 128 + SIGINT;
     if (answer == TConsoleLog::TAnswer::NoTerminal)
@@ -84,8 +87,8 @@ int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
         return 1;
     if (!result.Started)
         return 2;
-    const bool trouble =
-        result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0 || result.SyncHeld;
+    const bool trouble = result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0 ||
+                         result.SyncHeld || log.WriteFailed();
     return trouble ? 1 : 0;
 }
 
@@ -116,13 +119,30 @@ int RunCopy(const TCliRequest &request)
         log.AppendAlways(log.Status());
     if (result.Started && !result.Preview)
         log.ShowSummary(result.Copied, result.BytesCopied);
-    return ExitStatus(run.LastResult(), log.Answer());
+    return ExitStatus(run.LastResult(), log);
+}
+
+// A standard stream that was closed keeps its number taken, by a handle that
+// fails as the closed stream does: else the first file the run opens would
+// get the number, and the log would be written into a copy.
+void HoldClosedStandardStreams()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    HoldClosedStandardStreams();
     QCoreApplication app(argc, argv);
     const TCliRequest request = ParseCommandLine(DecodeArguments(argc, argv).mid(1));
     switch (request.What) {

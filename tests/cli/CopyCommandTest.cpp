@@ -222,6 +222,51 @@ TEST_F(CopyCommandTest, UsageErrorsAndRefusedStartsGiveStatusTwo)
     }
 }
 
+TEST_F(CopyCommandTest, ALogThatCannotBeWrittenFailsTheRunThatGoesOn)
+{
+    const QStringList names = {"a.txt", "b.txt", "c.txt"};
+    for (const QString &name : names)
+        Tree.MakeFile("src/" + name, name.toUtf8());
+    const struct {
+        QString Redirection;
+        QString Reason;
+    } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Redirection.toStdString());
+        QDir(Dst).removeRecursively();
+        const TOutput run =
+            RunCopy({Src, Dst}, {"sh", "-c", "exec \"$0\" \"$@\" " + c.Redirection});
+        EXPECT_FALSE(run.Crashed);
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Err, "tessary-copy: cannot write the log: " + c.Reason + u'\n');
+        // Each copy whole: a closed standard output lent its number to no file.
+        EXPECT_EQ(TempTree::Names(Dst), names);
+        for (const QString &name : names)
+            EXPECT_EQ(TempTree::Read(Dst + u'/' + name), name.toUtf8());
+    }
+}
+
+TEST_F(CopyCommandTest, AReaderThatLeavesEndsTheRunQuietly)
+{
+    Tree.MakeFile("src/a.txt", "A");
+    QProcess process;
+    PrepareProcess(process);
+    // As after "| head": the pipe has no reader, and SIGPIPE its default action.
+    process.setChildProcessModifier([] {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+        }
+        signal(SIGPIPE, SIG_DFL);
+    });
+    process.start(Program, {Src, Dst});
+    ASSERT_TRUE(process.waitForStarted());
+    const TOutput run = Finish(process);
+    EXPECT_TRUE(run.Crashed);
+    EXPECT_EQ(run.Err, QString());
+}
+
 TEST_F(CopyCommandTest, EmptyFilterPrintsOnlyTheStatus)
 {
     Tree.MakeFile("src/a.txt");
