@@ -7,6 +7,7 @@
 #include "platform/PathCodec.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,8 +59,8 @@ int TerminalWidth(FILE *stream)
 }
 } // namespace
 
-TConsoleLog::TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stopRequests)
-    : FOut(out), FErr(err), FStopRequests(stopRequests), FLiveStatus(isatty(fileno(err))),
+TConsoleLog::TConsoleLog(FILE *out, FILE *err, TInterruptState &interrupts)
+    : FOut(out), FErr(err), FInterrupts(interrupts), FLiveStatus(isatty(fileno(err))),
       FErrIsOut(SameFile(out, err))
 {
     FSinceStart.start();
@@ -126,7 +127,7 @@ void TConsoleLog::EndStatus()
 
 void TConsoleLog::ProcessMessages()
 {
-    if (FStopRequests > 0 && FRun && FRun->Running())
+    if (FInterrupts.Presses > 0 && FRun && FRun->Running())
         FRun->Click();
 }
 
@@ -134,36 +135,29 @@ namespace
 {
 enum class ReadResult { Line, End, Interrupted };
 
-// Ctrl-C at the question only ends the wait: no run is there to stop yet.
-void OnInterruptWhileAsking(int) {}
-
-// Reads one line from standard input; a signal (Ctrl-C) ends the wait.
-ReadResult ReadAnswerLine(QByteArray &line)
+// Reads one line from standard input; a Ctrl-C, before or during the wait,
+// makes Wakeup readable and ends it.
+ReadResult ReadAnswerLine(QByteArray &line, int wakeup)
 {
-    struct sigaction current {
-    };
-    sigaction(SIGINT, nullptr, &current);
-    struct sigaction interrupting = current;
-    interrupting.sa_handler = OnInterruptWhileAsking;
-    interrupting.sa_flags &= ~SA_RESTART;
-    sigaction(SIGINT, &interrupting, nullptr);
-    ReadResult result = ReadResult::End;
-    for (char c = 0;;) {
+    pollfd waits[] = {{STDIN_FILENO, POLLIN, 0}, {wakeup, POLLIN, 0}};
+    for (;;) {
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadResult::End;
+        }
+        if (waits[1].revents != 0)
+            return ReadResult::Interrupted;
+        char c = 0;
         const ssize_t n = read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            result = ReadResult::Interrupted;
-            break;
-        }
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            break;
-        if (c == '\n') {
-            result = ReadResult::Line;
-            break;
-        }
+            return ReadResult::End;
+        if (c == '\n')
+            return ReadResult::Line;
         line += c;
     }
-    sigaction(SIGINT, &current, nullptr);
-    return result;
 }
 
 bool IsYes(const QByteArray &answer)
@@ -244,7 +238,10 @@ TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
     EndStatus();
     Write(FErr, EscapeLines(question) + QStringLiteral(" [y/N] "));
     QByteArray answer;
-    switch (ReadAnswerLine(answer)) {
+    FInterrupts.Asking = true;
+    const ReadResult read = ReadAnswerLine(answer, FInterrupts.Wakeup);
+    FInterrupts.Asking = false;
+    switch (read) {
     case ReadResult::Interrupted:
         result = TAnswer::Interrupted;
         break;

@@ -3,12 +3,12 @@
 // the lines that report a problem and a live status line on stderr. Control
 // characters in names are written escaped, so that a line stays one line.
 
+#include "cli/SignalThread.h"
 #include "engine/CopyLog.h"
 #include "engine/ProgressText.h"
 
 #include <QElapsedTimer>
 #include <QString>
-#include <csignal>
 #include <cstdio>
 
 class TCopyRun;
@@ -16,8 +16,9 @@ class TCopyRun;
 class TConsoleLog : public CopyLog
 {
 public:
-    // StopRequests counts Ctrl-C presses; the run is asked to stop at the next pause.
-    TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stopRequests);
+    // After a Ctrl-C the run is asked to stop at its next pause, and a
+    // question on the terminal ends unanswered.
+    TConsoleLog(FILE *out, FILE *err, TInterruptState &interrupts);
     void SetRun(TCopyRun *run) { FRun = run; }
     void SetAssumeYes(bool yes) { FAssumeYes = yes; }
     // Only problems (lines that begin with "*") go to standard output.
@@ -57,7 +58,7 @@ private:
 
     FILE *FOut;
     FILE *FErr;
-    const volatile sig_atomic_t &FStopRequests;
+    TInterruptState &FInterrupts;
     TCopyRun *FRun = nullptr;
     bool FAssumeYes = false;
     TAnswer FAnswer = TAnswer::NotAsked;

@@ -3,8 +3,8 @@
 #include "cli/CliOptions.h"
 #include "cli/ConsoleLog.h"
 #include "cli/OutputEscape.h"
+#include "cli/SignalThread.h"
 #include "engine/CopyRun.h"
-#include "fileops/PendingTempFile.h"
 #include "frame/InitProg.h"
 #include "platform/PathCodec.h"
 #include "platform/Translation.h"
@@ -19,52 +19,17 @@
 namespace
 {
 
-volatile sig_atomic_t gInterrupts = 0;
+TInterruptState gInterrupts;
 
 const char *const StoppingText =
     N_("Stopping after the current file; press Ctrl-C again to stop now");
-// What the first Ctrl-C writes to standard error, made before the handler is
-// installed: a signal handler may only write bytes.
-QByteArray gStoppingNotice;
 
-void PrepareStoppingNotice()
+// What the first Ctrl-C writes to standard error.
+QByteArray StoppingNotice()
 {
     // On a terminal the live status line is cleared first.
     const QByteArray clear = isatty(STDERR_FILENO) ? QByteArray("\r\x1b[K") : QByteArray();
-    gStoppingNotice = clear + gnugettext::gettext(StoppingText).toLocal8Bit() + '\n';
-}
-
-// The first Ctrl-C asks the run to stop, and says so at once; the second
-// ends the program at once, without leaving a partial file behind.
-void OnInterrupt(int)
-{
-    gInterrupts = gInterrupts + 1;
-    if (gInterrupts >= 2)
-        EndWithoutPendingTempFile(128 + SIGINT);
-    [[maybe_unused]] const ssize_t written =
-        write(STDERR_FILENO, gStoppingNotice.constData(), size_t(gStoppingNotice.size()));
-}
-
-// A request to end (kill, logout, a closed terminal) ends the program at
-// once, as the second Ctrl-C does.
-void OnTerminate(int signalNumber)
-{
-    EndWithoutPendingTempFile(128 + signalNumber);
-}
-
-void InstallSignalHandlers()
-{
-    struct sigaction action {
-    };
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    action.sa_handler = OnTerminate;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    // A file-size limit fails that one copy with EFBIG instead of killing the program.
-    signal(SIGXFSZ, SIG_IGN);
+    return clear + gnugettext::gettext(StoppingText).toLocal8Bit() + '\n';
 }
 
 int UsageError(const QString &error)
@@ -78,7 +43,7 @@ int UsageError(const QString &error)
 int ExitStatus(const TRunResult &result, const TConsoleLog &log)
 {
     const TConsoleLog::TAnswer answer = log.Answer();
-    if (gInterrupts > 0 || answer == TConsoleLog::TAnswer::Interrupted)
+    if (gInterrupts.Presses > 0 || answer == TConsoleLog::TAnswer::Interrupted)
         return 128 + SIGINT;
     if (answer == TConsoleLog::TAnswer::NoTerminal)
         return UsageError(QStringLiteral("--delete-source needs --yes when standard input is "
@@ -104,8 +69,9 @@ void ChooseLanguage(const QString &code)
 int RunCopy(const TCliRequest &request)
 {
     ChooseLanguage(request.Language);
-    PrepareStoppingNotice();
-    InstallSignalHandlers();
+    StartSignalThread(gInterrupts, StoppingNotice());
+    // A file-size limit fails that one copy with EFBIG instead of killing the program.
+    signal(SIGXFSZ, SIG_IGN);
     TConsoleLog log(stdout, stderr, gInterrupts);
     const TCopyOptionsView options(request.Options);
     TCopyRun run(options, log);
@@ -143,6 +109,7 @@ void HoldClosedStandardStreams()
 int main(int argc, char *argv[])
 {
     HoldClosedStandardStreams();
+    BlockEndingSignals();
     QCoreApplication app(argc, argv);
     const TCliRequest request = ParseCommandLine(DecodeArguments(argc, argv).mid(1));
     switch (request.What) {

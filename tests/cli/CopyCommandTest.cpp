@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -877,4 +879,133 @@ TEST_F(CopyCommandTest, TheQuestionBeforeDeletingAllWritesTheNamesEscaped)
     EXPECT_TRUE(run.Shown.contains("/back\\\\nslash.txt")) << run.Shown.toStdString();
     EXPECT_FALSE(run.Shown.contains("\x1b]")) << "a name sent the terminal a command";
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"back\\nslash.txt", title}));
+}
+
+namespace
+{
+
+// A FUSE mount of a real folder whose reads take their time: tests/tools/slowfs.py.
+class TSlowMount
+{
+public:
+    // Mounts Backing at MountPoint with the file system's Options; why it
+    // cannot be mounted here, or nothing when it is.
+    QString Mount(const QString &backing, const QString &mountPoint, const QStringList &options)
+    {
+        FUnmount = QStandardPaths::findExecutable(QStringLiteral("fusermount"));
+        if (FUnmount.isEmpty())
+            FUnmount = QStandardPaths::findExecutable(QStringLiteral("fusermount3"));
+        if (FUnmount.isEmpty())
+            return QStringLiteral("no fusermount (package fuse3)");
+        if (access("/dev/fuse", R_OK | W_OK) != 0)
+            return QStringLiteral("no usable /dev/fuse: ") + strerror(errno);
+        QProcess probe;
+        probe.start(Python, {"-c", "import fusepy"});
+        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+            return QStringLiteral("no fusepy for /usr/bin/python3 (package python3-fusepy)");
+        FMountPoint = mountPoint;
+        FProcess.start(Python, QStringList{Script, backing, mountPoint} + options);
+        if (!WaitForLine("mounted", 30000))
+            return QStringLiteral("the slow file system did not mount: ") +
+                   QString::fromLocal8Bit(FProcess.readAllStandardError());
+        FMounted = true;
+        return {};
+    }
+
+    ~TSlowMount()
+    {
+        if (FMounted && QProcess::execute(FUnmount, {"-u", FMountPoint}) != 0)
+            QProcess::execute(FUnmount, {"-u", "-z", FMountPoint});
+        FProcess.kill(); // a request may still sleep; the mount is gone
+        FProcess.waitForFinished(10000);
+    }
+
+    // Waits for a line of the file system that begins with Start ("read" when
+    // a read request comes in).
+    bool WaitForLine(const QByteArray &start, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            while (FProcess.canReadLine())
+                if (FProcess.readLine().startsWith(start))
+                    return true;
+            if (FProcess.state() == QProcess::NotRunning)
+                return false;
+            FProcess.waitForReadyRead(100);
+        }
+        return false;
+    }
+
+private:
+    const QString Python = QStringLiteral("/usr/bin/python3");
+    const QString Script = QStringLiteral(TESSARY_SLOWFS);
+    QString FUnmount, FMountPoint;
+    QProcess FProcess;
+    bool FMounted = false;
+};
+
+// Reads the process's standard error until it holds Text; how long that took
+// in milliseconds, or -1 when it did not come within five seconds.
+qint64 MsUntilError(QProcess &process, QByteArray &err, const QByteArray &text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    process.setReadChannel(QProcess::StandardError);
+    while (!err.contains(text) && timer.elapsed() < 5000) {
+        process.waitForReadyRead(20);
+        err += process.readAllStandardError();
+    }
+    return err.contains(text) ? timer.elapsed() : -1;
+}
+
+} // namespace
+
+TEST_F(CopyCommandTest, CtrlCActsAtOnceDuringOneLongReadOfASlowSource)
+{
+    // One request per read call (the file is smaller than one), so both
+    // presses come while the first read of the file is under way.
+    Tree.MakeFile("backing/slow.bin", QByteArray(64 << 10, 's'));
+    const struct {
+        QStringList Options;
+        qint64 EndMs; // from the second press to the program's end
+    } cases[] = {
+        // A file system that answers the kernel's interrupt at once.
+        {{"--delay", "30"}, 1000},
+        // One that serves the request to its end, which the kernel waits for
+        // even after the program has ended itself.
+        {{"--delay", "4", "--uninterruptible"}, 6000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Options.join(' ').toStdString());
+        QDir(Dst).removeRecursively();
+        const QString slow = Tree.MakeFolder("slow" + c.Options.join(""));
+        TSlowMount mount;
+        const QString unavailable = mount.Mount(Tree.Path("backing"), slow, c.Options);
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        QProcess process;
+        PrepareProcess(process);
+        process.start(Program, {slow, Dst});
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(mount.WaitForLine("read /slow.bin 0 ", 30000)) << "the copy read nothing";
+
+        QByteArray err;
+        ASSERT_EQ(kill(pid_t(process.processId()), SIGINT), 0);
+        const qint64 noticeMs = MsUntilError(process, err, "press Ctrl-C again");
+        EXPECT_GE(noticeMs, 0) << "no notice: " << err.toStdString();
+        EXPECT_LT(noticeMs, 1000);
+
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(kill(pid_t(process.processId()), SIGINT), 0);
+        // The read is asked to stop only when the program ends.
+        EXPECT_TRUE(mount.WaitForLine("interrupted /slow.bin", 1000))
+            << "the second Ctrl-C did not end the program";
+        EXPECT_TRUE(process.waitForFinished(int(c.EndMs) + 5000));
+        EXPECT_LT(timer.elapsed(), c.EndMs);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 130);
+        EXPECT_EQ(TempTree::Names(Dst), QStringList()) << "a partial or temporary file is left";
+    }
 }
