@@ -1003,7 +1003,11 @@ TEST_F(CopyCommandTest, CtrlCActsAtOnceDuringOneLongReadOfASlowSource)
         EXPECT_TRUE(mount.WaitForLine("interrupted /slow.bin", 1000))
             << "the second Ctrl-C did not end the program";
         EXPECT_TRUE(process.waitForFinished(int(c.EndMs) + 5000));
-        EXPECT_LT(timer.elapsed(), c.EndMs);
+        const qint64 endMs = timer.elapsed();
+        printf("[ measured ] the notice came after %lld ms, the end %lld ms after the second "
+               "Ctrl-C\n",
+               noticeMs, endMs);
+        EXPECT_LT(endMs, c.EndMs);
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 130);
         EXPECT_EQ(TempTree::Names(Dst), QStringList()) << "a partial or temporary file is left";
