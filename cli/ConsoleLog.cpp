@@ -3,9 +3,11 @@
 #include "cli/OutputEscape.h"
 #include "engine/CopyRun.h"
 #include "engine/RunTexts.h"
+#include "fileops/SystemErrors.h"
 #include "platform/PathCodec.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,21 +16,27 @@ namespace
 {
 constexpr qint64 StatusIntervalMs = 50;
 
-void WriteText(FILE *stream, const QString &text)
+// False when the text could not be written all; errno says why.
+bool WriteText(FILE *stream, const QString &text)
 {
     const QByteArray bytes = EncodePath(text); // names as the system gave them
-    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    fflush(stream);
+    const size_t size = size_t(bytes.size());
+    return fwrite(bytes.constData(), 1, size, stream) == size && fflush(stream) == 0;
 }
 
 // A message that may hold names, its lines separated by CR LF: each line
-// escaped on its own, the lines ended by a newline.
-QString ConsoleLines(const QString &message)
+// escaped on its own, the lines separated by a newline.
+QString EscapeLines(const QString &message)
 {
     QStringList lines = message.split(QStringLiteral("\r\n"));
     for (QString &line : lines)
         line = EscapeControls(line);
-    return lines.join(u'\n') + u'\n';
+    return lines.join(u'\n');
+}
+
+QString ConsoleLines(const QString &message)
+{
+    return EscapeLines(message) + u'\n';
 }
 
 // True when both streams write to the same file, such as one terminal or
@@ -51,11 +59,28 @@ int TerminalWidth(FILE *stream)
 }
 } // namespace
 
-TConsoleLog::TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stopRequests)
-    : FOut(out), FErr(err), FStopRequests(stopRequests), FLiveStatus(isatty(fileno(err))),
+TConsoleLog::TConsoleLog(FILE *out, FILE *err, TInterruptState &interrupts)
+    : FOut(out), FErr(err), FInterrupts(interrupts), FLiveStatus(isatty(fileno(err))),
       FErrIsOut(SameFile(out, err))
 {
     FSinceStart.start();
+}
+
+// A log that cannot be written fails the run, said once on standard error.
+// What standard error cannot take is not said anywhere.
+void TConsoleLog::Write(FILE *stream, const QString &text)
+{
+    if (WriteText(stream, text))
+        return;
+    const int error = errno;
+    clearerr(stream);
+    FWriteFailed = true;
+    if (stream == FErr || FLogErrorSaid)
+        return;
+    FLogErrorSaid = true;
+    EndStatus();
+    Write(FErr, QStringLiteral("tessary-copy: cannot write the log: ") + SystemMessageText(error) +
+                    u'\n');
 }
 
 // A problem (a failed copy, an unread folder, a source left in place) goes to
@@ -71,9 +96,9 @@ void TConsoleLog::AppendAlways(const QString &line)
 {
     EndStatus();
     const QString text = EscapeControls(line) + u'\n';
-    WriteText(FOut, text);
+    Write(FOut, text);
     if (line.startsWith(LogPrefix::Failed) && !FErrIsOut)
-        WriteText(FErr, text);
+        Write(FErr, text);
 }
 
 void TConsoleLog::SetStatus(const QString &text)
@@ -88,7 +113,7 @@ void TConsoleLog::SetStatus(const QString &text)
         return;
     FSinceStatus.start();
     const QString shown = EscapeControls(text).left(TerminalWidth(FErr) - 1);
-    WriteText(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
+    Write(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
     FStatusShown = true;
 }
 
@@ -96,13 +121,13 @@ void TConsoleLog::EndStatus()
 {
     if (!FStatusShown)
         return;
-    WriteText(FErr, QStringLiteral("\r\x1b[K"));
+    Write(FErr, QStringLiteral("\r\x1b[K"));
     FStatusShown = false;
 }
 
 void TConsoleLog::ProcessMessages()
 {
-    if (FStopRequests > 0 && FRun && FRun->Running())
+    if (FInterrupts.Presses > 0 && FRun && FRun->Running())
         FRun->Click();
 }
 
@@ -110,36 +135,29 @@ namespace
 {
 enum class ReadResult { Line, End, Interrupted };
 
-// Ctrl-C at the question only ends the wait: no run is there to stop yet.
-void OnInterruptWhileAsking(int) {}
-
-// Reads one line from standard input; a signal (Ctrl-C) ends the wait.
-ReadResult ReadAnswerLine(QByteArray &line)
+// Reads one line from standard input; a Ctrl-C, before or during the wait,
+// makes Wakeup readable and ends it.
+ReadResult ReadAnswerLine(QByteArray &line, int wakeup)
 {
-    struct sigaction current {
-    };
-    sigaction(SIGINT, nullptr, &current);
-    struct sigaction interrupting = current;
-    interrupting.sa_handler = OnInterruptWhileAsking;
-    interrupting.sa_flags &= ~SA_RESTART;
-    sigaction(SIGINT, &interrupting, nullptr);
-    ReadResult result = ReadResult::End;
-    for (char c = 0;;) {
+    pollfd waits[] = {{STDIN_FILENO, POLLIN, 0}, {wakeup, POLLIN, 0}};
+    for (;;) {
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadResult::End;
+        }
+        if (waits[1].revents != 0)
+            return ReadResult::Interrupted;
+        char c = 0;
         const ssize_t n = read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            result = ReadResult::Interrupted;
-            break;
-        }
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            break;
-        if (c == '\n') {
-            result = ReadResult::Line;
-            break;
-        }
+            return ReadResult::End;
+        if (c == '\n')
+            return ReadResult::Line;
         line += c;
     }
-    sigaction(SIGINT, &current, nullptr);
-    return result;
 }
 
 bool IsYes(const QByteArray &answer)
@@ -167,7 +185,7 @@ bool TConsoleLog::ConfirmDeleteAll(const QString &question)
 void TConsoleLog::ReportSyncHeld(const QString &message)
 {
     EndStatus();
-    WriteText(FErr, QStringLiteral("tessary-copy: ") + message + u'\n');
+    Write(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
 }
 
 void TConsoleLog::SetProgress(unsigned done, unsigned total)
@@ -198,7 +216,7 @@ void TConsoleLog::ShowProgress()
     FSinceProgress.start();
     FProgress.ElapsedMs = FSinceCopyStart.elapsed();
     const QString shown = ProgressLine(FProgress).left(TerminalWidth(FErr) - 1);
-    WriteText(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
+    Write(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
     FStatusShown = true;
 }
 
@@ -207,7 +225,7 @@ void TConsoleLog::ShowSummary(unsigned copied, uint64_t bytes)
     if (!FLiveStatus)
         return;
     EndStatus();
-    WriteText(FErr, SummaryLine(copied, bytes, FSinceStart.elapsed()) + u'\n');
+    Write(FErr, SummaryLine(copied, bytes, FSinceStart.elapsed()) + u'\n');
 }
 
 TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
@@ -218,16 +236,17 @@ TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
         return TAnswer::NoTerminal;
     TAnswer result = TAnswer::No;
     EndStatus();
-    QString text = question;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    WriteText(FErr, text + QStringLiteral(" [y/N] "));
+    Write(FErr, EscapeLines(question) + QStringLiteral(" [y/N] "));
     QByteArray answer;
-    switch (ReadAnswerLine(answer)) {
+    FInterrupts.Asking = true;
+    const ReadResult read = ReadAnswerLine(answer, FInterrupts.Wakeup);
+    FInterrupts.Asking = false;
+    switch (read) {
     case ReadResult::Interrupted:
         result = TAnswer::Interrupted;
         break;
     case ReadResult::End:
-        WriteText(FErr, QStringLiteral("\n"));
+        Write(FErr, QStringLiteral("\n"));
         result = TAnswer::No;
         break;
     case ReadResult::Line:
@@ -235,18 +254,18 @@ TConsoleLog::TAnswer TConsoleLog::Ask(const QString &question)
         break;
     }
     if (result == TAnswer::Interrupted)
-        WriteText(FErr, QStringLiteral("\n"));
+        Write(FErr, QStringLiteral("\n"));
     return result;
 }
 
 void TConsoleLog::ShowCopyError(const QString &message)
 {
     EndStatus();
-    WriteText(FErr, ConsoleLines(message));
+    Write(FErr, ConsoleLines(message));
 }
 
 void TConsoleLog::ShowStartError(const QString &message)
 {
     EndStatus();
-    WriteText(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
+    Write(FErr, QStringLiteral("tessary-copy: ") + ConsoleLines(message));
 }

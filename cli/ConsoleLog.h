@@ -3,12 +3,12 @@
 // the lines that report a problem and a live status line on stderr. Control
 // characters in names are written escaped, so that a line stays one line.
 
+#include "cli/SignalThread.h"
 #include "engine/CopyLog.h"
 #include "engine/ProgressText.h"
 
 #include <QElapsedTimer>
 #include <QString>
-#include <csignal>
 #include <cstdio>
 
 class TCopyRun;
@@ -16,8 +16,9 @@ class TCopyRun;
 class TConsoleLog : public CopyLog
 {
 public:
-    // StopRequests counts Ctrl-C presses; the run is asked to stop at the next pause.
-    TConsoleLog(FILE *out, FILE *err, const volatile sig_atomic_t &stopRequests);
+    // After a Ctrl-C the run is asked to stop at its next pause, and a
+    // question on the terminal ends unanswered.
+    TConsoleLog(FILE *out, FILE *err, TInterruptState &interrupts);
     void SetRun(TCopyRun *run) { FRun = run; }
     void SetAssumeYes(bool yes) { FAssumeYes = yes; }
     // Only problems (lines that begin with "*") go to standard output.
@@ -41,6 +42,8 @@ public:
     void ShowStartError(const QString &message) override;
 
     const QString &Status() const { return FStatus; }
+    // True when a text for standard output or standard error could not be written.
+    bool WriteFailed() const { return FWriteFailed; }
     // Removes the live status line from the terminal.
     void EndStatus();
     // A line for standard output that quiet does not hold back (the final status).
@@ -49,12 +52,13 @@ public:
     void ShowSummary(unsigned copied, uint64_t bytes);
 
 private:
+    void Write(FILE *stream, const QString &text);
     TAnswer Ask(const QString &question);
     void ShowProgress();
 
     FILE *FOut;
     FILE *FErr;
-    const volatile sig_atomic_t &FStopRequests;
+    TInterruptState &FInterrupts;
     TCopyRun *FRun = nullptr;
     bool FAssumeYes = false;
     TAnswer FAnswer = TAnswer::NotAsked;
@@ -64,6 +68,8 @@ private:
     QElapsedTimer FSinceStatus;
     QString FStatus;
     bool FQuiet = false;
+    bool FWriteFailed = false;
+    bool FLogErrorSaid = false;
     QElapsedTimer FSinceStart;     // the whole run, for the summary
     QElapsedTimer FSinceCopyStart; // the copy phase, for the rate and the time left
     QElapsedTimer FSinceProgress;

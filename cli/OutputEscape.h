@@ -4,7 +4,10 @@
 
 #include <QString>
 
-// Text unchanged when it holds no control character (C0 or DEL); else with
-// a newline as \n, a tab as \t, every other control character as \xHH and
-// a backslash as \\, so the original can be read back from the output.
+// Text unchanged unless it holds a control character (C0, DEL, C1, or a raw
+// byte 0x80..0x9F of a name that is not UTF-8) or a backslash that looks like
+// the start of an escape (followed by n, t, x, u or a backslash). Else a
+// newline is written as \n, a tab as \t, another C0 control, DEL or raw byte
+// as \xHH, a C1 character as \u00HH, and every backslash as \\: a line that
+// holds one of these pairs is escaped, one that holds none is as it was.
 QString EscapeControls(const QString &text);

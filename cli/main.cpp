@@ -3,66 +3,33 @@
 #include "cli/CliOptions.h"
 #include "cli/ConsoleLog.h"
 #include "cli/OutputEscape.h"
+#include "cli/SignalThread.h"
 #include "engine/CopyRun.h"
-#include "fileops/PendingTempFile.h"
 #include "frame/InitProg.h"
 #include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
 {
 
-volatile sig_atomic_t gInterrupts = 0;
+TInterruptState gInterrupts;
 
 const char *const StoppingText =
     N_("Stopping after the current file; press Ctrl-C again to stop now");
-// What the first Ctrl-C writes to standard error, made before the handler is
-// installed: a signal handler may only write bytes.
-QByteArray gStoppingNotice;
 
-void PrepareStoppingNotice()
+// What the first Ctrl-C writes to standard error.
+QByteArray StoppingNotice()
 {
     // On a terminal the live status line is cleared first.
     const QByteArray clear = isatty(STDERR_FILENO) ? QByteArray("\r\x1b[K") : QByteArray();
-    gStoppingNotice = clear + gnugettext::gettext(StoppingText).toLocal8Bit() + '\n';
-}
-
-// The first Ctrl-C asks the run to stop, and says so at once; the second
-// ends the program at once, without leaving a partial file behind.
-void OnInterrupt(int)
-{
-    gInterrupts = gInterrupts + 1;
-    if (gInterrupts >= 2)
-        EndWithoutPendingTempFile(128 + SIGINT);
-    [[maybe_unused]] const ssize_t written =
-        write(STDERR_FILENO, gStoppingNotice.constData(), size_t(gStoppingNotice.size()));
-}
-
-// A request to end (kill, logout, a closed terminal) ends the program at
-// once, as the second Ctrl-C does.
-void OnTerminate(int signalNumber)
-{
-    EndWithoutPendingTempFile(128 + signalNumber);
-}
-
-void InstallSignalHandlers()
-{
-    struct sigaction action {
-    };
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    action.sa_handler = OnTerminate;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    // A file-size limit fails that one copy with EFBIG instead of killing the program.
-    signal(SIGXFSZ, SIG_IGN);
+    return clear + gnugettext::gettext(StoppingText).toLocal8Bit() + '\n';
 }
 
 int UsageError(const QString &error)
@@ -73,9 +40,10 @@ int UsageError(const QString &error)
     return 2;
 }
 
-int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
+int ExitStatus(const TRunResult &result, const TConsoleLog &log)
 {
-    if (gInterrupts > 0 || answer == TConsoleLog::TAnswer::Interrupted)
+    const TConsoleLog::TAnswer answer = log.Answer();
+    if (gInterrupts.Presses > 0 || answer == TConsoleLog::TAnswer::Interrupted)
         return 128 + SIGINT;
     if (answer == TConsoleLog::TAnswer::NoTerminal)
         return UsageError(QStringLiteral("--delete-source needs --yes when standard input is "
@@ -85,7 +53,7 @@ int ExitStatus(const TRunResult &result, TConsoleLog::TAnswer answer)
     if (!result.Started)
         return 2;
     const bool trouble = result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0 ||
-                         result.SyncHeld || result.TargetLost;
+                         result.SyncHeld || result.TargetLost || log.WriteFailed();
     return trouble ? 1 : 0;
 }
 
@@ -110,8 +78,9 @@ void ChooseLanguage(const QString &code)
 int RunCopy(const TCliRequest &request)
 {
     ChooseLanguage(request.Language);
-    PrepareStoppingNotice();
-    InstallSignalHandlers();
+    StartSignalThread(gInterrupts, StoppingNotice());
+    // A file-size limit fails that one copy with EFBIG instead of killing the program.
+    signal(SIGXFSZ, SIG_IGN);
     TConsoleLog log(stdout, stderr, gInterrupts);
     const TCopyOptionsView options(request.Options);
     TCopyRun run(options, log);
@@ -125,13 +94,31 @@ int RunCopy(const TCliRequest &request)
         log.AppendAlways(log.Status());
     if (result.Started && !result.Preview)
         log.ShowSummary(result.Copied, result.BytesCopied);
-    return ExitStatus(run.LastResult(), log.Answer());
+    return ExitStatus(run.LastResult(), log);
+}
+
+// A standard stream that was closed keeps its number taken, by a handle that
+// fails as the closed stream does: else the first file the run opens would
+// get the number, and the log would be written into a copy.
+void HoldClosedStandardStreams()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    HoldClosedStandardStreams();
+    BlockEndingSignals();
     QCoreApplication app(argc, argv);
     const TCliRequest request = ParseCommandLine(DecodeArguments(argc, argv).mid(1));
     switch (request.What) {

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -22,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -220,6 +223,51 @@ TEST_F(CopyCommandTest, UsageErrorsAndRefusedStartsGiveStatusTwo)
         EXPECT_TRUE(run.Err.contains(c.InError)) << run.Err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Dst));
     }
+}
+
+TEST_F(CopyCommandTest, ALogThatCannotBeWrittenFailsTheRunThatGoesOn)
+{
+    const QStringList names = {"a.txt", "b.txt", "c.txt"};
+    for (const QString &name : names)
+        Tree.MakeFile("src/" + name, name.toUtf8());
+    const struct {
+        QString Redirection;
+        QString Reason;
+    } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Redirection.toStdString());
+        QDir(Dst).removeRecursively();
+        const TOutput run =
+            RunCopy({Src, Dst}, {"sh", "-c", "exec \"$0\" \"$@\" " + c.Redirection});
+        EXPECT_FALSE(run.Crashed);
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Err, "tessary-copy: cannot write the log: " + c.Reason + u'\n');
+        // Each copy whole: a closed standard output lent its number to no file.
+        EXPECT_EQ(TempTree::Names(Dst), names);
+        for (const QString &name : names)
+            EXPECT_EQ(TempTree::Read(Dst + u'/' + name), name.toUtf8());
+    }
+}
+
+TEST_F(CopyCommandTest, AReaderThatLeavesEndsTheRunQuietly)
+{
+    Tree.MakeFile("src/a.txt", "A");
+    QProcess process;
+    PrepareProcess(process);
+    // As after "| head": the pipe has no reader, and SIGPIPE its default action.
+    process.setChildProcessModifier([] {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+        }
+        signal(SIGPIPE, SIG_DFL);
+    });
+    process.start(Program, {Src, Dst});
+    ASSERT_TRUE(process.waitForStarted());
+    const TOutput run = Finish(process);
+    EXPECT_TRUE(run.Crashed);
+    EXPECT_EQ(run.Err, QString());
 }
 
 TEST_F(CopyCommandTest, EmptyFilterPrintsOnlyTheStatus)
@@ -754,37 +802,224 @@ TEST_F(CopyCommandTest, GermanStatusNamesTheFailures)
     EXPECT_EQ(StatusOf(run), "Status: 1 kopiert, 1 fehlgeschlagen, 0 übersprungen");
 }
 
+namespace
+{
+
+// tessary-copy run on a terminal of its own, as a user at a question sees it.
+struct TTerminalRun {
+    pid_t Pid = -1;
+    int Terminal = -1;
+    QByteArray Shown;
+
+    // Starts the program with Args; false when it could not start.
+    bool Start(const QStringList &args)
+    {
+        std::vector<QByteArray> encoded = {QFile::encodeName(Program)};
+        for (const QString &arg : args)
+            encoded.push_back(QFile::encodeName(arg));
+        std::vector<char *> argv;
+        for (QByteArray &arg : encoded)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        Pid = forkpty(&Terminal, nullptr, nullptr, nullptr);
+        if (Pid == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return Pid > 0;
+    }
+
+    // Reads what the program shows until Text is there; false when it ended first.
+    bool ReadUntil(const QByteArray &text)
+    {
+        char buffer[512];
+        while (!Shown.contains(text)) {
+            const ssize_t n = read(Terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            Shown.append(buffer, n);
+        }
+        return true;
+    }
+
+    // Reads to the program's end; its exit status, or -1 when it did not exit.
+    int Finish()
+    {
+        char buffer[512];
+        for (ssize_t n; (n = read(Terminal, buffer, sizeof buffer)) > 0;)
+            Shown.append(buffer, n);
+        int status = 0;
+        const bool ended = waitpid(Pid, &status, 0) == Pid;
+        close(Terminal);
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+} // namespace
+
 TEST_F(CopyCommandTest, CtrlCAtTheQuestionEndsWithoutStartingTheRun)
 {
     Tree.MakeFile("src/a.txt", "A");
     qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path("data")));
-    const QByteArray program = QFile::encodeName(Program);
-    const QByteArray src = QFile::encodeName(Src), dst = QFile::encodeName(Dst);
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl(program.constData(), "tessary-copy", src.constData(), dst.constData(),
-              "--delete-source", static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    TTerminalRun run;
+    const bool started = run.Start({Src, Dst, "--delete-source"});
     qunsetenv("XDG_DATA_HOME");
-    QByteArray shown;
-    char buffer[512];
-    while (!shown.contains("[y/N] ")) {
-        const ssize_t n = read(terminal, buffer, sizeof buffer);
-        ASSERT_GT(n, 0) << shown.toStdString();
-        shown.append(buffer, n);
-    }
-    ASSERT_EQ(write(terminal, "\x03", 1), 1); // the terminal sends SIGINT
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
-        shown.append(buffer, n);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    close(terminal);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_FALSE(shown.contains("Stopping")) << shown.toStdString();
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(run.ReadUntil("[y/N] ")) << run.Shown.toStdString();
+    ASSERT_EQ(write(run.Terminal, "\x03", 1), 1); // the terminal sends SIGINT
+    EXPECT_EQ(run.Finish(), 130);
+    EXPECT_FALSE(run.Shown.contains("Stopping")) << run.Shown.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Dst));
     EXPECT_EQ(TempTree::Read(Src + "/a.txt"), "A");
+}
+
+TEST_F(CopyCommandTest, TheQuestionBeforeDeletingAllWritesTheNamesEscaped)
+{
+    Tree.MakeFolder("src");
+    const QString title = QStringLiteral("title\x1b]2;owned\x07.txt");
+    Tree.MakeFile("dst/" + title, "T");
+    Tree.MakeFile("dst/back\\nslash.txt", "B");
+    TTerminalRun run;
+    ASSERT_TRUE(run.Start({Src, Dst, "--sync"}));
+    ASSERT_TRUE(run.ReadUntil("[y/N] ")) << run.Shown.toStdString();
+    ASSERT_EQ(write(run.Terminal, "n\n", 2), 2);
+    EXPECT_EQ(run.Finish(), 1);
+    EXPECT_TRUE(run.Shown.contains("  " + QFile::encodeName(Dst) + "/title\\x1B]2;owned\\x07.txt"))
+        << run.Shown.toStdString();
+    EXPECT_TRUE(run.Shown.contains("/back\\\\nslash.txt")) << run.Shown.toStdString();
+    EXPECT_FALSE(run.Shown.contains("\x1b]")) << "a name sent the terminal a command";
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"back\\nslash.txt", title}));
+}
+
+namespace
+{
+
+// A FUSE mount of a real folder whose reads take their time: tests/tools/slowfs.py.
+class TSlowMount
+{
+public:
+    // Mounts Backing at MountPoint with the file system's Options; why it
+    // cannot be mounted here, or nothing when it is.
+    QString Mount(const QString &backing, const QString &mountPoint, const QStringList &options)
+    {
+        FUnmount = QStandardPaths::findExecutable(QStringLiteral("fusermount"));
+        if (FUnmount.isEmpty())
+            FUnmount = QStandardPaths::findExecutable(QStringLiteral("fusermount3"));
+        if (FUnmount.isEmpty())
+            return QStringLiteral("no fusermount (package fuse3)");
+        if (access("/dev/fuse", R_OK | W_OK) != 0)
+            return QStringLiteral("no usable /dev/fuse: ") + strerror(errno);
+        QProcess probe;
+        probe.start(Python, {"-c", "import fusepy"});
+        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+            return QStringLiteral("no fusepy for /usr/bin/python3 (package python3-fusepy)");
+        FMountPoint = mountPoint;
+        FProcess.start(Python, QStringList{Script, backing, mountPoint} + options);
+        if (!WaitForLine("mounted", 30000))
+            return QStringLiteral("the slow file system did not mount: ") +
+                   QString::fromLocal8Bit(FProcess.readAllStandardError());
+        FMounted = true;
+        return {};
+    }
+
+    ~TSlowMount()
+    {
+        if (FMounted && QProcess::execute(FUnmount, {"-u", FMountPoint}) != 0)
+            QProcess::execute(FUnmount, {"-u", "-z", FMountPoint});
+        FProcess.kill(); // a request may still sleep; the mount is gone
+        FProcess.waitForFinished(10000);
+    }
+
+    // Waits for a line of the file system that begins with Start ("read" when
+    // a read request comes in).
+    bool WaitForLine(const QByteArray &start, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            while (FProcess.canReadLine())
+                if (FProcess.readLine().startsWith(start))
+                    return true;
+            if (FProcess.state() == QProcess::NotRunning)
+                return false;
+            FProcess.waitForReadyRead(100);
+        }
+        return false;
+    }
+
+private:
+    const QString Python = QStringLiteral("/usr/bin/python3");
+    const QString Script = QStringLiteral(TESSARY_SLOWFS);
+    QString FUnmount, FMountPoint;
+    QProcess FProcess;
+    bool FMounted = false;
+};
+
+// Reads the process's standard error until it holds Text; how long that took
+// in milliseconds, or -1 when it did not come within five seconds.
+qint64 MsUntilError(QProcess &process, QByteArray &err, const QByteArray &text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    process.setReadChannel(QProcess::StandardError);
+    while (!err.contains(text) && timer.elapsed() < 5000) {
+        process.waitForReadyRead(20);
+        err += process.readAllStandardError();
+    }
+    return err.contains(text) ? timer.elapsed() : -1;
+}
+
+} // namespace
+
+TEST_F(CopyCommandTest, CtrlCActsAtOnceDuringOneLongReadOfASlowSource)
+{
+    // One request per read call (the file is smaller than one), so both
+    // presses come while the first read of the file is under way.
+    Tree.MakeFile("backing/slow.bin", QByteArray(64 << 10, 's'));
+    const struct {
+        QStringList Options;
+        qint64 EndMs; // from the second press to the program's end
+    } cases[] = {
+        // A file system that answers the kernel's interrupt at once.
+        {{"--delay", "30"}, 1000},
+        // One that serves the request to its end, which the kernel waits for
+        // even after the program has ended itself.
+        {{"--delay", "4", "--uninterruptible"}, 6000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Options.join(' ').toStdString());
+        QDir(Dst).removeRecursively();
+        const QString slow = Tree.MakeFolder("slow" + c.Options.join(""));
+        TSlowMount mount;
+        const QString unavailable = mount.Mount(Tree.Path("backing"), slow, c.Options);
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        QProcess process;
+        PrepareProcess(process);
+        process.start(Program, {slow, Dst});
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(mount.WaitForLine("read /slow.bin 0 ", 30000)) << "the copy read nothing";
+
+        QByteArray err;
+        ASSERT_EQ(kill(pid_t(process.processId()), SIGINT), 0);
+        const qint64 noticeMs = MsUntilError(process, err, "press Ctrl-C again");
+        EXPECT_GE(noticeMs, 0) << "no notice: " << err.toStdString();
+        EXPECT_LT(noticeMs, 1000);
+
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(kill(pid_t(process.processId()), SIGINT), 0);
+        // The read is asked to stop only when the program ends.
+        EXPECT_TRUE(mount.WaitForLine("interrupted /slow.bin", 1000))
+            << "the second Ctrl-C did not end the program";
+        EXPECT_TRUE(process.waitForFinished(int(c.EndMs) + 5000));
+        const qint64 endMs = timer.elapsed();
+        printf("[ measured ] the notice came after %lld ms, the end %lld ms after the second "
+               "Ctrl-C\n",
+               noticeMs, endMs);
+        EXPECT_LT(endMs, c.EndMs);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 130);
+        EXPECT_EQ(TempTree::Names(Dst), QStringList()) << "a partial or temporary file is left";
+    }
 }
