@@ -1,5 +1,6 @@
 // tessary-copy run as a program on real folders: its output and exit status.
 
+#include "SlowMount.h"
 #include "TempTree.h"
 #include "fileops/CopyTempFiles.h"
 #include "platform/IniFile.h"
@@ -893,67 +894,6 @@ TEST_F(CopyCommandTest, TheQuestionBeforeDeletingAllWritesTheNamesEscaped)
 
 namespace
 {
-
-// A FUSE mount of a real folder whose reads take their time: tests/tools/slowfs.py.
-class TSlowMount
-{
-public:
-    // Mounts Backing at MountPoint with the file system's Options; why it
-    // cannot be mounted here, or nothing when it is.
-    QString Mount(const QString &backing, const QString &mountPoint, const QStringList &options)
-    {
-        FUnmount = QStandardPaths::findExecutable(QStringLiteral("fusermount"));
-        if (FUnmount.isEmpty())
-            FUnmount = QStandardPaths::findExecutable(QStringLiteral("fusermount3"));
-        if (FUnmount.isEmpty())
-            return QStringLiteral("no fusermount (package fuse3)");
-        if (access("/dev/fuse", R_OK | W_OK) != 0)
-            return QStringLiteral("no usable /dev/fuse: ") + strerror(errno);
-        QProcess probe;
-        probe.start(Python, {"-c", "import fusepy"});
-        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-            return QStringLiteral("no fusepy for /usr/bin/python3 (package python3-fusepy)");
-        FMountPoint = mountPoint;
-        FProcess.start(Python, QStringList{Script, backing, mountPoint} + options);
-        if (!WaitForLine("mounted", 30000))
-            return QStringLiteral("the slow file system did not mount: ") +
-                   QString::fromLocal8Bit(FProcess.readAllStandardError());
-        FMounted = true;
-        return {};
-    }
-
-    ~TSlowMount()
-    {
-        if (FMounted && QProcess::execute(FUnmount, {"-u", FMountPoint}) != 0)
-            QProcess::execute(FUnmount, {"-u", "-z", FMountPoint});
-        FProcess.kill(); // a request may still sleep; the mount is gone
-        FProcess.waitForFinished(10000);
-    }
-
-    // Waits for a line of the file system that begins with Start ("read" when
-    // a read request comes in).
-    bool WaitForLine(const QByteArray &start, int timeoutMs)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            while (FProcess.canReadLine())
-                if (FProcess.readLine().startsWith(start))
-                    return true;
-            if (FProcess.state() == QProcess::NotRunning)
-                return false;
-            FProcess.waitForReadyRead(100);
-        }
-        return false;
-    }
-
-private:
-    const QString Python = QStringLiteral("/usr/bin/python3");
-    const QString Script = QStringLiteral(TESSARY_SLOWFS);
-    QString FUnmount, FMountPoint;
-    QProcess FProcess;
-    bool FMounted = false;
-};
 
 // Reads the process's standard error until it holds Text; how long that took
 // in milliseconds, or -1 when it did not come within five seconds.

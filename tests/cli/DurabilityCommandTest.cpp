@@ -1,10 +1,12 @@
-// tessary-copy watched at its system calls: a copy whose source goes to the
-// trash is on the disk before the source leaves, and a plain copy costs no
-// flush.
+// tessary-copy with --delete-source, watched at its system calls and on a
+// slow source that grows while it is copied: a source leaves only when its
+// copy is on the disk and it is the file that was copied.
 
+#include "SlowMount.h"
 #include "TempTree.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -94,3 +96,48 @@ TEST_F(DurabilityCommandTest, APlainCopyIsNotFlushed)
 }
 
 } // namespace
+
+TEST(ChangingSourceCommandTest, ARecordingThatGrowsDuringItsCopyStays)
+{
+    // Two read requests a second and a half apart, so that the size the
+    // kernel keeps for a second is read anew at the end of the copy.
+    constexpr int Size = 256 << 10;
+    const struct {
+        const char *Name;
+        QStringList Options;
+        QString Why; // in the problem line about the source
+    } cases[] = {
+        {"growing",
+         {"--delay", "1.5", "--max-read", "131072", "--grow-after-first-read", "100"},
+         "not deleted (changed while it was copied):"},
+        // An unchanged file would go, but the read-only mount has no trash.
+        {"unchanged", {}, " - no trash can be used on that device"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempTree tree;
+        tree.MakeFile(QStringLiteral("backing/rec.bin"), QByteArray(Size, 'r'));
+        const QString slow = tree.MakeFolder(QStringLiteral("slow"));
+        TSlowMount mount;
+        const QString unavailable =
+            mount.Mount(tree.Path(QStringLiteral("backing")), slow, c.Options);
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), tree.Path(QStringLiteral("data")));
+        process.setProcessEnvironment(env);
+        process.start(Program,
+                      {slow, tree.Path(QStringLiteral("dst")), "--delete-source", "--yes"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), 1) << out.toStdString();
+        const QRegularExpression line("\\n\\* [^\\n]*:" + QRegularExpression::escape(slow) +
+                                      "/rec.bin[^\\n]*\\n");
+        EXPECT_TRUE(line.match(out).captured().contains(c.Why)) << out.toStdString();
+        EXPECT_TRUE(QFile::exists(tree.Path(QStringLiteral("backing/rec.bin"))));
+        EXPECT_EQ(QFileInfo(tree.Path(QStringLiteral("dst/rec.bin"))).size(), Size)
+            << "the copy holds what the run read";
+    }
+}
