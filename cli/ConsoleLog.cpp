@@ -125,10 +125,10 @@ void TConsoleLog::EndStatus()
     FStatusShown = false;
 }
 
-void TConsoleLog::ProcessMessages()
+void TConsoleLog::Checkpoint()
 {
     if (FInterrupts.Presses > 0 && FRun && FRun->Running())
-        FRun->Click();
+        FRun->RequestStop(TStopWhen::AfterThisFile);
 }
 
 namespace

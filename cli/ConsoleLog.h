@@ -31,8 +31,7 @@ public:
     void ClearLog() override {}
     void AppendLine(const QString &line) override;
     void SetStatus(const QString &text) override;
-    void ProcessMessages() override;
-    void SetButtonCaption(const QString &) override {}
+    void Checkpoint() override;
     bool ConfirmDeleteSource(const QString &question) override;
     bool ConfirmDeleteAll(const QString &question) override;
     void ReportSyncHeld(const QString &message) override;

@@ -87,7 +87,7 @@ int RunCopy(const TCliRequest &request)
     log.SetRun(&run);
     log.SetAssumeYes(request.AssumeYes);
     log.SetQuiet(request.Quiet);
-    run.Click();
+    run.Start();
     log.EndStatus();
     const TRunResult &result = run.LastResult();
     if (result.Started)

@@ -1,6 +1,8 @@
 #pragma once
-// Where a run reports: the log list, the status line, the Start/Stop caption
-// and the dialogs it shows. The main window and the command line provide it.
+// Where a run reports: the log, the status line, whether it runs, and the
+// questions and messages the front end answers. The main window (through
+// the job on its worker thread) and the command line provide it. Every call
+// comes from the thread the run goes on.
 
 #include <QString>
 #include <cstdint>
@@ -14,21 +16,19 @@ public:
     // Lines are only appended, never changed.
     virtual void AppendLine(const QString &line) = 0;
     virtual void SetStatus(const QString &text) = 0;
-    // Handles what waits in the event queue (for example a click on Stop).
-    virtual void ProcessMessages() = 0;
-    virtual void SetButtonCaption(const QString &caption) = 0;
+    // A moment to hand on what was reported and to look for a stop request:
+    // between files, and within a long file about every tenth of a second.
+    virtual void Checkpoint() = 0;
+    // The run began (true) or ended (false).
+    virtual void RunningChanged(bool running) { (void)running; }
     // Entries of the copy phase done so far, of all selected.
     virtual void SetProgress(unsigned done, unsigned total) { (void)done, (void)total; }
 
     // The question before a run that deletes its sources; true for Yes.
     virtual bool ConfirmDeleteSource(const QString &question) = 0;
     // The question before a synchronisation deletes every file of the target
-    // that matches the masks; true for Yes. Without an answer the files go.
-    virtual bool ConfirmDeleteAll(const QString &question)
-    {
-        (void)question;
-        return true;
-    }
+    // that matches the masks; true for Yes.
+    virtual bool ConfirmDeleteAll(const QString &question) = 0;
     // The synchronisation deleted nothing because of the limit (also in the log).
     virtual void ReportSyncHeld(const QString &message) { (void)message; }
     // Bytes of the copy phase done so far, of all selected; called beside SetProgress.

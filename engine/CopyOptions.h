@@ -9,7 +9,7 @@
 
 enum class TDuplicatePolicy { dpRetainRecent, dpRetainOldest, dpRetainAll };
 
-// Item indexes of the overwrite mode; any other value behaves as omNever.
+// The overwrite mode, numbered as its items in the window and the settings file.
 enum TOverwriteMode : int { omNever = 0, omOlder = 1, omAlways = 2 };
 
 class CopyOptions
@@ -22,7 +22,7 @@ public:
     virtual QString TargetFolder() const = 0;
     virtual bool Recurse() const = 0;
     virtual TDuplicatePolicy DuplicatePolicy() const = 0;
-    virtual int OverwriteMode() const = 0;
+    virtual TOverwriteMode OverwriteMode() const = 0;
     virtual int64_t Tolerance() const = 0; // seconds
     virtual bool IgnoreDst() const = 0;
     virtual bool SyncTarget() const = 0;
@@ -66,7 +66,7 @@ public:
     QString TargetFolder() const override { return FValues.Target; }
     bool Recurse() const override { return FValues.Recurse; }
     TDuplicatePolicy DuplicatePolicy() const override { return FValues.Duplicates; }
-    int OverwriteMode() const override { return FValues.Overwrite; }
+    TOverwriteMode OverwriteMode() const override { return FValues.Overwrite; }
     int64_t Tolerance() const override { return FValues.Tolerance; }
     bool IgnoreDst() const override { return FValues.IgnoreDst; }
     bool SyncTarget() const override { return FValues.Sync; }

@@ -25,13 +25,19 @@ namespace
 const QString LineBreak = QStringLiteral("\r\n");
 } // namespace
 
-void TCopyRun::Click()
+void TCopyRun::RequestStop(TStopWhen when)
 {
-    if (FRunning) {
-        FRunning = false;
+    if (when == TStopWhen::Now)
+        FStopNow = true;
+    FRunning = false;
+}
+
+void TCopyRun::Start()
+{
+    if (FRunning)
         return;
-    }
     FResult = TRunResult{};
+    FStopNow = false;
     ChooseActions();
     TFileStat sourceStat;
     if (!CanStart(sourceStat))
@@ -49,7 +55,7 @@ void TCopyRun::Click()
         return;
 
     FRunning = true;
-    FLog.SetButtonCaption(gettext(RunTexts::Stop));
+    FLog.RunningChanged(true);
     FResult.Started = true;
     FSourceRealPath = RealPath(FOptions.SourceFolder());
     if (!filter.isEmpty())
@@ -168,7 +174,7 @@ void TCopyRun::SyncStep(const TSelectionList &selection, const QString &targetBa
     request.AskBeforeDeletingAll = !FResult.Preview;
     const TSyncResult result = SyncPhase(
         selection, FOptions, targetBase, FLog, !FResult.FolderUnreadable,
-        [this] { return FRunning; }, request);
+        [this] { return FRunning.load(); }, request);
     FResult.Deleted = result.Deleted;
     FResult.SyncHeld = result.Held;
 }
@@ -199,28 +205,31 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         FResult.BytesSelected += uint64_t(std::max<int64_t>(entry.Data.Size, 0));
     unsigned done = 0;
     uint64_t bytesDone = 0;
-    // Within a long file the progress moves and waiting events are handled:
-    // after its first chunk, then every tenth of a second.
-    QElapsedTimer sinceProgress;
+    // Within a long file the progress moves and a stop is heard: after its
+    // first chunk, then every tenth of a second.
+    QElapsedTimer sinceProgress, sinceFileStart;
+    int64_t fileSize = 0;
     const TChunkProgress progress = [&](int64_t inFile) {
-        if (sinceProgress.isValid() && sinceProgress.elapsed() < 100)
+        if (sinceProgress.isValid() && sinceProgress.elapsed() < 100 && !FStopNow)
             return true;
         sinceProgress.start();
         FLog.SetByteProgress(bytesDone + uint64_t(inFile), FResult.BytesSelected);
-        FLog.ProcessMessages();
-        return true;
+        FLog.Checkpoint();
+        return KeepCopying(inFile, fileSize, sinceFileStart.elapsed());
     };
     for (const TSelectionEntry &entry : selection) {
         FLog.SetProgress(done++, FResult.Selected);
         FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
         FLog.SetStatus(copying + entry.Name);
-        FLog.ProcessMessages();
+        FLog.Checkpoint();
         // A stop that came during the last copy is seen only now: start no other.
         if (!FRunning || !TargetStillThere(false))
             break;
         const unsigned copiedBefore = FResult.Copied, failedBefore = FResult.Failed;
         if (ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
             sinceProgress.invalidate();
+            sinceFileStart.start();
+            fileSize = entry.Data.Size;
             CopyEntry(entry.Name, entry.Data.Path, progress);
         } else {
             FLog.AppendLine(skipped + entry.Name);
@@ -242,6 +251,20 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
 }
 
+// Whether the copy under way goes on: not after a stop for now, nor after a
+// stop for after this file when the rest of it would take more than about
+// two seconds at the pace so far.
+bool TCopyRun::KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) const
+{
+    if (FStopNow)
+        return false;
+    if (FRunning || inFile <= 0)
+        return true;
+    constexpr double MaxMoreMs = 2000;
+    const double msPerByte = double(fileMs) / double(inFile);
+    return double(std::max<int64_t>(fileSize - inFile, 0)) * msPerByte <= MaxMoreMs;
+}
+
 void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress)
 {
     int errorCode = 0;
@@ -258,6 +281,9 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
         outcome = FActions->CopyFileWithTime(source, name, options);
         copied = true;
     } catch (const ECopyError &e) {
+        // A copy abandoned for a stop is no failure: nothing of it is left.
+        if (e.ErrorCode == ECANCELED && StopRequested())
+            return;
         errorCode = e.ErrorCode;
         FLog.ShowCopyError(gettext(RunTexts::ErrorCopyingFile) + name + LineBreak + e.Message() +
                            LineBreak + SystemErrorText(errorCode));
@@ -369,29 +395,39 @@ void TCopyRun::DeleteSource(const QString &source, const TCopiedSource &copied)
 
 namespace
 {
+struct TStatusTexts {
+    const char *CopiedSkipped, *WithFailed, *WithDeleted, *WithFailedDeleted;
+};
+const TStatusTexts FinishedTexts{RunTexts::StatusCopiedSkipped, RunTexts::StatusWithFailed,
+                                 RunTexts::StatusWithDeleted, RunTexts::StatusWithFailedDeleted};
+const TStatusTexts StoppedTexts{RunTexts::StoppedCopiedSkipped, RunTexts::StoppedWithFailed,
+                                RunTexts::StoppedWithDeleted, RunTexts::StoppedWithFailedDeleted};
+
 // The final counts; failures are named only when there were some.
 QString StatusText(const TRunResult &result, bool withDeleted)
 {
+    const TStatusTexts &texts = result.Stopped ? StoppedTexts : FinishedTexts;
     const uint64_t copied = result.Copied, failed = result.Failed;
     const uint64_t deleted = result.Deleted, skipped = result.Skipped;
     if (withDeleted)
-        return failed > 0
-                   ? SafeFormat(gettext(RunTexts::StatusWithFailedDeleted),
-                                {copied, failed, deleted, skipped})
-                   : SafeFormat(gettext(RunTexts::StatusWithDeleted), {copied, deleted, skipped});
-    return failed > 0 ? SafeFormat(gettext(RunTexts::StatusWithFailed), {copied, failed, skipped})
-                      : SafeFormat(gettext(RunTexts::StatusCopiedSkipped), {copied, skipped});
+        return failed > 0 ? SafeFormat(gettext(texts.WithFailedDeleted),
+                                       {copied, failed, deleted, skipped})
+                          : SafeFormat(gettext(texts.WithDeleted), {copied, deleted, skipped});
+    return failed > 0 ? SafeFormat(gettext(texts.WithFailed), {copied, failed, skipped})
+                      : SafeFormat(gettext(texts.CopiedSkipped), {copied, skipped});
 }
 } // namespace
 
 void TCopyRun::Finish()
 {
-    // A run that ends on its own is still running here; a click on Stop cleared the flag.
-    if (FResult.Started && !FRunning)
+    // A run that ends on its own is still running here; a stop request cleared the flag.
+    FResult.Stopped = FResult.Started && !FRunning && !FResult.TargetLost;
+    if (FResult.Stopped)
         FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::StoppedByUser));
     FRunning = false;
     FLog.SetStatus(FResult.Preview ? PreviewStatus() : StatusText(FResult, FOptions.SyncTarget()));
-    FLog.SetButtonCaption(gettext(RunTexts::Start));
+    if (FResult.Started)
+        FLog.RunningChanged(false);
 }
 
 QString TCopyRun::PreviewStatus() const

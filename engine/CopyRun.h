@@ -1,6 +1,7 @@
 #pragma once
-// One copy run, started and stopped by the Start/Stop button: scan every
-// mask of the filter, then copy the selection flat into the target folder.
+// One copy run: scan the source for the masks of the filter, then copy the
+// selection flat into the target folder. It runs on the thread that starts
+// it; a stop may be asked for from any thread.
 
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
@@ -9,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,9 +28,16 @@ struct TRunResult {
     bool Preview = false;          // nothing was changed; the counts are what would be done
     bool SyncHeld = false;         // the synchronisation was skipped by its limit or its question
     bool TargetLost = false;       // the target folder went away or was replaced mid-run
+    bool Stopped = false;          // a stop request ended the run early
     unsigned Selected = 0;         // entries of the copy phase
     uint64_t BytesSelected = 0;
     uint64_t BytesCopied = 0;
+};
+
+// When a requested stop takes effect.
+enum class TStopWhen {
+    Now,           // the copy under way is abandoned: no file of it stays
+    AfterThisFile, // the copy under way ends first, unless it would take more than about 2 s
 };
 
 class TCopyRun
@@ -36,11 +45,12 @@ class TCopyRun
 public:
     TCopyRun(const CopyOptions &options, CopyLog &log) : FOptions(options), FLog(log) {}
 
-    // A click on Start/Stop: starts a run, or asks the running one to stop at
-    // its next checkpoint. Returns when the run it started has ended.
-    void Click();
-
-    bool Running() const { return FRunning; }
+    // Runs one run to its end; a refused start reports its error and returns.
+    void Start();
+    // Asks the running run to stop; nothing when none runs. Any thread.
+    void RequestStop(TStopWhen when = TStopWhen::Now);
+    bool Running() const { return FRunning.load(); }
+    // After the run; not while it runs on another thread.
     const TRunResult &LastResult() const { return FResult; }
 
 private:
@@ -52,6 +62,8 @@ private:
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
     void CopyPhase(const TSelectionList &selection);
     void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress);
+    bool KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) const;
+    bool StopRequested() const { return !FRunning.load(); }
     void QueueForTrash(const QString &source, const TCopiedSource &copied);
     void TrashQueuedSources();
     void DeleteSource(const QString &source, const TCopiedSource &copied);
@@ -64,7 +76,8 @@ private:
 
     const CopyOptions &FOptions;
     CopyLog &FLog;
-    bool FRunning = false;
+    std::atomic<bool> FRunning = false;
+    std::atomic<bool> FStopNow = false; // abandon the copy under way
     TRunResult FResult;
     QString FSourceRealPath; // the source folder with its links resolved, for the trash
     std::unique_ptr<TFileActions> FActions; // every change the run makes goes here

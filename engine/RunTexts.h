@@ -47,6 +47,11 @@ inline constexpr const char *StatusWithFailed = N_("Status: %u copied, %u failed
 inline constexpr const char *StatusWithFailedDeleted =
     N_("Status: %u copied, %u failed, %u deleted, %u skipped");
 inline constexpr const char *StoppedByUser = N_("Stopped by the user");
+inline constexpr const char *StoppedWithDeleted = N_("Stopped: %u copied, %u deleted, %u skipped");
+inline constexpr const char *StoppedCopiedSkipped = N_("Stopped: %u copied, %u skipped");
+inline constexpr const char *StoppedWithFailed = N_("Stopped: %u copied, %u failed, %u skipped");
+inline constexpr const char *StoppedWithFailedDeleted =
+    N_("Stopped: %u copied, %u failed, %u deleted, %u skipped");
 inline constexpr const char *PreviewWithDeleted =
     N_("Preview: %u to copy, %u to delete, %u skipped");
 inline constexpr const char *PreviewCopiedSkipped = N_("Preview: %u to copy, %u skipped");

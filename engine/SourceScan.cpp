@@ -37,7 +37,7 @@ void TSourceScan::ExcludeFolder(const TFileStat &folder)
 void TSourceScan::ScanTree(const QString &folder, const QString &realFolder, const QString &mask)
 {
     FLog.SetStatus(gettext(RunTexts::Scanning) + ShortenPath(folder, StatusPathLength));
-    FLog.ProcessMessages();
+    FLog.Checkpoint();
 
     TDirListing listing;
     if (const int err = listing.Read(folder); err != 0) {

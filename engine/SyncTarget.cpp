@@ -221,7 +221,7 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
     }
     TFileActions &actions = request.Actions ? *request.Actions : *ownActions;
     log.SetStatus(gettext(RunTexts::Synchronizing));
-    log.ProcessMessages();
+    log.Checkpoint();
     log.AppendLine(gettext(RunTexts::DeleteFiles));
     if (!sourceComplete) {
         log.AppendLine(LogPrefix::Failed + gettext(RunTexts::SyncSkipped));

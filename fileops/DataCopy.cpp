@@ -29,7 +29,7 @@ private:
     using Clock = std::chrono::steady_clock;
     static constexpr int64_t MinChunk = int64_t(64) << 10;
     static constexpr int64_t MaxChunk = int64_t(64) << 20;
-    int64_t FSize = int64_t(1) << 20;
+    int64_t FSize = int64_t(256) << 10;
     Clock::time_point FStart;
 };
 

@@ -13,8 +13,10 @@
 #include "platform/DelimitedText.h"
 #include "platform/Translation.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -56,7 +58,7 @@ QString DraggedFolder(const QMimeData *data)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), FRun(*this, *this)
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), FJob(*this)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(N_("Copy files into one folder"));
@@ -90,6 +92,8 @@ void TMainForm::ConnectHandlers()
     connect(btnQuit, &QPushButton::clicked, this, [this] { btnQuitClick(); });
     connect(btCopy, &QPushButton::clicked, this, [this] { btCopyClick(); });
     connect(btPreview, &QPushButton::clicked, this, [this] { btPreviewClick(); });
+    connect(&FJob, &TCopyJob::Reported, this, &TMainForm::JobReported);
+    connect(&FJob, &TCopyJob::Finished, this, &TMainForm::JobFinished);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, btnQuit, &QPushButton::click);
 }
@@ -108,16 +112,19 @@ void TMainForm::FormShow()
     ShowTimeSlot();
 }
 
+// During a run the window stays until the run has stopped (JobFinished
+// closes it then); a question of the run that is open is answered No.
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (!FInRun) {
+    if (!FJob.Running()) {
         event->accept();
         return;
     }
-    // The run stops at its next checkpoint, and btCopyClick closes the window then.
     FCloseAfterRun = true;
-    if (FRun.Running())
-        FRun.Click();
+    FJob.RequestStop();
+    if (FAsking)
+        if (auto *question = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            question->reject();
     event->ignore();
 }
 

@@ -2,15 +2,14 @@
 // The main window of the desktop program: every option of a copy run, the
 // log list and the status line. It reads its settings file when it is
 // created and writes it when it is destroyed, keeps the histories of source
-// folders, filters and target folders, and is both the run's options (each
-// read from its control when the run asks) and the run's log.
+// folders, filters and target folders. A run is a job on a worker thread:
+// the window hands it a snapshot of the options, shows what it reports and
+// answers its questions; it never waits for it.
 
-#include "engine/CopyLog.h"
+#include "engine/CopyJob.h"
 #include "engine/CopyOptions.h"
-#include "engine/CopyRun.h"
 #include "timeslot/TimePeriod.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QButtonGroup;
@@ -44,8 +43,10 @@ struct TMainDialogs {
 // How many entries each combo box lists and its history keeps.
 inline constexpr int HistoryDropDownCount = 15;
 
-class TMainForm : public QMainWindow, public CopyOptions, public CopyLog
+class TMainForm : public QMainWindow, public TJobQuestions
 {
+    Q_OBJECT
+
 public:
     explicit TMainForm(QWidget *parent = nullptr);
     // Writes the settings file.
@@ -58,39 +59,38 @@ public:
     bool ReportUnreadFile(const QString &fileName, int error);
 
     // True while a run goes on, also after a stop was asked until it ends.
-    bool Running() const { return FInRun; }
+    bool Running() const { return FJob.Running(); }
     const QString &SettingsFile() const { return IniName; }
     // The text of the about box.
     QString AboutText() const;
     // Every line of the log list.
     QStringList LogLines() const;
 
-    // What the run reads.
-    QString SourceFolder() const override;
-    QString Filter() const override;
-    QString TargetFolder() const override;
-    bool Recurse() const override;
-    TDuplicatePolicy DuplicatePolicy() const override;
-    int OverwriteMode() const override;
-    int64_t Tolerance() const override;
-    bool IgnoreDst() const override;
-    bool SyncTarget() const override;
-    bool DeleteSource() const override;
-    TTimePeriod TimeSlot() const override;
-    bool Preview() const override { return FPreviewing; }
+    // The options as the controls show them; a run takes a snapshot of them at its start.
+    QString SourceFolder() const;
+    QString Filter() const;
+    QString TargetFolder() const;
+    bool Recurse() const;
+    TDuplicatePolicy DuplicatePolicy() const;
+    TOverwriteMode OverwriteMode() const;
+    int64_t Tolerance() const;
+    bool IgnoreDst() const;
+    bool SyncTarget() const;
+    bool DeleteSource() const;
+    TTimePeriod TimeSlot() const;
+    TCopyOptionValues RunOptions(bool preview) const;
 
-    // Where the run reports.
-    void ClearLog() override;
-    void AppendLine(const QString &line) override;
-    void SetStatus(const QString &text) override;
-    void ProcessMessages() override;
-    void SetButtonCaption(const QString &caption) override;
-    void SetProgress(unsigned done, unsigned total) override;
+    // A line for the log list, shown with the next FlushView.
+    void AppendLine(const QString &line);
+    // Shows what waits: log lines, the status text and the progress.
+    void FlushView();
+
+    // What the run asks, on the window's thread while the run waits.
     bool ConfirmDeleteSource(const QString &question) override;
     bool ConfirmDeleteAll(const QString &question) override;
-    void SetByteProgress(uint64_t done, uint64_t total) override;
     void ShowCopyError(const QString &message) override;
     void ShowStartError(const QString &message) override;
+    void ReportSyncHeld(const QString &) override {}
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -125,11 +125,16 @@ private:
     void btnQuitClick();
     void btCopyClick();
     void btPreviewClick();
-    void RunOnce();
+    void RunOnce(bool preview);
+    void JobReported(const TJobReport &report);
+    void JobFinished();
+    void SetRunningCaption(bool running);
+    void SetStatus(const QString &text);
+    // Runs Dialog with the window answering for the run; a close meanwhile answers No.
+    template <class F> auto AskForRun(F dialog);
     void ShowTimeSlot();
     void DropFolder(THistoryCombo *combo, const QString &folder);
     bool ChooseFolder(const char *title, QString &folder);
-    void FlushView();
 
     QString ProgVersName;
     QString ProgVersDate;
@@ -140,18 +145,13 @@ private:
     int FToldIniError = 0; // told at the start: not told again when the file is not written
     TTimePeriod TmPeriod;
 
-    TCopyRun FRun;
-    bool FInRun = false;
+    TCopyJob FJob;
     bool FCloseAfterRun = false;
+    bool FAsking = false; // a question of the run is open
     bool FShown = false;
     TMainDialogs FDialogs;
-    QElapsedTimer FSinceFlush;
     QString FPendingStatus;
-    unsigned FPendingDone = 0;
-    unsigned FPendingTotal = 0;
-    uint64_t FPendingBytesDone = 0;
-    uint64_t FPendingBytesTotal = 0;
-    bool FPreviewing = false; // the run that goes on is a preview
+    TProgressState FPendingProgress;
 
     QLabel *Label1;
     THistoryCombo *edSource;
@@ -192,5 +192,6 @@ private:
     QListView *lbFiles;
     TLogListModel *FLogModel;
     QLabel *FStatusText;
+    QLabel *FProgressText;
     QProgressBar *FProgress;
 };

@@ -86,7 +86,8 @@ void TMainForm::BuildControls()
     column->addWidget(BuildButtonRow());
 
     lbFiles = Named(new QListView(client), "lbFiles");
-    lbFiles->setFocusPolicy(Qt::NoFocus);
+    // In the Tab order, so that End and Ctrl+End reach the newest line.
+    lbFiles->setFocusPolicy(Qt::StrongFocus);
     lbFiles->setUniformItemSizes(true);
     lbFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FLogModel = new TLogListModel(lbFiles);
@@ -99,6 +100,9 @@ void TMainForm::BuildControls()
     FStatusText = Named(new QLabel(statusBar()), "StatusText");
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(FStatusText, 1);
+    FProgressText = Named(new QLabel(statusBar()), "ProgressText");
+    FProgressText->hide();
+    statusBar()->addPermanentWidget(FProgressText);
     FProgress = Named(new QProgressBar(statusBar()), "Progress");
     FProgress->setMaximumWidth(FProgress->fontMetrics().horizontalAdvance(u'0') * 24);
     FProgress->hide();

@@ -1,12 +1,13 @@
-// The main window as the copy run sees it: its controls are the run's
-// options, read when the run asks; its log list, status bar and Start/Stop
-// button are where the run reports.
+// The main window as the copy job sees it: its controls give the options a
+// run starts with, its log list, status bar and progress show what the run
+// reports, and its dialogs answer the run's questions.
 
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/NumberEd.h"
 #include "dialogs/Placement.h"
 #include "dialogs/ShellDirDlgHistory.h"
 #include "engine/ProgressText.h"
+#include "engine/RunTexts.h"
 #include "fileops/SafeFormat.h"
 #include "gui/LogListModel.h"
 #include "gui/TessaryMain.h"
@@ -15,57 +16,63 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace
-{
-
-// How often a run hands its waiting log lines to the list.
-constexpr qint64 LogFlushIntervalMs = 100;
-
-} // namespace
+#include <QScrollBar>
 
 void TMainForm::btCopyClick()
 {
-    if (FInRun) {
-        // Asks the run to stop at its next checkpoint; a run that is
-        // stopping already is left to end.
-        if (FRun.Running())
-            FRun.Click();
+    // A run that goes on is asked to stop now; it ends by itself.
+    if (FJob.Running()) {
+        FJob.RequestStop();
         return;
     }
-    RunOnce();
+    RunOnce(false);
 }
 
 // The same run as Start's, which changes nothing and only logs; Stop ends it.
 void TMainForm::btPreviewClick()
 {
-    if (FInRun)
-        return;
-    FPreviewing = true;
-    RunOnce();
+    if (!FJob.Running())
+        RunOnce(true);
 }
 
-void TMainForm::RunOnce()
+void TMainForm::RunOnce(bool preview)
 {
-    FInRun = true;
+    FPendingProgress = TProgressState{};
     btPreview->setEnabled(false);
-    FPendingTotal = 0;
-    FPendingBytesTotal = 0;
-    FSinceFlush.start();
-    FRun.Click();
-    FInRun = false;
-    FPreviewing = false;
-    btPreview->setEnabled(true);
-    FPendingTotal = 0;
+    SetRunningCaption(true);
+    FJob.Start(RunOptions(preview));
+}
+
+void TMainForm::JobReported(const TJobReport &report)
+{
+    if (report.Cleared)
+        FLogModel->Clear();
+    for (const QString &line : report.Lines)
+        FLogModel->Append(line);
+    FPendingStatus = report.Status;
+    FPendingProgress = report.Progress;
     FlushView();
-    FProgress->hide();
-    FProgress->setToolTip({});
+}
+
+void TMainForm::JobFinished()
+{
+    btPreview->setEnabled(true);
+    SetRunningCaption(false);
+    FPendingProgress = TProgressState{};
+    FlushView();
     if (FCloseAfterRun)
         close();
+}
+
+void TMainForm::SetRunningCaption(bool running)
+{
+    btCopy->setText(u'&' + gnugettext::gettext(running ? RunTexts::Stop : RunTexts::Start));
 }
 
 QString TMainForm::SourceFolder() const
@@ -97,9 +104,10 @@ TDuplicatePolicy TMainForm::DuplicatePolicy() const
     return TDuplicatePolicy::dpRetainAll;
 }
 
-int TMainForm::OverwriteMode() const
+TOverwriteMode TMainForm::OverwriteMode() const
 {
-    return FOverwriteItems->checkedId();
+    const int id = FOverwriteItems->checkedId();
+    return id == omOlder || id == omAlways ? TOverwriteMode(id) : omNever;
 }
 
 int64_t TMainForm::Tolerance() const
@@ -127,14 +135,27 @@ TTimePeriod TMainForm::TimeSlot() const
     return TmPeriod;
 }
 
+TCopyOptionValues TMainForm::RunOptions(bool preview) const
+{
+    TCopyOptionValues options;
+    options.Source = SourceFolder();
+    options.Filter = Filter();
+    options.Target = TargetFolder();
+    options.Recurse = Recurse();
+    options.Duplicates = DuplicatePolicy();
+    options.Overwrite = OverwriteMode();
+    options.Tolerance = Tolerance();
+    options.IgnoreDst = IgnoreDst();
+    options.Sync = SyncTarget();
+    options.DeleteSource = DeleteSource();
+    options.TimeSlot = TimeSlot();
+    options.Preview = preview;
+    return options;
+}
+
 QStringList TMainForm::LogLines() const
 {
     return FLogModel->Lines();
-}
-
-void TMainForm::ClearLog()
-{
-    FLogModel->Clear();
 }
 
 void TMainForm::AppendLine(const QString &line)
@@ -143,73 +164,77 @@ void TMainForm::AppendLine(const QString &line)
 }
 
 // Shows what the run reported since the last time: waiting log lines, the
-// status text and the progress. Between two such moments the window is not
-// laid out or painted again, however many files the run handles.
+// status text and the progress. The job reports about ten times a second at
+// most, so the window is laid out and painted no more often however many
+// files the run handles. The log follows the newest line unless the user
+// has scrolled up.
 void TMainForm::FlushView()
 {
+    const QScrollBar *scroll = lbFiles->verticalScrollBar();
+    const bool atEnd = scroll->value() == scroll->maximum();
     FLogModel->Flush();
+    if (atEnd && FJob.Running())
+        lbFiles->scrollToBottom();
     if (FStatusText->text() != FPendingStatus)
         FStatusText->setText(FPendingStatus);
-    if (FPendingTotal > 0) {
-        FProgress->setRange(0, int(FPendingTotal));
-        FProgress->setValue(int(FPendingDone));
-        FProgress->setToolTip(
-            SafeFormat(gnugettext::gettext(ProgressTexts::BytesOfTotal),
-                       {FormatByteSize(FPendingBytesDone), FormatByteSize(FPendingBytesTotal)}));
-        FProgress->show();
+    const TProgressState &p = FPendingProgress;
+    if (p.Total == 0) {
+        FProgress->hide();
+        FProgress->setToolTip({});
+        FProgressText->hide();
+        return;
     }
-    FSinceFlush.restart();
+    // The bar counts bytes, so that one big file moves it too.
+    constexpr int Steps = 1000;
+    const bool byBytes = p.BytesTotal > 0;
+    FProgress->setRange(0, byBytes ? Steps : int(p.Total));
+    FProgress->setValue(byBytes ? int(p.BytesDone * Steps / p.BytesTotal) : int(p.Done));
+    FProgress->setToolTip(SafeFormat(gnugettext::gettext(ProgressTexts::BytesOfTotal),
+                                     {FormatByteSize(p.BytesDone), FormatByteSize(p.BytesTotal)}));
+    FProgress->show();
+    FProgressText->setText(ProgressLine(p));
+    FProgressText->show();
 }
 
 void TMainForm::SetStatus(const QString &text)
 {
     FPendingStatus = text;
-    if (!FInRun)
-        FlushView();
+    FlushView();
 }
 
-void TMainForm::ProcessMessages()
+template <class F> auto TMainForm::AskForRun(F dialog)
 {
-    if (!FSinceFlush.isValid() || FSinceFlush.elapsed() >= LogFlushIntervalMs)
-        FlushView();
-    QCoreApplication::processEvents();
-}
-
-void TMainForm::SetButtonCaption(const QString &caption)
-{
-    btCopy->setText(u'&' + caption);
-}
-
-void TMainForm::SetProgress(unsigned done, unsigned total)
-{
-    FPendingDone = done;
-    FPendingTotal = total;
-}
-
-void TMainForm::SetByteProgress(uint64_t done, uint64_t total)
-{
-    FPendingBytesDone = done;
-    FPendingBytesTotal = total;
+    FlushView();
+    FAsking = true;
+    const auto answer = dialog();
+    FAsking = false;
+    return answer;
 }
 
 bool TMainForm::ConfirmDeleteAll(const QString &question)
 {
-    FlushView();
-    return ConfirmDialog(BottomRightOf(btCopy), question, mbNo, dmActiveForm);
+    return AskForRun(
+        [&] { return ConfirmDialog(BottomRightOf(btCopy), question, mbNo, dmActiveForm); });
 }
 
 bool TMainForm::ConfirmDeleteSource(const QString &question)
 {
-    return ConfirmDialog(BottomRightOf(btCopy), question, mbYes, dmActiveForm);
+    return AskForRun(
+        [&] { return ConfirmDialog(BottomRightOf(btCopy), question, mbYes, dmActiveForm); });
 }
 
 void TMainForm::ShowCopyError(const QString &message)
 {
-    FlushView();
-    ErrorDialog(message, dmActiveForm);
+    AskForRun([&] {
+        ErrorDialog(message, dmActiveForm);
+        return true;
+    });
 }
 
 void TMainForm::ShowStartError(const QString &message)
 {
-    ErrorDialog(message, dmActiveForm);
+    AskForRun([&] {
+        ErrorDialog(message, dmActiveForm);
+        return true;
+    });
 }

@@ -209,8 +209,7 @@ void TMainForm::FormCreate()
 
     pcOptions->setCurrentIndex(0);
     rgOverwriteClick();
-    SetButtonCaption(gnugettext::gettext(RunTexts::Start));
-    FInRun = false;
+    SetRunningCaption(false);
 }
 
 void TMainForm::ReadConfig(const TIniFile &ini)

@@ -336,7 +336,7 @@ TEST_F(CopyCommandTest, CtrlCStopsAtTheNextFileAndStillReports)
     EXPECT_LT(copied, Files);
     EXPECT_EQ(lines.first(), "Copy files:");
     EXPECT_EQ(lines[lines.size() - 2], "* Stopped by the user");
-    EXPECT_EQ(lines.last(), QStringLiteral("Status: %1 copied, 0 skipped").arg(copied));
+    EXPECT_EQ(lines.last(), QStringLiteral("Stopped: %1 copied, 0 skipped").arg(copied));
     EXPECT_EQ(run.Err, "Stopping after the current file; press Ctrl-C again to stop now\n"
                        "* Stopped by the user\n");
     EXPECT_EQ(TempTree::Names(Dst).size(), copied) << "a partial or temporary file is left";

@@ -42,7 +42,7 @@ protected:
     void RunAgain()
     {
         Log = TRecordingLog();
-        Run.Click();
+        Run.Start();
     }
 
     ScopedEnv Env;
@@ -62,7 +62,7 @@ TEST_F(ByteNamesTest, NamesAreFoundCopiedAndComparedByteForByte)
     Make(Src, "caf\xe8.txt", "e8", T0);
     Tree.MakeFolder(QStringLiteral("src/sub"));
     Make(Src + QStringLiteral("/sub"), "caf\xe9.txt", "e9 old", T0 - 100);
-    Run.Click();
+    Run.Start();
     // The subfolder's file is found first and keeps the name's place.
     EXPECT_EQ(Log.Lines,
               QStringList({"Copy files:", "  " + Name("caf\xe9.txt"), "  " + Name("caf\xe8.txt")}));
@@ -88,7 +88,7 @@ TEST_F(ByteNamesTest, TheSyncDeletesAndCountsOnlyWhatIsReallyGone)
     Options.Filter = QStringLiteral("*.txt");
     Options.Sync = true;
     Options.Overwrite = omOlder;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.Lines, QStringList({"Delete files:", "  " + DecodePath(DstBytes("old\xe8.txt")),
                                       "  " + DecodePath(DstBytes("old\xe9.txt")),
                                       "Copy files:", "  * Skipped: " + Name("caf\xe9.txt")}));
@@ -103,7 +103,7 @@ TEST_F(ByteNamesTest, CopiedSourcesGoToTheTrashUnderTheirOwnNames)
     const QString source = Make(Src, "caf\xe9.txt", "e9");
     Make(Src, "caf\xe8.txt", "e8");
     Options.DeleteSource = true;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.Lines,
               QStringList({"Copy files:", "  " + Name("caf\xe8.txt"), "  " + Name("caf\xe9.txt"),
                            "  Source file deleted:" + DecodePath(EncodePath(Src) + "/caf\xe8.txt"),
@@ -126,7 +126,7 @@ TEST_F(ByteNamesTest, AFolderThatCanBeListedButNotEnteredStopsTheSync)
     Make(Dst, "b.txt", "the only other copy");
     ASSERT_EQ(chmod(EncodePath(listOnly).constData(), 0400), 0);
     Options.Sync = true;
-    Run.Click();
+    Run.Start();
     chmod(EncodePath(listOnly).constData(), 0700);
     EXPECT_EQ(
         Log.Lines,

@@ -54,14 +54,14 @@ TEST_F(CopyRunTest, CopiesFlatAndReportsEveryStep)
     Tree.MakeFile("src/sub/b.txt", "B", T0 + 5);
     Options.Target = Tree.Path("dst/new/deeper"); // missing parents are created
     Log.Lines << "line of the previous run";
-    Run.Click();
+    Run.Start();
 
     const QString target = Options.Target + u'/';
-    EXPECT_EQ(Log.Events, QStringList({"caption:Stop", "clear", "status:Scanning: " + Src + u'/',
+    EXPECT_EQ(Log.Events, QStringList({"running", "clear", "status:Scanning: " + Src + u'/',
                                        "status:Scanning: " + Src + "/sub",
                                        "line:Copy files:", "status:Copying: a.txt", "line:  a.txt",
                                        "status:Copying: b.txt", "line:  b.txt",
-                                       "status:" + Final(2, 0), "caption:Start"}));
+                                       "status:" + Final(2, 0), "ended"}));
     EXPECT_EQ(TempTree::Names(Options.Target), QStringList({"a.txt", "b.txt"}));
     EXPECT_EQ(TempTree::Read(target + "a.txt"), "A"); // the newer of the two
     EXPECT_EQ(TempTree::MTime(target + "a.txt"), T0);
@@ -83,10 +83,10 @@ TEST_F(CopyRunTest, EmptyFilterEndsAtOnceAndLeavesTheLog)
         SCOPED_TRACE(sync ? "with synchronisation" : "without");
         Options.Sync = sync;
         Log = TRecordingLog();
-        Run.Click();
+        Run.Start();
         const QString status =
             sync ? QStringLiteral("Status: 0 copied, 0 deleted, 0 skipped") : Final(0, 0);
-        EXPECT_EQ(Log.Events, QStringList({"caption:Stop", "status:" + status, "caption:Start"}));
+        EXPECT_EQ(Log.Events, QStringList({"running", "status:" + status, "ended"}));
         EXPECT_EQ(Log.Clears, 0);
         EXPECT_FALSE(QFileInfo::exists(Dst)) << "the target folder was created";
     }
@@ -113,7 +113,7 @@ TEST_F(CopyRunTest, FilterItemsAreTakenAsWritten)
         QDir(Dst).removeRecursively();
         Log = TRecordingLog();
         Options.Filter = QString::fromUtf8(c.Filter);
-        Run.Click();
+        Run.Start();
         EXPECT_EQ(ScansOfRoot(), c.Scans);
         EXPECT_EQ(Log.Lines, c.Lines);
     }
@@ -131,10 +131,10 @@ TEST_F(CopyRunTest, EmptyFolderTextRefusesToStart)
         Log = TRecordingLog();
         Options.Source = c.EmptySource ? QString() : Src;
         Options.Target = c.EmptySource ? Dst : QString();
-        Run.Click();
+        Run.Start();
         EXPECT_EQ(Log.StartErrors, QStringList({c.Message}));
         EXPECT_TRUE(Log.Events.isEmpty()) << Log.Events.join('\n').toStdString();
-        EXPECT_EQ(Log.Pumps, 0);
+        EXPECT_EQ(Log.Checkpoints, 0);
         EXPECT_FALSE(Run.Running());
         EXPECT_FALSE(Run.LastResult().Started);
         EXPECT_FALSE(QFileInfo::exists(Dst));
@@ -187,7 +187,7 @@ TEST_F(CopyRunTest, OverwriteDecision)
         TRecordingLog log;
         TCopyOptionsView view(options);
         TCopyRun run(view, log);
-        run.Click();
+        run.Start();
         EXPECT_EQ(log.Lines,
                   QStringList({"Copy files:", c.Copied ? "  a.txt" : "  * Skipped: a.txt"}));
         EXPECT_EQ(log.LastStatus(), c.Copied ? Final(1, 0) : Final(0, 1));
@@ -198,11 +198,11 @@ TEST_F(CopyRunTest, OverwriteDecision)
 TEST_F(CopyRunTest, SourceGoneBeforeItsCopy)
 {
     const QString source = Tree.MakeFile("src/a.txt", "A");
-    Log.OnProcessMessages = [&] {
+    Log.OnCheckpoint = [&] {
         if (Log.LastStatus() == "Copying: a.txt")
             QFile::remove(source);
     };
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.CopyErrors, QStringList({NotFoundDialog("a.txt", source)}));
     // Not "No files": there was one, and its copy failed.
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "* a.txt - Error (0x00000002)",
@@ -218,11 +218,11 @@ TEST_F(CopyRunTest, FailedCopyLeavesTheTargetAndTheRunGoesOn)
     Tree.MakeFile("src/b.txt", "B");
     Tree.MakeFile("dst/a.txt", "old", T0);
     Options.Overwrite = omAlways;
-    Log.OnProcessMessages = [&] {
+    Log.OnCheckpoint = [&] {
         if (Log.LastStatus() == "Copying: a.txt")
             QFile::remove(source);
     };
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.Events.filter(QRegularExpression("^(line|copy-error)")),
               QStringList({"line:Copy files:", "copy-error", "line:* a.txt - Error (0x00000002)",
                            "line:*   Source: " + source, "line:  b.txt"}));
@@ -237,7 +237,7 @@ TEST_F(CopyRunTest, SourceThatIsItsOwnTargetIsLeftAlone)
     Tree.MakeFile("src/a.txt", "A", T0);
     Options.Target = Src;
     Options.Overwrite = omAlways;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.StartErrors, QStringList({"Source and target folder are the same"}));
     EXPECT_TRUE(Log.Lines.isEmpty());
     EXPECT_TRUE(Log.CopyErrors.isEmpty());
@@ -250,7 +250,7 @@ TEST_F(CopyRunTest, MissingSourceFolderRefusesToStart)
 {
     Options.Source = Tree.Path("missing");
     Options.Filter = "*.txt;*.doc";
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.StartErrors, QStringList({"Source folder not found: " + Options.Source +
                                             "\r\nNo such file or directory (0x00000002)"}));
     EXPECT_TRUE(Log.Events.isEmpty()) << Log.Events.join('\n').toStdString();
@@ -263,16 +263,16 @@ TEST_F(CopyRunTest, StopDuringTheScanEndsAfterThatMask)
     for (const char *name : {"x.a", "x.b", "x.c", "sub/y.a", "sub/y.b", "sub/y.c"})
         Tree.MakeFile(QStringLiteral("src/") + name);
     Options.Filter = "*.a;*.b;*.c";
-    Log.OnProcessMessages = [&] {
+    Log.OnCheckpoint = [&] {
         if (ScansOfRoot() == 2 && Log.LastStatus().endsWith(u'/'))
-            Run.Click(); // Stop, while the second mask is scanned
+            Run.RequestStop(); // while the second mask is scanned
     };
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(ScansOfRoot(), 2);
     EXPECT_EQ(Log.Statuses.count("Scanning: " + Src + "/sub"), 2); // the second mask finished
     EXPECT_EQ(Log.Lines, QStringList({"* Stopped by the user"}));
-    EXPECT_EQ(Log.LastStatus(), Final(0, 0));
-    EXPECT_EQ(Log.Captions, QStringList({"Stop", "Start"}));
+    EXPECT_EQ(Log.LastStatus(), "Stopped: 0 copied, 0 skipped");
+    EXPECT_EQ(Log.RunningChanges, QList<bool>({true, false}));
     EXPECT_FALSE(Run.Running());
     EXPECT_FALSE(QFileInfo::exists(Dst + "/x.a"));
 }
@@ -282,15 +282,15 @@ TEST_F(CopyRunTest, StopDuringTheCopyFinishesTheCurrentFile)
     Tree.MakeFile("src/a.txt");
     Tree.MakeFile("src/b.txt");
     Tree.MakeFile("src/c.txt");
-    // A click while a.txt is copied waits in the queue until the run asks for
-    // messages again, before b.txt: then no other copy starts.
-    Log.OnProcessMessages = [&] {
+    // A stop heard at the checkpoint before b.txt: no other copy starts.
+    Log.OnCheckpoint = [&] {
         if (Log.LastStatus() == "Copying: b.txt" && Run.Running())
-            Run.Click();
+            Run.RequestStop(TStopWhen::AfterThisFile);
     };
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "* Stopped by the user"}));
-    EXPECT_EQ(Log.LastStatus(), Final(1, 0));
+    EXPECT_EQ(Log.LastStatus(), "Stopped: 1 copied, 0 skipped");
+    EXPECT_TRUE(Run.LastResult().Stopped);
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt"}));
 }
 
@@ -303,8 +303,8 @@ TEST_F(CopyRunTest, OptionsChangedDuringTheRun)
     Tree.MakeFile("other/y.b");
     Options.Filter = "*.a;*.b";
     Options.Recurse = false;
-    Log.OnProcessMessages = [&] {
-        if (Log.Pumps == 1) {
+    Log.OnCheckpoint = [&] {
+        if (Log.Checkpoints == 1) {
             // The source folder is read again for the next mask; the filter and
             // the target were read at the start.
             Options.Source = other;
@@ -312,7 +312,7 @@ TEST_F(CopyRunTest, OptionsChangedDuringTheRun)
             Options.Target = Tree.Path("elsewhere");
         }
     };
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  x.a", "  y.b"}));
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"x.a", "y.b"}));
     EXPECT_FALSE(QFileInfo::exists(Tree.Path("elsewhere")));
@@ -323,7 +323,7 @@ TEST_F(CopyRunTest, RefusedDeleteConfirmationChangesNothing)
     Tree.MakeFile("src/a.txt");
     Options.DeleteSource = true;
     Log.ConfirmAnswer = false;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.Questions,
               QStringList({"You selected the option \"Delete source files after successful "
                            "copy\"!\r\nDo you really want to start copying files?"}));

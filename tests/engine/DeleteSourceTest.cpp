@@ -43,7 +43,7 @@ TEST_F(DeleteSourceTest, AsksFirstAndARefusalTouchesNothing)
     Tree.MakeFile(QStringLiteral("src/a.txt"));
     Log.Lines << QStringLiteral("earlier line");
     Log.ConfirmAnswer = false;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.Questions, QStringList({"You selected the option \"Delete source files after "
                                           "successful copy\"!\r\nDo you really want to start "
                                           "copying files?"}));
@@ -58,7 +58,7 @@ TEST_F(DeleteSourceTest, CopiedSourcesGoToTheTrash)
     const QString a = Tree.MakeFile(QStringLiteral("src/a.txt"), "A");
     const QString b = Tree.MakeFile(QStringLiteral("src/b.txt"), "B");
     Tree.MakeFile(QStringLiteral("dst/b.txt"), "existing"); // skipped, so its source stays
-    Run.Click();
+    Run.Start();
     // The sources leave together once their copies are on the disk.
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "  * Skipped: b.txt",
                                       "  Source file deleted:" + a}));
@@ -72,7 +72,7 @@ TEST_F(DeleteSourceTest, ASourceThatIsItsOwnTargetStays)
     const QString a = Tree.MakeFile(QStringLiteral("src/a.txt"), "only copy");
     Options.Target = Src;
     Options.Overwrite = omAlways;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.StartErrors, QStringList({"Source and target folder are the same"}));
     EXPECT_TRUE(Log.Lines.isEmpty());
     EXPECT_EQ(TempTree::Read(a), "only copy");
@@ -85,7 +85,7 @@ TEST_F(DeleteSourceTest, AFailedMoveIsLoggedWithItsCode)
     RUN_AS_UNPRIVILEGED_USER();
     const QString a = Tree.MakeFile(QStringLiteral("src/a.txt"), "A");
     chmod(QFile::encodeName(Src).constData(), 0555); // nothing can leave this folder
-    Run.Click();
+    Run.Start();
     chmod(QFile::encodeName(Src).constData(), 0755);
     ASSERT_EQ(Log.Lines.size(), 3);
     EXPECT_EQ(Log.Lines[1], QStringLiteral("  a.txt"));

@@ -69,14 +69,14 @@ TEST_P(PreviewEqualsRun, SameLinesAndNothingChanged)
     options.Preview = true;
     const TCopyOptionsView view(options);
     TCopyRun preview(view, previewLog);
-    preview.Click();
+    preview.Start();
     EXPECT_EQ(Snapshot(tree.Path()), before) << "the preview changed the trees";
     EXPECT_TRUE(preview.LastResult().Preview);
 
     TRecordingLog runLog;
     options.Preview = false;
     TCopyRun run(view, runLog);
-    run.Click();
+    run.Start();
     EXPECT_NE(Snapshot(tree.Path()), before) << "the case should change something";
     EXPECT_EQ(previewLog.Lines, runLog.Lines);
     EXPECT_EQ(previewLog.LastStatus(), AsPreview(runLog.LastStatus()));
@@ -147,7 +147,7 @@ TEST(Preview, MissingTargetIsNotCreatedButAnnounced)
     const TCopyOptionsView view(options);
     TRecordingLog log;
     TCopyRun run(view, log);
-    run.Click();
+    run.Start();
     EXPECT_FALSE(QFileInfo::exists(tree.Path(QStringLiteral("dst"))));
     EXPECT_TRUE(log.StartErrors.isEmpty());
     EXPECT_EQ(log.Lines,
@@ -166,7 +166,7 @@ TEST(Preview, TargetBelowAFileIsRefused)
     const TCopyOptionsView view(options);
     TRecordingLog log;
     TCopyRun run(view, log);
-    run.Click();
+    run.Start();
     ASSERT_EQ(log.StartErrors.size(), 1);
     EXPECT_TRUE(log.StartErrors[0].startsWith(QStringLiteral("Cannot create target folder")));
 }
@@ -183,7 +183,7 @@ TEST(Preview, DeleteSourceAsksNothingAndKeepsTheSources)
     const TCopyOptionsView view(options);
     TRecordingLog log;
     TCopyRun run(view, log);
-    run.Click();
+    run.Start();
     EXPECT_TRUE(log.Questions.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_TRUE(log.Lines.contains("  Source file deleted:" + source));
@@ -205,7 +205,7 @@ protected:
     void RunOnce()
     {
         TCopyRun run(View, Log);
-        run.Click();
+        run.Start();
         Result = run.LastResult();
     }
 

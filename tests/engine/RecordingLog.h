@@ -1,6 +1,6 @@
 #pragma once
-// A CopyLog that records what a run reports, for tests. ProcessMessages runs
-// a callback, so a test can press Stop or change options at that moment;
+// A CopyLog that records what a run reports, for tests. Checkpoint runs a
+// callback, so a test can ask for a stop or change files at that moment;
 // so does every line.
 
 #include "engine/CopyLog.h"
@@ -28,16 +28,16 @@ public:
         Statuses << text;
         Events << QStringLiteral("status:") + text;
     }
-    void ProcessMessages() override
+    void Checkpoint() override
     {
-        ++Pumps;
-        if (OnProcessMessages)
-            OnProcessMessages();
+        ++Checkpoints;
+        if (OnCheckpoint)
+            OnCheckpoint();
     }
-    void SetButtonCaption(const QString &caption) override
+    void RunningChanged(bool running) override
     {
-        Captions << caption;
-        Events << QStringLiteral("caption:") + caption;
+        RunningChanges << running;
+        Events << (running ? QStringLiteral("running") : QStringLiteral("ended"));
     }
     bool ConfirmDeleteSource(const QString &question) override
     {
@@ -61,17 +61,17 @@ public:
 
     QStringList Lines;
     QStringList Statuses;
-    QStringList Captions;
+    QList<bool> RunningChanges;
     QStringList Questions;
     QStringList DeleteAllQuestions;
     QStringList SyncHeld;
     QStringList CopyErrors;
     QStringList StartErrors;
-    QStringList Events; // clear, lines, statuses, captions and copy errors in order
+    QStringList Events; // clear, lines, statuses, running changes and copy errors in order
     int Clears = 0;
-    int Pumps = 0;
+    int Checkpoints = 0;
     bool ConfirmAnswer = true;
     bool DeleteAllAnswer = true;
-    std::function<void()> OnProcessMessages;
+    std::function<void()> OnCheckpoint;
     std::function<void(const QString &line)> OnLine; // after the line is recorded
 };

@@ -41,7 +41,7 @@ protected:
     void RunAgain()
     {
         Log = TRecordingLog();
-        Run.Click();
+        Run.Start();
     }
 
     TempTree Tree;
@@ -159,7 +159,7 @@ TEST_F(SafeRunTest, KeepAllIntoAnEmptyTargetSkipsNothing)
         sources << Tree.MakeFile(folder + name, (folder + name).toUtf8());
     }
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
-    Run.Click();
+    Run.Start();
     const TRunResult &result = Run.LastResult();
     EXPECT_EQ(result.Skipped, 0u);
     EXPECT_EQ(result.Failed, 0u);
@@ -186,7 +186,7 @@ TEST_F(SafeRunTest, FilesReachedThroughALinkOutsideStayInPlace)
     Tree.MakeLink(QStringLiteral("src/alias"), Src + QStringLiteral("/real")); // stays inside
     Options.DeleteSource = true;
     Options.Recurse = true;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"deep.txt", "in.txt", "out.txt"}));
     EXPECT_TRUE(Log.Lines.contains("* Source file not deleted (outside the source folder):" + Src +
                                    "/link/out.txt"))
@@ -203,7 +203,7 @@ TEST_F(SafeRunTest, SourceGivenThroughALinkKeepsItsFiles)
     Tree.MakeFile(QStringLiteral("src/a.txt"), "A");
     Options.Source = Tree.MakeLink(QStringLiteral("src-link"), Src);
     Options.DeleteSource = true;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Trashed(), QStringList({"a.txt"}));
     EXPECT_EQ(Run.LastResult().RecycleFailed, 0u);
 }
@@ -215,7 +215,7 @@ TEST_F(SafeRunTest, LinksIntoTheKernelTreesAreNotFollowed)
         Tree.MakeLink(QStringLiteral("src/link") + QString::fromLatin1(tree).replace(u'/', u'-'),
                       QString::fromLatin1(tree));
     Options.Filter = QStringLiteral("*.txt");
-    Run.Click();
+    Run.Start();
     for (const QString &status : Log.Statuses)
         EXPECT_FALSE(status.contains(QStringLiteral("/link-"))) << status.toStdString();
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt"}));
@@ -318,7 +318,7 @@ TEST_F(SafeRunTest, RootWritesWhereRootCan)
     const QString locked = Tree.MakeFolder(QStringLiteral("locked"));
     ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0555), 0);
     Options.Target = locked;
-    Run.Click();
+    Run.Start();
     chmod(QFile::encodeName(locked).constData(), 0755);
     EXPECT_TRUE(Log.StartErrors.isEmpty()) << Log.StartErrors.join('\n').toStdString();
     EXPECT_EQ(TempTree::Names(locked), QStringList({"a.txt"}));
@@ -332,7 +332,7 @@ TEST_F(SafeRunTest, BlanksAroundMasksAreDroppedInTheSyncToo)
     Tree.MakeFile(QStringLiteral("dst/keep.doc"));
     Options.Filter = QStringLiteral(" *.txt ; *.png ");
     Options.Sync = true;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "keep.doc", "p.png"}));
     EXPECT_EQ(Run.LastResult().Deleted, 1u);
 }

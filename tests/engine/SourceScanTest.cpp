@@ -76,7 +76,7 @@ TEST_F(SourceScanTest, SubfoldersComeFirstDepthFirstInNameOrder)
     EXPECT_EQ(Log.Statuses,
               QStringList({"Scanning: " + root, "Scanning: " + root + "sub1",
                            "Scanning: " + root + "sub1/deep", "Scanning: " + root + "Sub2"}));
-    EXPECT_EQ(Log.Pumps, 4);
+    EXPECT_EQ(Log.Checkpoints, 4);
     EXPECT_TRUE(Log.Lines.isEmpty());
     EXPECT_FALSE(Unreadable);
 }
@@ -184,7 +184,7 @@ TEST_F(SourceScanTest, RecurseIsReadAtEveryFolder)
     Tree.MakeFile("sub2/f.txt");
     // Turned off while sub1 is being scanned: sub1's subfolders are not entered,
     // but sub2 was already on the root's list.
-    Log.OnProcessMessages = [&] {
+    Log.OnCheckpoint = [&] {
         if (Log.LastStatus().endsWith("/sub1"))
             Options.Recurse = false;
     };

@@ -52,7 +52,7 @@ TEST_F(SyncRunTest, DeletesWhatMatchesAMaskButWasNotSelected)
     Tree.MakeFile(QStringLiteral("dst/sub/c.txt")); // subfolders are never entered
     Options.Filter = QStringLiteral("*.txt");
     Options.Overwrite = omAlways;
-    Run.Click();
+    Run.Start();
 
     EXPECT_EQ(SyncLines(), QStringList({QStringLiteral("Delete files:"), "  " + DstFile("b.txt")}));
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "notes.doc", "sub"}));
@@ -66,7 +66,7 @@ TEST_F(SyncRunTest, NothingToDeleteSaysNoFiles)
 {
     Tree.MakeFile(QStringLiteral("src/a.txt"));
     Tree.MakeFile(QStringLiteral("dst/A.TXT")); // the same name to a case-insensitive eye
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  No files"}));
     // The file system tells the two names apart, so the copy goes beside it.
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"A.TXT", "a.txt"}));
@@ -80,7 +80,7 @@ TEST_F(SyncRunTest, ReadOnlyHiddenAndTwiceMatchedFilesGoOnce)
     chmod(QFile::encodeName(hidden).constData(), 0444);
     Tree.MakeFile(QStringLiteral("dst/both.txt"));
     Options.Filter = QStringLiteral("*.txt;b*");
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  " + DstFile(".hidden.txt"),
                                         "  " + DstFile("both.txt")}));
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"keep.txt"}));
@@ -91,12 +91,12 @@ TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunAreMadeAgain)
     Tree.MakeFile(QStringLiteral("src/a.txt"), "top", T0);
     Tree.MakeFile(QStringLiteral("src/sub/a.txt"), "sub", T0);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a-1.txt", "a.txt"}));
 
     TRecordingLog second;
     TCopyRun again(View, second);
-    again.Click();
+    again.Start();
     EXPECT_TRUE(second.Lines.contains("  " + DstFile("a-1.txt")));
     EXPECT_TRUE(second.Lines.contains(QStringLiteral("  a-1.txt")));
     EXPECT_EQ(TempTree::Read(DstFile("a-1.txt")), "top");
@@ -109,7 +109,7 @@ TEST_F(SyncRunTest, AFileOutsideTheTimeSlotLosesItsEarlierCopy)
     Tree.MakeFile(QStringLiteral("dst/old.txt"));
     Options.TimeSlot.Mode = TTimeMode::tmLastDays;
     Options.TimeSlot.Days = 30;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"new.txt"}));
 }
 
@@ -119,7 +119,7 @@ TEST_F(SyncRunTest, AMaskWithAPathDeletesNothing)
     Tree.MakeFile(QStringLiteral("dst/sub/x.txt"));
     Tree.MakeFile(QStringLiteral("other/y.txt"));
     Options.Filter = QStringLiteral("sub/*.txt;../other/*.txt");
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  No files"}));
     EXPECT_TRUE(QFile::exists(DstFile("sub/x.txt")));
     EXPECT_TRUE(QFile::exists(Tree.Path(QStringLiteral("other/y.txt"))));
@@ -130,7 +130,7 @@ TEST_F(SyncRunTest, AnUnreadableSourceDeletesNothing)
     RUN_AS_UNPRIVILEGED_USER();
     Tree.MakeFile(QStringLiteral("dst/precious.txt"));
     ASSERT_EQ(chmod(QFile::encodeName(Src).constData(), 0), 0);
-    Run.Click();
+    Run.Start();
     chmod(QFile::encodeName(Src).constData(), 0755);
     EXPECT_EQ(SyncLines(),
               QStringList({"Delete files:",
@@ -146,16 +146,16 @@ TEST_F(SyncRunTest, StopDuringSynchronisationEndsAfterTheFirstMask)
     Tree.MakeFile(QStringLiteral("dst/a.txt"));
     Tree.MakeFile(QStringLiteral("dst/b.doc"));
     Options.Filter = QStringLiteral("*.txt;*.doc");
-    Log.OnProcessMessages = [&] {
+    Log.OnCheckpoint = [&] {
         if (Log.LastStatus() == u"Synchronizing")
-            Run.Click();
+            Run.RequestStop();
     };
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(SyncLines(),
               QStringList({"Delete files:", "  " + DstFile("a.txt"), "* Stopped by the user"}));
     EXPECT_TRUE(QFile::exists(DstFile("b.doc")));
     EXPECT_FALSE(Log.Lines.contains(QStringLiteral("Copy files:")));
-    EXPECT_EQ(Log.LastStatus(), QStringLiteral("Status: 0 copied, 1 deleted, 0 skipped"));
+    EXPECT_EQ(Log.LastStatus(), QStringLiteral("Stopped: 0 copied, 1 deleted, 0 skipped"));
 }
 
 TEST(ForceDeleteFile, LinksGoThemselvesAndWhatTheyLeadToStays)
@@ -229,7 +229,7 @@ TEST_F(SyncRunTest, TheStatusNamesFailedCopiesBeforeTheDeleted)
     Tree.MakeFile(QStringLiteral("src/a.txt"));
     Tree.MakeLink(QStringLiteral("src/gone.txt"), Tree.Path(QStringLiteral("nowhere")));
     Tree.MakeFile(QStringLiteral("dst/old.txt"));
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.LastStatus(), QStringLiteral("Status: 1 copied, 1 failed, 1 deleted, 0 skipped"));
     EXPECT_EQ(Run.LastResult().Failed, 1u);
 }

@@ -118,7 +118,7 @@ TEST_F(TargetRaceTest, AFileThatAppearsDuringTheCopyStaysUnderNever)
         TOpenTrap trap(a, [&] { Tree.MakeFile("dst/a.txt", "theirs", T0 + 60); });
         if (!trap.Armed())
             GTEST_SKIP() << "cannot watch opens here (needs root): " << strerror(errno);
-        Run.Click();
+        Run.Start();
         EXPECT_TRUE(trap.Sprung());
         EXPECT_EQ(
             Log.Lines.mid(Log.Lines.size() - 3),
@@ -141,7 +141,7 @@ TEST_F(TargetRaceTest, LeftoverTemporaryFilesAreRemovedUnlessHeld)
     const int fd = open(EncodePath(held).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(LockCopyTempFile(fd), 0); // as the run that writes it holds it
-    Run.Click();
+    Run.Start();
     close(fd);
     EXPECT_EQ(Log.Lines, QStringList({"  Removed leftover temporary file: " + leftover,
                                       "Copy files:", "  a.txt"}));

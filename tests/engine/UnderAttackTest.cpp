@@ -84,14 +84,14 @@ TEST_F(UnderAttackTest, ASourceChangedWhileItWasCopiedStaysWhereItIs)
         Tree.MakeFile(QStringLiteral("saved.bin"), "the editor's new content");
         Log = TRecordingLog();
         int pumps = 0;
-        Log.OnProcessMessages = [&] {
+        Log.OnCheckpoint = [&] {
             // The first pump of a file comes before its copy, the second after its first chunk.
             if (c.MidCopy && Log.LastStatus() == "Copying: a.bin" && ++pumps == 2)
                 c.Attack();
         };
         if (!c.MidCopy)
             OnLine(QStringLiteral("  a.bin"), c.Attack);
-        Run.Click();
+        Run.Start();
         EXPECT_TRUE(
             Log.Lines.contains("* Source file not deleted (changed while it was copied):" + a))
             << Log.Lines.join(u'\n').toStdString();
@@ -108,7 +108,7 @@ TEST_F(UnderAttackTest, AnUnchangedSourceStillGoesToTheTrash)
 {
     Tree.MakeDataFile(QStringLiteral("src/a.bin"), 3 << 20);
     Options.DeleteSource = true;
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Run.LastResult().RecycleFailed, 0u);
     EXPECT_EQ(Trashed(), QStringList({"a.bin"}));
 }
@@ -118,7 +118,7 @@ TEST_F(UnderAttackTest, ASourceFolderMovedMidRunSaysSo)
     const QString a = Tree.MakeFile(QStringLiteral("src/a.txt"), "A");
     Options.DeleteSource = true;
     OnLine(QStringLiteral("  a.txt"), [&] { QDir().rename(Src, Src + "-moved"); });
-    Run.Click();
+    Run.Start();
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt",
                                       "* Source file not deleted (the source folder was moved "
                                       "during the run):" +
@@ -151,7 +151,7 @@ TEST_F(UnderAttackTest, ATargetFolderSwappedOrRemovedMidRunEndsTheRun)
         QDir(moved).removeRecursively();
         Log = TRecordingLog();
         OnLine(QStringLiteral("  a.txt"), c.Attack);
-        Run.Click();
+        Run.Start();
         EXPECT_TRUE(
             Log.Lines.contains("* The target folder was moved or removed during the run: " + Dst))
             << Log.Lines.join(u'\n').toStdString();
@@ -190,7 +190,7 @@ TEST_F(UnderAttackTest, NeverKeepsWhateverHasTheNameTheOthersReplaceOnlyLinks)
                 0);
         Options.Overwrite = TOverwriteMode(c.Mode);
         Log = TRecordingLog();
-        Run.Click();
+        Run.Start();
         struct stat st {
         };
         ASSERT_EQ(lstat(EncodePath(target).constData(), &st), 0);

@@ -6,8 +6,24 @@
 #include "frame/InitProg.h"
 #include "platform/IniFile.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
+
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
 
 MainFormTest::MainFormTest()
 {
@@ -57,4 +73,10 @@ TMainForm &MainFormTest::Open()
 void MainFormTest::Destroy()
 {
     FForm.reset();
+}
+
+void MainFormTest::RunAndWait(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([this] { return !FForm->Running(); })) << "the run did not end";
 }

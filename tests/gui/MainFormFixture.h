@@ -7,10 +7,15 @@
 #include "gui/TessaryMain.h"
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
+class QAbstractButton;
 class TSelectFromListDialog;
+
+// Handles events until Done is true; false when that takes more than TimeoutMs.
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
 class TShellDirDialog;
 class TTimeSlotDialog;
 
@@ -31,6 +36,9 @@ protected:
     TMainForm &Open();
     // Destroys the window, which writes the settings file.
     void Destroy();
+    // Clicks Button (Start or Preview) and handles events until the run it
+    // started has ended.
+    void RunAndWait(QAbstractButton *button);
 
     template <class T> T *Find(const char *name) const
     {

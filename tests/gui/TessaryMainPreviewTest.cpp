@@ -35,14 +35,14 @@ TEST_F(MainFormPreviewTest, PreviewLogsTheRunAndStartThenDoesIt)
     SetFolders(form);
     auto *preview = Find<QPushButton>("btPreview");
     EXPECT_EQ(preview->text(), "Pre&view");
-    QTest::mouseClick(preview, Qt::LeftButton);
+    RunAndWait(preview);
     EXPECT_FALSE(QFileInfo::exists(Tree.Path("out"))) << "a preview creates nothing";
     EXPECT_EQ(Status(), "Preview: 2 to copy, 0 skipped");
     QStringList previewed = form.LogLines();
     ASSERT_FALSE(previewed.isEmpty());
     previewed.removeFirst(); // the folder that would be created
 
-    QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
+    RunAndWait(Find<QPushButton>("btCopy"));
     EXPECT_EQ(Status(), "Status: 2 copied, 0 skipped");
     EXPECT_EQ(form.LogLines(), previewed);
     EXPECT_EQ(TempTree::Names(Tree.Path("out")), QStringList({"a.txt", "b.txt"}));
@@ -63,7 +63,7 @@ TEST_F(MainFormPreviewTest, EmptyingTheTargetAsksAndNoKeepsTheFiles)
             question += label->text();
         Press(box, QStringLiteral("No"));
     });
-    QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
+    RunAndWait(Find<QPushButton>("btCopy"));
     EXPECT_TRUE(question.contains("would delete all 2 matching files")) << question.toStdString();
     EXPECT_EQ(TempTree::Names(Tree.Path("out")), QStringList({"a.txt", "b.txt"}));
     EXPECT_TRUE(form.LogLines().contains("* Synchronization skipped: not confirmed"));
@@ -84,7 +84,7 @@ TEST_F(MainFormPreviewTest, TheProgressTooltipShowsTheBytes)
             tip = progress->toolTip();
     });
     watch.start();
-    QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
+    RunAndWait(Find<QPushButton>("btCopy"));
     EXPECT_TRUE(tip.endsWith(" of 20 KiB")) << tip.toStdString();
 }
 

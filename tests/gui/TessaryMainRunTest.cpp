@@ -1,11 +1,14 @@
 // Whole runs through the main window on real folders: Start to the status
-// line, Stop during a run, closing the window during a run.
+// line, Stop inside a file of a slow source, closing the window during a
+// run and during a question.
 
 #include "MainFormFixture.h"
 #include "ModalScript.h"
+#include "SlowMount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -28,8 +31,8 @@ public:
     {
         FTimer.setInterval(0);
         connect(&FTimer, &QTimer::timeout, this, [this, &form] {
-            // "Copy files:" and three copied files.
-            if (form.Running() && form.LogLines().size() >= 4) {
+            // The copy phase has begun.
+            if (form.Running() && form.LogLines().contains(QStringLiteral("Copy files:"))) {
                 FTimer.stop();
                 FAct();
             }
@@ -71,8 +74,7 @@ TEST_F(MainFormRunTest, StartCopiesTheTreeAndEndsWithTheStatusLine)
     SetFolders(form);
     auto *start = Find<QPushButton>("btCopy");
     EXPECT_EQ(start->text(), "&Start");
-    QTest::mouseClick(start, Qt::LeftButton);
-    EXPECT_FALSE(form.Running());
+    RunAndWait(start);
     EXPECT_EQ(Status(), "Status: 5 copied, 0 skipped");
     EXPECT_EQ(start->text(), "&Start");
     EXPECT_EQ(Copied(), 5);
@@ -85,27 +87,49 @@ TEST_F(MainFormRunTest, StartCopiesTheTreeAndEndsWithTheStatusLine)
         << "every line reaches the list when the run ends";
     EXPECT_FALSE(Find<QProgressBar>("Progress")->isVisible());
 
-    QTest::mouseClick(start, Qt::LeftButton);
+    RunAndWait(start);
     EXPECT_EQ(Status(), "Status: 0 copied, 5 skipped");
 }
 
-TEST_F(MainFormRunTest, StopDuringTheCopyEndsTheRunAtTheNextFile)
+// Three files on a slow source, each of them taking a few seconds to read.
+class MainFormSlowRunTest : public MainFormRunTest
 {
-    MakeSource(400);
+protected:
+    // Why the slow source cannot be made here, or nothing.
+    QString MountSlowSource()
+    {
+        for (int i = 0; i < 3; ++i)
+            Tree.MakeFile(QStringLiteral("backing/big%1.bin").arg(i), QByteArray(4 << 20, 'b'));
+        return Mount.Mount(Tree.Path("backing"), Tree.MakeFolder("src"), {"--delay", "0.1"});
+    }
+    TSlowMount Mount;
+};
+
+TEST_F(MainFormSlowRunTest, StopInsideAFileEndsTheRunAtOnceAndLeavesNoFile)
+{
+    if (const QString why = MountSlowSource(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     TMainForm &form = Open();
     SetFolders(form);
+    Find<QComboBox>("edFilter")->setEditText("*.bin");
     auto *start = Find<QPushButton>("btCopy");
     QString caption;
+    QElapsedTimer sinceStop;
     DuringCopy stop(form, [&] {
         caption = start->text();
+        sinceStop.start();
         QTest::mouseClick(start, Qt::LeftButton);
     });
-    QTest::mouseClick(start, Qt::LeftButton);
+    RunAndWait(start);
+    const qint64 stopMs = sinceStop.elapsed();
+    printf("[ measured ] the run ended %lld ms after Stop\n", stopMs);
+    EXPECT_LT(stopMs, 1000);
     EXPECT_EQ(caption, "&Stop");
     EXPECT_EQ(start->text(), "&Start");
-    EXPECT_LT(Copied(), 400);
-    EXPECT_GE(Copied(), 3);
-    EXPECT_EQ(Status(), QStringLiteral("Status: %1 copied, 0 skipped").arg(Copied()));
+    EXPECT_EQ(TempTree::Names(Tree.Path("out")), QStringList())
+        << "the copy stopped inside a file leaves no file, no temporary file";
+    EXPECT_EQ(Status(), "Stopped: 0 copied, 0 skipped");
+    EXPECT_EQ(form.LogLines().last(), "* Stopped by the user");
 }
 
 struct CloseWay {
@@ -113,16 +137,18 @@ struct CloseWay {
     bool ByExitButton;
 };
 
-class MainFormCloseDuringRunTest : public MainFormRunTest,
+class MainFormCloseDuringRunTest : public MainFormSlowRunTest,
                                    public testing::WithParamInterface<CloseWay>
 {
 };
 
 TEST_P(MainFormCloseDuringRunTest, TheRunStopsThenTheWindowClosesAndWritesItsSettings)
 {
-    MakeSource(400);
+    if (const QString why = MountSlowSource(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     TMainForm &form = Open();
     SetFolders(form);
+    Find<QComboBox>("edFilter")->setEditText("*.bin");
     bool visibleAfterAsking = false;
     DuringCopy closing(form, [&] {
         if (GetParam().ByExitButton)
@@ -132,12 +158,12 @@ TEST_P(MainFormCloseDuringRunTest, TheRunStopsThenTheWindowClosesAndWritesItsSet
         visibleAfterAsking = form.isVisible();
     });
     QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }, 5000))
+        << "the window closes when the run has stopped";
     EXPECT_TRUE(visibleAfterAsking) << "the window waits for the run";
-    EXPECT_FALSE(form.isVisible()) << "the window closes when the run has stopped";
     EXPECT_FALSE(form.Running());
-    EXPECT_LT(Copied(), 400);
+    EXPECT_EQ(Copied(), 0);
     Destroy();
-    EXPECT_EQ(IniValue("Source", "History0"), "<missing>");
     EXPECT_EQ(IniValue("Config", "Subdirectories"), "1") << "settings written after the run";
 }
 
@@ -154,13 +180,33 @@ TEST_F(MainFormRunTest, DeletingSourcesAsksFirstAndNoStartsNothing)
     Find<QCheckBox>("cbSourceDelete")->setChecked(true);
     ModalScript script;
     script.OnMessage([](QDialog *box) { Press(box, QStringLiteral("No")); });
-    QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    RunAndWait(Find<QPushButton>("btCopy"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(Copied(), 0);
     EXPECT_TRUE(form.LogLines().isEmpty());
 }
 
-TEST_F(MainFormRunTest, TheProgressBarShowsTheFilesDoneOfAllSelectedDuringTheCopy)
+TEST_F(MainFormRunTest, ClosingTheWindowDuringAQuestionAnswersNo)
+{
+    MakeSource(2);
+    TMainForm &form = Open();
+    SetFolders(form);
+    Find<QCheckBox>("cbSourceDelete")->setChecked(true);
+    bool asked = false;
+    ModalScript script;
+    script.OnMessage([&](QDialog *) {
+        asked = true;
+        form.close(); // the question is open, and the run waits for it
+    });
+    QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); })) << "the window did not close";
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(form.Running());
+    EXPECT_EQ(Copied(), 0);
+    EXPECT_EQ(TempTree::Names(Tree.Path("src/sub0")), QStringList({"file0.txt"}));
+}
+
+TEST_F(MainFormRunTest, TheProgressBarShowsTheBytesDoneOfAllSelectedDuringTheCopy)
 {
     MakeSource(3000);
     TMainForm &form = Open();
@@ -177,9 +223,9 @@ TEST_F(MainFormRunTest, TheProgressBarShowsTheFilesDoneOfAllSelectedDuringTheCop
         }
     });
     watch.start();
-    QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
-    EXPECT_EQ(maximum, 3000);
+    RunAndWait(Find<QPushButton>("btCopy"));
+    EXPECT_EQ(maximum, 1000) << "a thousandth of the bytes a step";
     EXPECT_GT(value, 0);
-    EXPECT_LT(value, 3000);
+    EXPECT_LT(value, 1000);
     EXPECT_FALSE(progress->isVisible()) << "the bar goes when the run ends";
 }

@@ -29,10 +29,12 @@ void FillLog(TMainForm &form, int lines)
 {
     for (int i = 0; i < lines; ++i) {
         form.AppendLine(QStringLiteral("  IMG_%1.jpg").arg(i, 6, 10, QChar(u'0')));
-        if (i % 100 == 0)
-            form.ProcessMessages();
+        if (i % 100 == 0) {
+            form.FlushView();
+            QCoreApplication::processEvents();
+        }
     }
-    form.ProcessMessages();
+    form.FlushView();
 }
 
 } // namespace
@@ -58,6 +60,8 @@ int main(int argc, char *argv[])
         if (older)
             form.findChild<QRadioButton *>(QStringLiteral("rbOlder"))->click();
         form.findChild<QPushButton *>(QStringLiteral("btCopy"))->click();
+        while (form.Running()) // the run is a job of its own: wait for its end
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } else {
         fputs("usage: gui-window-run [--older] SOURCE TARGET | --log-lines N\n", stderr);
         return 2;

@@ -104,6 +104,8 @@ int ShootMainWindow(const QString &folder, const QString &language)
         });
         during.start();
         form.findChild<QPushButton *>(QStringLiteral("btCopy"))->click();
+        while (form.Running()) // the run is a job of its own
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         Settle();
         pictures.Save("after", &form);
     }

@@ -1,0 +1,175 @@
+#include "engine/CopyJob.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <future>
+
+namespace
+{
+constexpr qint64 ReportIntervalMs = 100;
+} // namespace
+
+// The run's log on the worker thread: it gathers what the run reports and
+// hands it on in batches; a question crosses to the front end's thread and
+// waits there for its answer.
+class TCopyJob::TWorkerLog : public CopyLog
+{
+public:
+    explicit TWorkerLog(TCopyJob &job) : FJob(job) { FSinceReport.start(); }
+
+    void ClearLog() override
+    {
+        FPending.Cleared = true;
+        FPending.Lines.clear();
+    }
+    void AppendLine(const QString &line) override { FPending.Lines << line; }
+    void SetStatus(const QString &text) override { FPending.Status = text; }
+    void SetProgress(unsigned done, unsigned total) override
+    {
+        if (!FSinceCopyStart.isValid())
+            FSinceCopyStart.start();
+        FPending.Progress.Done = done;
+        FPending.Progress.Total = total;
+    }
+    void SetByteProgress(uint64_t done, uint64_t total) override
+    {
+        FPending.Progress.BytesDone = done;
+        FPending.Progress.BytesTotal = total;
+    }
+    void Checkpoint() override
+    {
+        if (FJob.FStopRequested && FJob.FRun->Running())
+            FJob.FRun->RequestStop(TStopWhen::Now);
+        if (FSinceReport.elapsed() >= ReportIntervalMs)
+            Report();
+    }
+    void RunningChanged(bool running) override
+    {
+        FPending.Running = running;
+        Report();
+    }
+
+    bool ConfirmDeleteSource(const QString &question) override
+    {
+        return Ask<bool>(
+            [&q = FJob.FQuestions, question] { return q.ConfirmDeleteSource(question); }, false);
+    }
+    bool ConfirmDeleteAll(const QString &question) override
+    {
+        return Ask<bool>([&q = FJob.FQuestions, question] { return q.ConfirmDeleteAll(question); },
+                         false);
+    }
+    void ShowCopyError(const QString &message) override
+    {
+        Ask<bool>(
+            [&q = FJob.FQuestions, message] {
+                q.ShowCopyError(message);
+                return true;
+            },
+            true);
+    }
+    void ShowStartError(const QString &message) override
+    {
+        Ask<bool>(
+            [&q = FJob.FQuestions, message] {
+                q.ShowStartError(message);
+                return true;
+            },
+            true);
+    }
+    void ReportSyncHeld(const QString &message) override
+    {
+        QMetaObject::invokeMethod(
+            &FJob, [&q = FJob.FQuestions, message] { q.ReportSyncHeld(message); },
+            Qt::QueuedConnection);
+    }
+
+    // Hands on what waits.
+    void Report()
+    {
+        FPending.Progress.ElapsedMs = FSinceCopyStart.isValid() ? FSinceCopyStart.elapsed() : 0;
+        emit FJob.Reported(FPending);
+        FPending.Cleared = false;
+        FPending.Lines.clear();
+        FSinceReport.restart();
+    }
+
+private:
+    // Asks on the front end's thread and waits for the answer; a job that is
+    // abandoned meanwhile takes WhenAbandoned. The answer is shared, so a
+    // question answered after the job gave up harms nothing.
+    template <class T> T Ask(std::function<T()> question, T whenAbandoned)
+    {
+        Report(); // the lines before the question are shown with it
+        if (FJob.FAbandoned)
+            return whenAbandoned;
+        auto answer = std::make_shared<std::promise<T>>();
+        std::future<T> future = answer->get_future();
+        QMetaObject::invokeMethod(
+            &FJob, [answer, question = std::move(question)] { answer->set_value(question()); },
+            Qt::QueuedConnection);
+        while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            if (FJob.FAbandoned)
+                return whenAbandoned;
+        return future.get();
+    }
+
+    TCopyJob &FJob;
+    TJobReport FPending;
+    QElapsedTimer FSinceReport;
+    QElapsedTimer FSinceCopyStart;
+};
+
+TCopyJob::TCopyJob(TJobQuestions &questions, QObject *parent)
+    : QObject(parent), FQuestions(questions)
+{
+    qRegisterMetaType<TJobReport>();
+}
+
+TCopyJob::~TCopyJob()
+{
+    if (!FThread)
+        return;
+    FAbandoned = true;
+    FStopRequested = true;
+    FThread->wait();
+}
+
+bool TCopyJob::Start(const TCopyOptionValues &options)
+{
+    if (FRunning)
+        return false;
+    if (FThread)
+        FThread->wait(); // ended already: its Finished has come
+    FValues = options;
+    FView = std::make_unique<TCopyOptionsView>(FValues);
+    FLog = std::make_unique<TWorkerLog>(*this);
+    FRun = std::make_unique<TCopyRun>(*FView, *FLog);
+    FStopRequested = false;
+    FRunning = true;
+    FThread.reset(QThread::create([this] { Work(); }));
+    FThread->start();
+    return true;
+}
+
+void TCopyJob::RequestStop()
+{
+    FStopRequested = true;
+}
+
+void TCopyJob::Work()
+{
+    FRun->Start();
+    FLog->Report();
+    QMetaObject::invokeMethod(this, &TCopyJob::Done, Qt::QueuedConnection);
+}
+
+void TCopyJob::Done()
+{
+    FThread->wait();
+    FResult = FRun->LastResult();
+    FRunning = false;
+    emit Finished();
+}
