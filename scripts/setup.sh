@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only those missing) and
-# builds into build/ (or build-asan/ with --sanitize).
+# builds into build/ (or build-asan/ with --sanitize, build-tsan/ with --tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +26,9 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then
     build=build-asan
     flags=(-DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON)
+elif [ "${1:-}" = "--tsan" ]; then
+    build=build-tsan
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE_THREAD=ON)
 fi
 # CI sets TESSARY_WERROR=ON: there a warning fails the build.
 flags+=(-DTESSARY_WERROR="${TESSARY_WERROR:-OFF}")

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test; --sanitize builds and runs them under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; --tsan runs the tests of
+# the run's worker thread (the job, the engine's runs, the window's runs)
+# under ThreadSanitizer.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$("$top/scripts/setup.sh" "$@")"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$top/$build" --output-on-failure -j "$(nproc)"
+only=()
+[ "${1:-}" = "--tsan" ] && only=(-R 'CopyJob|CopyRun|UnderAttack|MainForm')
+ctest --test-dir "$top/$build" --output-on-failure -j "$(nproc)" "${only[@]}"

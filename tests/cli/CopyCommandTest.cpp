@@ -963,3 +963,43 @@ TEST_F(CopyCommandTest, CtrlCActsAtOnceDuringOneLongReadOfASlowSource)
         EXPECT_EQ(TempTree::Names(Dst), QStringList()) << "a partial or temporary file is left";
     }
 }
+
+TEST_F(CopyCommandTest, TheFirstCtrlCEndsTheFileUnlessItWouldTakeLong)
+{
+    const struct {
+        const char *Name;
+        int Size;        // of a.bin, read at 0.1 s per 128 KiB
+        QStringList Dst; // what the run leaves
+    } cases[] = {
+        {"a file of about a second more is finished", 1 << 20, {"a.bin"}},
+        {"a file of several seconds more is abandoned", 6 << 20, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempTree tree;
+        tree.MakeFile("backing/a.bin", QByteArray(c.Size, 'a'));
+        tree.MakeFile("backing/b.bin", "b");
+        const QString slow = tree.MakeFolder("slow");
+        const QString dst = tree.Path("dst");
+        TSlowMount mount;
+        if (const QString why = mount.Mount(tree.Path("backing"), slow, {"--delay", "0.1"});
+            !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        QProcess process;
+        PrepareProcess(process);
+        process.start(Program, {slow, dst});
+        ASSERT_TRUE(process.waitForStarted());
+        // The pace of the copy is known after its second read request.
+        for (int request = 0; request < 2; ++request)
+            ASSERT_TRUE(mount.WaitForLine("read /a.bin ", 30000)) << "the copy read nothing";
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(kill(pid_t(process.processId()), SIGINT), 0);
+        const TOutput run = Finish(process);
+        printf("[ measured ] the run ended %lld ms after Ctrl-C\n", timer.elapsed());
+        EXPECT_LT(timer.elapsed(), 3500);
+        EXPECT_EQ(run.Exit, 130);
+        EXPECT_EQ(run.Out.value(run.Out.size() - 2), "* Stopped by the user");
+        EXPECT_EQ(TempTree::Names(dst), c.Dst) << "no partial and no temporary file";
+    }
+}

@@ -1,0 +1,136 @@
+// The copy run as a job on its worker thread: reports come batched on the
+// thread that started it, questions are answered there while the job waits,
+// and a job destroyed mid-run stops and answers its open question No.
+
+#include "engine/CopyJob.h"
+
+#include "TempTree.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class TAnswers : public TJobQuestions
+{
+public:
+    bool ConfirmDeleteSource(const QString &question) override
+    {
+        Asked << question;
+        OnThread = QThread::currentThread();
+        return DeleteSourceAnswer;
+    }
+    bool ConfirmDeleteAll(const QString &question) override
+    {
+        Asked << question;
+        return false;
+    }
+    void ShowCopyError(const QString &message) override { Asked << message; }
+    void ShowStartError(const QString &message) override { Asked << message; }
+    void ReportSyncHeld(const QString &) override {}
+
+    QStringList Asked;
+    QThread *OnThread = nullptr;
+    bool DeleteSourceAnswer = true;
+};
+
+class CopyJobTest : public testing::Test
+{
+protected:
+    CopyJobTest()
+    {
+        QObject::connect(&Job, &TCopyJob::Reported, &Job, [this](const TJobReport &report) {
+            ++Reports;
+            if (report.Cleared)
+                Lines.clear();
+            Lines += report.Lines;
+            Status = report.Status;
+            EXPECT_EQ(QThread::currentThread(), App.thread());
+        });
+        Options.Source = Tree.MakeFolder(QStringLiteral("src"));
+        Options.Target = Tree.Path(QStringLiteral("dst"));
+    }
+    bool WaitForEnd(int timeoutMs = 30000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (Job.Running() && timer.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return !Job.Running();
+    }
+
+    int Argc = 1;
+    char Name[8] = "engine";
+    char *Argv[2] = {Name, nullptr};
+    QCoreApplication App{Argc, Argv};
+    TempTree Tree;
+    TCopyOptionValues Options;
+    TAnswers Answers;
+    TCopyJob Job{Answers};
+    int Reports = 0;
+    QStringList Lines;
+    QString Status;
+};
+
+TEST_F(CopyJobTest, ManyFilesComeInFewReports)
+{
+    constexpr int Files = 5000;
+    for (int i = 0; i < Files; ++i)
+        Tree.MakeFile(QStringLiteral("src/f%1.txt").arg(i), "x");
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(Job.Start(Options));
+    EXPECT_FALSE(Job.Start(Options)) << "one run at a time";
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Status, QStringLiteral("Status: %1 copied, 0 skipped").arg(Files));
+    EXPECT_EQ(Lines.size(), Files + 1); // "Copy files:" and one line a file
+    EXPECT_EQ(Job.LastResult().Copied, unsigned(Files));
+    // About ten a second, and a few for the start and the end.
+    EXPECT_LE(Reports, timer.elapsed() / 100 + 5);
+}
+
+TEST_F(CopyJobTest, AQuestionIsAnsweredOnTheStartingThreadWhileTheJobWaits)
+{
+    Tree.MakeFile(QStringLiteral("src/a.txt"), "A");
+    Options.DeleteSource = true;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        Answers.DeleteSourceAnswer = yes;
+        ASSERT_TRUE(Job.Start(Options));
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(Answers.OnThread, App.thread());
+        EXPECT_EQ(Job.LastResult().Started, yes);
+        EXPECT_EQ(QFileInfo::exists(Tree.Path(QStringLiteral("dst/a.txt"))), yes);
+    }
+}
+
+TEST_F(CopyJobTest, AJobDestroyedDuringAQuestionAnswersNoAndEnds)
+{
+    Tree.MakeFile(QStringLiteral("src/a.txt"), "A");
+    Options.DeleteSource = true;
+    {
+        TCopyJob job(Answers);
+        ASSERT_TRUE(job.Start(Options));
+        QThread::msleep(100); // the question waits for an event loop that never runs
+    }
+    EXPECT_TRUE(Answers.Asked.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Tree.Path(QStringLiteral("dst"))));
+}
+
+TEST_F(CopyJobTest, RequestStopEndsTheRunAsStopped)
+{
+    for (int i = 0; i < 2000; ++i)
+        Tree.MakeFile(QStringLiteral("src/f%1.txt").arg(i), "x");
+    ASSERT_TRUE(Job.Start(Options));
+    Job.RequestStop();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(Job.LastResult().Stopped);
+    EXPECT_TRUE(Status.startsWith(u"Stopped: ")) << Status.toStdString();
+    EXPECT_EQ(Lines.last(), "* Stopped by the user");
+}
+
+} // namespace
