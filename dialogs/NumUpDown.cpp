@@ -26,12 +26,9 @@ QWidget *TNumUpDown::Associate() const
 void TNumUpDown::SetAssociate(QWidget *control)
 {
     if (control && parentWidget()) {
-        // The class has no meta-object of its own, so findChildren cannot tell
-        // it from other widgets.
-        for (const QWidget *child :
-             parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            const auto *other = dynamic_cast<const TNumUpDown *>(child);
-            if (other && other != this && other->FAssociate == control) {
+        for (const TNumUpDown *other :
+             parentWidget()->findChildren<TNumUpDown *>(Qt::FindDirectChildrenOnly)) {
+            if (other != this && other->FAssociate == control) {
                 FAssociate = nullptr;
                 throw EInvalidOperation(
                     SafeFormat(gnugettext::LoadResString(R_("%s is already associated with %s")),
@@ -40,7 +37,7 @@ void TNumUpDown::SetAssociate(QWidget *control)
         }
     }
     FAssociate = nullptr;
-    auto *edit = dynamic_cast<TCustomNumEdit *>(control);
+    auto *edit = qobject_cast<TCustomNumEdit *>(control);
     if (edit && edit->parentWidget() == parentWidget()) {
         FAssociate = edit;
         AlignToAssociate();

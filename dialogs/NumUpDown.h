@@ -26,6 +26,8 @@ enum TUDAlignButton { udLeft, udRight };
 
 class TNumUpDown : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit TNumUpDown(QWidget *parent = nullptr);
 

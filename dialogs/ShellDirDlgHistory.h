@@ -9,6 +9,8 @@
 
 class THistoryCombo : public QComboBox
 {
+    Q_OBJECT
+
 public:
     using QComboBox::QComboBox;
 

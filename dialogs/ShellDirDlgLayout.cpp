@@ -80,6 +80,8 @@ QToolButton *MakeSmallButton(QWidget *parent, const char *name, const char *capt
 // The file list's model with column titles in the dialogs' own language.
 class TShellListModel : public QFileSystemModel
 {
+    Q_OBJECT
+
 public:
     using QFileSystemModel::QFileSystemModel;
 
@@ -303,3 +305,5 @@ void TShellDirDialog::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     ApplyColumnWidths();
 }
+
+#include "ShellDirDlgLayout.moc"

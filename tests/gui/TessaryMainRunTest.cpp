@@ -23,6 +23,8 @@ void SetText(QComboBox *combo, const QString &text)
 // Acts once, as soon as the run has copied a few files.
 class DuringCopy : public QObject
 {
+    Q_OBJECT
+
 public:
     DuringCopy(TMainForm &form, std::function<void()> act) : FAct(std::move(act))
     {
@@ -183,3 +185,5 @@ TEST_F(MainFormRunTest, TheProgressBarShowsTheFilesDoneOfAllSelectedDuringTheCop
     EXPECT_LT(value, 3000);
     EXPECT_FALSE(progress->isVisible()) << "the bar goes when the run ends";
 }
+
+#include "TessaryMainRunTest.moc"
