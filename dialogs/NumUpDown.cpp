@@ -118,12 +118,14 @@ void TNumUpDown::paintEvent(QPaintEvent *)
     }
 }
 
-void TNumUpDown::Step(int32_t delta, const std::function<void(TNumUpDown *)> &notify)
+void TNumUpDown::Step(bool up)
 {
     if (FAssociate)
-        FAssociate->IncrementValue(delta);
-    if (notify)
-        notify(this);
+        FAssociate->IncrementValue(up ? FIncrement : -FIncrement);
+    if (up)
+        emit UpClick(this);
+    else
+        emit DownClick(this);
 }
 
 void TNumUpDown::mousePressEvent(QMouseEvent *event)
@@ -149,17 +151,13 @@ void TNumUpDown::mouseReleaseEvent(QMouseEvent *event)
     FUpState = false;
     FDownState = false;
     update();
-    if (stepUp)
-        Step(FIncrement, OnUpClick);
-    else if (stepDown)
-        Step(-FIncrement, OnDownClick);
+    if (stepUp || stepDown)
+        Step(stepUp);
 }
 
 void TNumUpDown::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Plus)
-        Step(FIncrement, OnUpClick);
-    else if (event->key() == Qt::Key_Minus)
-        Step(-FIncrement, OnDownClick);
+    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus)
+        Step(event->key() == Qt::Key_Plus);
     QWidget::keyPressEvent(event);
 }

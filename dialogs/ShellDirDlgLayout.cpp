@@ -272,7 +272,7 @@ void TShellDirDialog::ConnectHandlers()
             &Self::ShellTreeViewChange);
     connect(ShellTreeView, &QWidget::customContextMenuRequested, this, &Self::PopupMenuPopup);
     connect(cbxSelectedDir, &QComboBox::editTextChanged, this, &Self::cbxSelectedDirChange);
-    cbxSelectedDir->OnCloseUp = [this] { cbxSelectedDirCloseUp(); };
+    connect(cbxSelectedDir, &THistoryCombo::CloseUp, this, &Self::cbxSelectedDirCloseUp);
     connect(cbxFiles, &QCheckBox::toggled, this, &Self::cbxFilesClick);
     connect(spbHome, &QToolButton::clicked, this, &Self::spbHomeClick);
     connect(spbUp, &QToolButton::clicked, this, &Self::spbUpClick);
