@@ -23,6 +23,9 @@ QStringList TracedCalls(const QStringList &args, const QString &traceFile, int &
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // The leak checker of an instrumented build cannot work under a tracer.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral("strace"),
                   QStringList{"-f", "-qq", "-e",
