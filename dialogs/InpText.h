@@ -12,6 +12,8 @@ class QPushButton;
 
 class TInputTextDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TInputTextDialog(QWidget *parent = nullptr);
 

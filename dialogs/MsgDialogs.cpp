@@ -47,6 +47,8 @@ QString StandardTitle(TMsgDlgType dlgType)
 
 class TMessageForm : public QDialog
 {
+    Q_OBJECT
+
 public:
     TMessageForm(const QString &msg, TMsgDlgType dlgType, TMsgDlgButtons buttons,
                  TMsgDlgBtn defaultButton);
@@ -311,3 +313,5 @@ int ErrorDialog(const QString &msg, TDefaultMonitor monitor)
 {
     return ErrorDialog(CenterPos, {}, msg, monitor);
 }
+
+#include "MsgDialogs.moc"

@@ -26,12 +26,9 @@ QWidget *TNumUpDown::Associate() const
 void TNumUpDown::SetAssociate(QWidget *control)
 {
     if (control && parentWidget()) {
-        // The class has no meta-object of its own, so findChildren cannot tell
-        // it from other widgets.
-        for (const QWidget *child :
-             parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            const auto *other = dynamic_cast<const TNumUpDown *>(child);
-            if (other && other != this && other->FAssociate == control) {
+        for (const TNumUpDown *other :
+             parentWidget()->findChildren<TNumUpDown *>(Qt::FindDirectChildrenOnly)) {
+            if (other != this && other->FAssociate == control) {
                 FAssociate = nullptr;
                 throw EInvalidOperation(
                     SafeFormat(gnugettext::LoadResString(R_("%s is already associated with %s")),
@@ -40,7 +37,7 @@ void TNumUpDown::SetAssociate(QWidget *control)
         }
     }
     FAssociate = nullptr;
-    auto *edit = dynamic_cast<TCustomNumEdit *>(control);
+    auto *edit = qobject_cast<TCustomNumEdit *>(control);
     if (edit && edit->parentWidget() == parentWidget()) {
         FAssociate = edit;
         AlignToAssociate();
@@ -121,12 +118,14 @@ void TNumUpDown::paintEvent(QPaintEvent *)
     }
 }
 
-void TNumUpDown::Step(int32_t delta, const std::function<void(TNumUpDown *)> &notify)
+void TNumUpDown::Step(bool up)
 {
     if (FAssociate)
-        FAssociate->IncrementValue(delta);
-    if (notify)
-        notify(this);
+        FAssociate->IncrementValue(up ? FIncrement : -FIncrement);
+    if (up)
+        emit UpClick(this);
+    else
+        emit DownClick(this);
 }
 
 void TNumUpDown::mousePressEvent(QMouseEvent *event)
@@ -152,17 +151,13 @@ void TNumUpDown::mouseReleaseEvent(QMouseEvent *event)
     FUpState = false;
     FDownState = false;
     update();
-    if (stepUp)
-        Step(FIncrement, OnUpClick);
-    else if (stepDown)
-        Step(-FIncrement, OnDownClick);
+    if (stepUp || stepDown)
+        Step(stepUp);
 }
 
 void TNumUpDown::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Plus)
-        Step(FIncrement, OnUpClick);
-    else if (event->key() == Qt::Key_Minus)
-        Step(-FIncrement, OnDownClick);
+    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus)
+        Step(event->key() == Qt::Key_Plus);
     QWidget::keyPressEvent(event);
 }

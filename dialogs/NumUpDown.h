@@ -7,7 +7,6 @@
 
 #include <QRect>
 #include <QWidget>
-#include <functional>
 #include <stdexcept>
 
 class TCustomNumEdit;
@@ -26,6 +25,8 @@ enum TUDAlignButton { udLeft, udRight };
 
 class TNumUpDown : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit TNumUpDown(QWidget *parent = nullptr);
 
@@ -40,14 +41,15 @@ public:
     TUDAlignButton AlignButton() const { return FAlignButton; }
     void SetAlignButton(TUDAlignButton align);
 
-    // Called after each up or down step with this control.
-    std::function<void(TNumUpDown *)> OnUpClick;
-    std::function<void(TNumUpDown *)> OnDownClick;
-
     bool UpPressed() const { return FUpState; }
     bool DownPressed() const { return FDownState; }
 
     QSize sizeHint() const override;
+
+signals:
+    // After each up or down step, with this control.
+    void UpClick(TNumUpDown *sender);
+    void DownClick(TNumUpDown *sender);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,7 +62,7 @@ protected:
 private:
     void UpdateHalves();
     void AlignToAssociate();
-    void Step(int32_t delta, const std::function<void(TNumUpDown *)> &notify);
+    void Step(bool up);
 
     TCustomNumEdit *FAssociate = nullptr;
     int32_t FIncrement = 1;

@@ -31,6 +31,8 @@ public:
 // operation, select all on entry and hooks for key release and exit.
 class TCustomNumEdit : public QLineEdit
 {
+    Q_OBJECT
+
 public:
     explicit TCustomNumEdit(QWidget *parent = nullptr);
 
@@ -61,6 +63,8 @@ private:
 
 class TNumberEdit : public TCustomNumEdit
 {
+    Q_OBJECT
+
 public:
     explicit TNumberEdit(QWidget *parent = nullptr);
 
@@ -111,6 +115,8 @@ private:
 
 class TRangeEdit : public TNumberEdit
 {
+    Q_OBJECT
+
 public:
     explicit TRangeEdit(QWidget *parent = nullptr);
 

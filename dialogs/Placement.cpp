@@ -66,6 +66,8 @@ QRect OwnRect(const QWidget *control)
 // is placed that way.
 class CentreOnShow : public QObject
 {
+    Q_OBJECT
+
 public:
     static inline const QString Name = QStringLiteral("tessary-centre-on-show");
 
@@ -242,3 +244,5 @@ void ScaleGlyph(QWidget *control, int fromDpi, int toDpi)
     button->setIconSize(
         {MulDiv(size.width(), toDpi, fromDpi), MulDiv(size.height(), toDpi, fromDpi)});
 }
+
+#include "Placement.moc"

@@ -35,6 +35,8 @@ bool ScreenReaderRunning();
 
 class TSelectDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     // ScreenReader: a screen reader runs (by default asked of the platform now).
     explicit TSelectDialog(QWidget *parent = nullptr, bool screenReader = ScreenReaderRunning());

@@ -40,6 +40,8 @@ using TCheckEntry = std::function<bool(const QString &)>;
 
 class TSelectFromListDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TSelectFromListDialog(QWidget *parent = nullptr);
 

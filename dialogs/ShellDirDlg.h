@@ -32,6 +32,8 @@ QString RootFolderPath(TRootFolder root);
 
 class TShellDirDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TShellDirDialog(QWidget *parent = nullptr);
 

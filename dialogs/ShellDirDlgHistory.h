@@ -5,14 +5,13 @@
 
 #include <QComboBox>
 #include <QTimer>
-#include <functional>
 
 class THistoryCombo : public QComboBox
 {
+    Q_OBJECT
+
 public:
     using QComboBox::QComboBox;
-
-    std::function<void()> OnCloseUp;
 
     void showPopup() override
     {
@@ -27,9 +26,12 @@ public:
         if (!FOpen)
             return;
         FOpen = false;
-        if (OnCloseUp)
-            QTimer::singleShot(0, this, [this] { OnCloseUp(); });
+        QTimer::singleShot(0, this, [this] { emit CloseUp(); });
     }
+
+signals:
+    // The list has closed and the combo shows the chosen entry.
+    void CloseUp();
 
 private:
     bool FOpen = false;

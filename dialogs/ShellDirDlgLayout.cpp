@@ -80,6 +80,8 @@ QToolButton *MakeSmallButton(QWidget *parent, const char *name, const char *capt
 // The file list's model with column titles in the dialogs' own language.
 class TShellListModel : public QFileSystemModel
 {
+    Q_OBJECT
+
 public:
     using QFileSystemModel::QFileSystemModel;
 
@@ -270,7 +272,7 @@ void TShellDirDialog::ConnectHandlers()
             &Self::ShellTreeViewChange);
     connect(ShellTreeView, &QWidget::customContextMenuRequested, this, &Self::PopupMenuPopup);
     connect(cbxSelectedDir, &QComboBox::editTextChanged, this, &Self::cbxSelectedDirChange);
-    cbxSelectedDir->OnCloseUp = [this] { cbxSelectedDirCloseUp(); };
+    connect(cbxSelectedDir, &THistoryCombo::CloseUp, this, &Self::cbxSelectedDirCloseUp);
     connect(cbxFiles, &QCheckBox::toggled, this, &Self::cbxFilesClick);
     connect(spbHome, &QToolButton::clicked, this, &Self::spbHomeClick);
     connect(spbUp, &QToolButton::clicked, this, &Self::spbUpClick);
@@ -303,3 +305,5 @@ void TShellDirDialog::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     ApplyColumnWidths();
 }
+
+#include "ShellDirDlgLayout.moc"

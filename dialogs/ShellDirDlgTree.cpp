@@ -12,6 +12,8 @@
 // Hides the siblings of the root folder, so that it is the one top node.
 class TRootFilter : public QSortFilterProxyModel
 {
+    Q_OBJECT
+
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
@@ -277,3 +279,5 @@ void TShellTreeView::SetShowHidden(bool show)
         filter |= QDir::Hidden | QDir::System;
     FModel->setFilter(filter);
 }
+
+#include "ShellDirDlgTree.moc"

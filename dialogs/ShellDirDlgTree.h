@@ -34,6 +34,8 @@ QFileIconProvider *PlainIconProvider();
 
 class TShellTreeView : public QTreeView
 {
+    Q_OBJECT
+
 public:
     explicit TShellTreeView(QWidget *parent = nullptr);
 

@@ -31,6 +31,8 @@ int LocaleDateOrder(const QLocale &locale);
 
 class TTimeSlotDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TTimeSlotDialog(QWidget *parent = nullptr);
 

@@ -8,6 +8,8 @@
 
 class TLogListModel : public QAbstractListModel
 {
+    Q_OBJECT
+
 public:
     using QAbstractListModel::QAbstractListModel;
 

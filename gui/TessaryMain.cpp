@@ -81,7 +81,7 @@ void TMainForm::ConnectHandlers()
     connect(btTimeSlot, &QToolButton::clicked, this, [this] { btTimeSlotClick(); });
     edTimeSlot->installEventFilter(this);
     for (THistoryCombo *combo : {edSource, edFilter, edDest})
-        combo->OnCloseUp = [this, combo] { HistoryCloseUp(combo); };
+        connect(combo, &THistoryCombo::CloseUp, this, [this, combo] { HistoryCloseUp(combo); });
     for (THistoryCombo *combo : {edSource, edDest}) {
         combo->setAcceptDrops(true);
         combo->lineEdit()->setAcceptDrops(true);

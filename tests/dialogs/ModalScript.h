@@ -24,6 +24,8 @@
 
 class ModalScript : public QObject
 {
+    Q_OBJECT
+
 public:
     using Match = std::function<bool(QWidget *)>;
     using Act = std::function<void(QWidget *)>;
@@ -34,8 +36,8 @@ public:
     // A window of the class Dialog (QDialog: any dialog).
     template <class Dialog> ModalScript &On(std::function<void(Dialog *)> act)
     {
-        return Then([](QWidget *w) { return dynamic_cast<Dialog *>(w) != nullptr; },
-                    [act](QWidget *w) { act(dynamic_cast<Dialog *>(w)); });
+        return Then([](QWidget *w) { return qobject_cast<Dialog *>(w) != nullptr; },
+                    [act](QWidget *w) { act(qobject_cast<Dialog *>(w)); });
     }
     // A message box: a dialog that shows a message text.
     ModalScript &OnMessage(std::function<void(QDialog *)> act)

@@ -305,11 +305,14 @@ TEST(NumUpDownTest, StandsBesideItsEditAndSteppsByItsIncrementWithNotifications)
     w.UpDown->SetAlignButton(udRight);
     w.UpDown->SetIncrement(5);
     QStringList calls;
-    w.UpDown->OnUpClick = [&](TNumUpDown *sender) {
+    QObject::connect(w.UpDown, &TNumUpDown::UpClick, [&](TNumUpDown *sender) {
         EXPECT_EQ(sender, w.UpDown);
         calls.append("up");
-    };
-    w.UpDown->OnDownClick = [&](TNumUpDown *) { calls.append("down"); };
+    });
+    QObject::connect(w.UpDown, &TNumUpDown::DownClick, [&](TNumUpDown *sender) {
+        EXPECT_EQ(sender, w.UpDown);
+        calls.append("down");
+    });
     w.ClickHalf(true);
     EXPECT_EQ(w.Edit->text(), QString("15"));
     w.ClickHalf(false);

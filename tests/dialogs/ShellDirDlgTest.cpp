@@ -1,7 +1,7 @@
 // The folder picker as a real window on real temporary folder trees:
-// choosing, the path field and its history, creating and deleting folders,
-// links, the file list, the keys, the layout in both languages, and that a
-// huge folder or a mount that never answers does not block it.
+// choosing, the path field and its history (and the history's combo box alone), creating and
+// deleting folders, links, the file list, the keys, the layout in both languages, and that a huge
+// folder or a mount that never answers does not block it.
 
 #include "dialogs/ShellDirDlg.h"
 
@@ -12,6 +12,7 @@
 #include "ScopedEnv.h"
 #include "TempTree.h"
 #include "dialogs/SelectDlg.h"
+#include "dialogs/ShellDirDlgHistory.h"
 #include "dialogs/ShellDirDlgTree.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,9 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
@@ -218,6 +221,36 @@ TEST_F(ShellDirDialogTest, HistoryKeepsEachChosenFolderOnceIgnoringCase)
         EXPECT_EQ(Field(d)->currentText(), Documents);
         Press(d, "btbCancel");
     });
+}
+
+TEST(HistoryComboTest, TheListOpensOnlyWithEntriesAndReportsEachCloseAfterTheChoice)
+{
+    QWidget window;
+    auto *combo = new THistoryCombo(&window);
+    combo->setEditable(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy closed(combo, &THistoryCombo::CloseUp);
+    QStringList shownAtClose;
+    QObject::connect(combo, &THistoryCombo::CloseUp,
+                     [&] { shownAtClose.append(combo->currentText()); });
+
+    combo->showPopup();
+    EXPECT_FALSE(combo->view()->isVisible()) << "no list without a history";
+    combo->hidePopup();
+
+    combo->addItems({"/a", "/b"});
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 2000));
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_TRUE(closed.isEmpty()) << "reported once the choice has been taken";
+    EXPECT_TRUE(closed.wait(1000));
+    combo->hidePopup();
+    QTest::qWait(20);
+    EXPECT_EQ(closed.size(), 1) << "a closed list closes no more";
+    EXPECT_EQ(shownAtClose, QStringList({"/b"}));
 }
 
 TEST_F(ShellDirDialogTest, NewFolderCreatesEveryMissingLevelAndReportsAFailure)

@@ -26,6 +26,8 @@ void SetText(QComboBox *combo, const QString &text)
 // Acts once, as soon as the run has copied a few files.
 class DuringCopy : public QObject
 {
+    Q_OBJECT
+
 public:
     DuringCopy(TMainForm &form, std::function<void()> act) : FAct(std::move(act))
     {
@@ -229,3 +231,5 @@ TEST_F(MainFormRunTest, TheProgressBarShowsTheBytesDoneOfAllSelectedDuringTheCop
     EXPECT_LT(value, 1000);
     EXPECT_FALSE(progress->isVisible()) << "the bar goes when the run ends";
 }
+
+#include "TessaryMainRunTest.moc"

@@ -218,13 +218,13 @@ TEST_F(MainFormTest, ClosingADropDownListShowsTheTopEntry)
     Open();
     auto *dest = Find<THistoryCombo>("edDest");
     dest->setCurrentIndex(2);
-    dest->OnCloseUp();
+    emit dest->CloseUp();
     EXPECT_EQ(dest->currentText(), "/c");
     EXPECT_EQ(dest->itemText(0), "/c");
     EXPECT_EQ(dest->itemText(1), "/a");
     dest->setEditText(QStringLiteral("typed"));
     dest->setCurrentIndex(-1);
-    dest->OnCloseUp();
+    emit dest->CloseUp();
     EXPECT_EQ(dest->currentText(), "/c");
     EXPECT_EQ(dest->count(), 3);
 }
