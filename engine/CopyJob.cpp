@@ -1,7 +1,6 @@
 #include "engine/CopyJob.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -130,27 +129,26 @@ TCopyJob::TCopyJob(TJobQuestions &questions, QObject *parent)
 
 TCopyJob::~TCopyJob()
 {
-    if (!FThread)
+    if (!FThread.joinable())
         return;
     FAbandoned = true;
     FStopRequested = true;
-    FThread->wait();
+    FThread.join();
 }
 
 bool TCopyJob::Start(const TCopyOptionValues &options)
 {
     if (FRunning)
         return false;
-    if (FThread)
-        FThread->wait(); // ended already: its Finished has come
+    if (FThread.joinable())
+        FThread.join(); // ended already: its Finished has come
     FValues = options;
     FView = std::make_unique<TCopyOptionsView>(FValues);
     FLog = std::make_unique<TWorkerLog>(*this);
     FRun = std::make_unique<TCopyRun>(*FView, *FLog);
     FStopRequested = false;
     FRunning = true;
-    FThread.reset(QThread::create([this] { Work(); }));
-    FThread->start();
+    FThread = std::thread([this] { Work(); });
     return true;
 }
 
@@ -168,7 +166,7 @@ void TCopyJob::Work()
 
 void TCopyJob::Done()
 {
-    FThread->wait();
+    FThread.join();
     FResult = FRun->LastResult();
     FRunning = false;
     emit Finished();

@@ -15,8 +15,7 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
-
-class QThread;
+#include <thread>
 
 // What the run reported since the last report.
 struct TJobReport {
@@ -77,7 +76,7 @@ private:
     std::unique_ptr<TCopyOptionsView> FView;
     std::unique_ptr<TWorkerLog> FLog;
     std::unique_ptr<TCopyRun> FRun;
-    std::unique_ptr<QThread> FThread;
+    std::thread FThread; // a plain thread: the run needs no event loop of its own
     TRunResult FResult;
     std::atomic<bool> FRunning = false;
     std::atomic<bool> FStopRequested = false;

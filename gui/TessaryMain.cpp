@@ -9,6 +9,7 @@
 #include "fileops/PathUtils.h"
 #include "frame/Histories.h"
 #include "frame/VersionInfo.h"
+#include "gui/LogListModel.h"
 #include "gui/TessaryMainSettings.h"
 #include "platform/DelimitedText.h"
 #include "platform/Translation.h"
@@ -18,8 +19,10 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
@@ -94,6 +97,7 @@ void TMainForm::ConnectHandlers()
     connect(btPreview, &QPushButton::clicked, this, [this] { btPreviewClick(); });
     connect(&FJob, &TCopyJob::Reported, this, &TMainForm::JobReported);
     connect(&FJob, &TCopyJob::Finished, this, &TMainForm::JobFinished);
+    lbFiles->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, btnQuit, &QPushButton::click);
 }
@@ -130,6 +134,14 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // End and Ctrl+End go to the newest line, also before a line is current.
+    if (watched == lbFiles && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_End) {
+        if (const int last = FLogModel->rowCount() - 1; last >= 0)
+            lbFiles->setCurrentIndex(FLogModel->index(last, 0));
+        lbFiles->scrollToBottom();
+        return true;
+    }
     if (watched == edTimeSlot && event->type() == QEvent::MouseButtonRelease) {
         btTimeSlotClick();
         return true;

@@ -173,7 +173,7 @@ void TMainForm::FlushView()
     const QScrollBar *scroll = lbFiles->verticalScrollBar();
     const bool atEnd = scroll->value() == scroll->maximum();
     FLogModel->Flush();
-    if (atEnd && FJob.Running())
+    if (atEnd)
         lbFiles->scrollToBottom();
     if (FStatusText->text() != FPendingStatus)
         FStatusText->setText(FPendingStatus);

@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace
@@ -134,6 +135,38 @@ TEST_F(MainFormSlowRunTest, StopInsideAFileEndsTheRunAtOnceAndLeavesNoFile)
     EXPECT_EQ(form.LogLines().last(), "* Stopped by the user");
 }
 
+TEST_F(MainFormSlowRunTest, TheProgressMovesWithinOneFile)
+{
+    if (const QString why = MountSlowSource(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    TMainForm &form = Open();
+    SetFolders(form);
+    Find<QComboBox>("edFilter")->setEditText("*.bin");
+    auto *start = Find<QPushButton>("btCopy");
+    auto *bar = Find<QProgressBar>("Progress");
+    auto *line = Find<QLabel>("ProgressText");
+    QList<int> values;
+    QString shown;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Status() != "Copying: big0.bin" || !bar->isVisible())
+            return;
+        if (values.isEmpty() || values.last() != bar->value())
+            values << bar->value();
+        shown = line->text();
+        if (values.size() == 3)
+            QTest::mouseClick(start, Qt::LeftButton);
+    });
+    watch.start();
+    RunAndWait(start);
+    ASSERT_EQ(values.size(), 3) << "the bar did not move within the first file";
+    EXPECT_LT(values[0], values[1]);
+    EXPECT_LT(values[1], values[2]);
+    EXPECT_TRUE(shown.startsWith("Copying: 0/3 files, ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(" MiB")) << shown.toStdString();
+}
+
 struct CloseWay {
     std::string Name;
     bool ByExitButton;
@@ -173,6 +206,35 @@ INSTANTIATE_TEST_SUITE_P(Close, MainFormCloseDuringRunTest,
                          testing::Values(CloseWay{"WindowClose", false},
                                          CloseWay{"ExitButton", true}),
                          ByName());
+
+TEST_F(MainFormRunTest, TheLogFollowsTheNewestLineUnlessScrolledUp)
+{
+    TMainForm &form = Open();
+    form.show();
+    auto *log = Find<QListView>("lbFiles");
+    const QScrollBar *scroll = log->verticalScrollBar();
+    const auto append = [&](int lines) {
+        for (int i = 0; i < lines; ++i)
+            form.AppendLine(QStringLiteral("  line %1").arg(i));
+        form.FlushView();
+    };
+    append(300);
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "the newest line is shown";
+    log->verticalScrollBar()->setValue(0); // the user reads an earlier line
+    append(50);
+    EXPECT_EQ(scroll->value(), 0) << "what the user reads stays";
+
+    // In the Tab order, and End goes to the newest line.
+    EXPECT_TRUE(log->focusPolicy() & Qt::TabFocus);
+    log->setFocus();
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ControlModifier}) {
+        log->verticalScrollBar()->setValue(0);
+        QTest::keyClick(log, Qt::Key_End, modifier);
+        EXPECT_EQ(log->currentIndex().row(), log->model()->rowCount() - 1);
+        EXPECT_EQ(scroll->value(), scroll->maximum());
+    }
+}
 
 TEST_F(MainFormRunTest, DeletingSourcesAsksFirstAndNoStartsNothing)
 {

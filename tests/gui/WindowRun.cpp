@@ -1,7 +1,8 @@
 // One copy run through the main window, for the benchmark: the window on
 // the offscreen platform, the folders typed in, Start pressed; prints the
-// seconds of the run and the peak memory.
-//   gui-window-run [--older] SOURCE TARGET
+// seconds of the run, the peak memory, the longest time the window's event
+// loop stood still, and with --stop-after the time from Stop to the end.
+//   gui-window-run [--older] [--stop-after MS] SOURCE TARGET
 //   gui-window-run --log-lines N      (only fills the log list with N lines)
 
 #include "gui/TessaryMain.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -47,6 +50,12 @@ int main(int argc, char *argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const bool older = args.removeAll(QStringLiteral("--older")) > 0;
+    qint64 stopAfterMs = -1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--stop-after"));
+        at >= 0 && at + 1 < args.size()) {
+        stopAfterMs = args[at + 1].toLongLong();
+        args.remove(at, 2);
+    }
     TMainForm form;
     form.show();
     QElapsedTimer clock;
@@ -59,9 +68,26 @@ int main(int argc, char *argv[])
         form.findChild<QComboBox *>(QStringLiteral("edDest"))->setEditText(args[1]);
         if (older)
             form.findChild<QRadioButton *>(QStringLiteral("rbOlder"))->click();
-        form.findChild<QPushButton *>(QStringLiteral("btCopy"))->click();
+        auto *start = form.findChild<QPushButton *>(QStringLiteral("btCopy"));
+        // A timer that should fire every 5 ms shows how long the loop stood still.
+        QElapsedTimer sinceTick, sinceStop;
+        qint64 longestStall = 0;
+        QTimer ticks;
+        ticks.setInterval(5);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, sinceTick.restart());
+            if (stopAfterMs >= 0 && !sinceStop.isValid() && clock.elapsed() >= stopAfterMs) {
+                sinceStop.start();
+                start->click();
+            }
+        });
+        sinceTick.start();
+        ticks.start();
+        start->click();
         while (form.Running()) // the run is a job of its own: wait for its end
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        printf("stall_ms %lld stop_ms %lld ", longestStall,
+               sinceStop.isValid() ? sinceStop.elapsed() : -1LL);
     } else {
         fputs("usage: gui-window-run [--older] SOURCE TARGET | --log-lines N\n", stderr);
         return 2;
