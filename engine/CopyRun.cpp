@@ -45,6 +45,7 @@ void TCopyRun::Start()
     // A preview deletes nothing: no question.
     if (!FResult.Preview && FOptions.DeleteSource() &&
         !FLog.ConfirmDeleteSource(gettext(RunTexts::ConfirmDeleteLine1) + LineBreak +
+                                  gettext(RunTexts::ConfirmDeleteToTrash) + LineBreak +
                                   gettext(RunTexts::ConfirmDeleteLine2)))
         return;
     const QString filter = FOptions.Filter();
@@ -384,7 +385,7 @@ void TCopyRun::DeleteSource(const QString &source, const TCopiedSource &copied)
         return;
     }
     if (IsSuccessCode(result)) {
-        FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::SourceFileDeleted) + u':' + source);
+        FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::SourceFileDeleted) + source);
         return;
     }
     ++FResult.RecycleFailed;

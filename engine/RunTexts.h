@@ -10,6 +10,8 @@ inline constexpr const char *Stop = N_("Stop");
 inline constexpr const char *ConfirmDeleteLine1 =
     N_("You selected the option \"Delete source files after successful copy\"!");
 inline constexpr const char *ConfirmDeleteLine2 = N_("Do you really want to start copying files?");
+inline constexpr const char *ConfirmDeleteToTrash =
+    N_("Each copied source file is moved to the trash.");
 inline constexpr const char *NoSourceFolder = N_("No source folder given");
 inline constexpr const char *NoTargetFolder = N_("No target folder given");
 inline constexpr const char *SourceNotFound = N_("Source folder not found: %s\r\n%s");
@@ -30,7 +32,7 @@ inline constexpr const char *DeleteFiles = N_("Delete files:");
 inline constexpr const char *SyncSkipped =
     N_("Synchronization skipped: not every source folder could be read");
 inline constexpr const char *RemovedLeftover = N_("Removed leftover temporary file: %s");
-inline constexpr const char *SourceFileDeleted = N_("Source file deleted");
+inline constexpr const char *SourceFileDeleted = N_("Source file moved to the trash: ");
 inline constexpr const char *SourceOutsideNotDeleted =
     N_("Source file not deleted (outside the source folder)");
 inline constexpr const char *ErrorDeletingSource = N_("Error deleting source file (0x%.8x)");
@@ -57,7 +59,8 @@ inline constexpr const char *PreviewWithDeleted =
 inline constexpr const char *PreviewCopiedSkipped = N_("Preview: %u to copy, %u skipped");
 inline constexpr const char *PreviewCreatesTarget = N_("The target folder would be created: %s");
 inline constexpr const char *ConfirmDeleteAll =
-    N_("The synchronization would delete all %u matching files in the target folder. Delete them?");
+    N_("The synchronization would delete all %u matching files in the target folder for good "
+       "(they do not go to the trash). Delete them?");
 inline constexpr const char *SyncNotConfirmed = N_("Synchronization skipped: not confirmed");
 inline constexpr const char *TooManyDeletions =
     N_("Synchronization skipped: it would delete %u files, more than the limit of %u");

@@ -34,8 +34,23 @@ namespace
 {
 
 constexpr const char *FlatFolderName = "flat";
-constexpr const char *AllFiles = "*.*";
+constexpr const char *AllFiles = AllFilesFilter;
 constexpr const char *MakerContact = TESSARY_CONTACT;
+
+// The masks of a filter: what lies between ";", blanks around them trimmed.
+QStringList SplitMasks(const QString &filter)
+{
+    QStringList masks;
+    for (const QString &part : filter.split(u';'))
+        if (const QString mask = part.trimmed(); !mask.isEmpty())
+            masks << mask;
+    return masks;
+}
+
+QString JoinMasks(const QStringList &masks)
+{
+    return SplitMasks(masks.join(u';')).join(u';');
+}
 
 // Puts Text at the top of the combo box's history and shows it.
 void PutOnTop(QComboBox *combo, const QString &text)
@@ -99,7 +114,7 @@ void TMainForm::ConnectHandlers()
     connect(&FJob, &TCopyJob::Finished, this, &TMainForm::JobFinished);
     lbFiles->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, btnQuit, &QPushButton::click);
+    connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -111,9 +126,11 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
+// A user can type a folder at once.
 void TMainForm::FormShow()
 {
     ShowTimeSlot();
+    edSource->setFocus(Qt::OtherFocusReason);
 }
 
 // During a run the window stays until the run has stopped (JobFinished
@@ -217,13 +234,16 @@ void TMainForm::btFilterClick()
 {
     if (!FDialogs.List)
         return;
-    QStringList masks = ReadDelimitedText(edFilter->currentText(), u';');
+    // The masks are what lies between ";", as the run reads them, with their case.
+    QStringList masks = SplitMasks(edFilter->currentText());
     QString current;
     if (FDialogs.List->Execute(TopRightOf(btFilter, 5, 0), windowTitle(),
                                gnugettext::gettext(N_("File filter:")), QString(), soEdit | soOrder,
-                               0, tcLower, QString::fromLatin1(AllFiles), masks, current,
-                               true) != mrCancel)
-        PutOnTop(edFilter, WriteDelimitedText(masks, u';'));
+                               0, tcNone, QString::fromLatin1(AllFiles), masks, current,
+                               true) == mrCancel)
+        return;
+    const QString filter = JoinMasks(masks);
+    PutOnTop(edFilter, filter.isEmpty() ? QString::fromLatin1(AllFiles) : filter);
 }
 
 void TMainForm::btTimeSlotClick()
@@ -255,7 +275,26 @@ void TMainForm::btnInfoClick()
     InfoDialog(TopRightOf(btFilter, 5, 0), AboutText(), dmActiveForm);
 }
 
+void TMainForm::RememberText(THistoryCombo *combo)
+{
+    PutOnTop(combo, combo->currentText());
+}
+
 void TMainForm::btnQuitClick()
 {
     close();
+}
+
+// Escape closes what is open (a list, a calendar, a menu: those take the
+// key themselves); on the window it is Exit, and during a run it stops the
+// run and leaves the window open.
+void TMainForm::EscapePressed()
+{
+    if (QApplication::activePopupWidget())
+        return;
+    if (FJob.Running()) {
+        FJob.RequestStop();
+        return;
+    }
+    btnQuit->click();
 }

@@ -42,6 +42,8 @@ struct TMainDialogs {
 
 // How many entries each combo box lists and its history keeps.
 inline constexpr int HistoryDropDownCount = 15;
+// The filter of every file: an empty filter field, and the first start.
+inline constexpr const char *AllFilesFilter = "*.*";
 
 class TMainForm : public QMainWindow, public TJobQuestions
 {
@@ -123,6 +125,9 @@ private:
     void HistoryCloseUp(THistoryCombo *combo);
     void btnInfoClick();
     void btnQuitClick();
+    void EscapePressed();
+    // Puts the combo box's text at the top of its history.
+    void RememberText(THistoryCombo *combo);
     void btCopyClick();
     void btPreviewClick();
     void RunOnce(bool preview);
@@ -147,7 +152,8 @@ private:
 
     TCopyJob FJob;
     bool FCloseAfterRun = false;
-    bool FAsking = false; // a question of the run is open
+    bool FAsking = false;       // a question of the run is open
+    bool FAllFilesNote = false; // the run took an empty filter as every file: say so first
     bool FShown = false;
     TMainDialogs FDialogs;
     QString FPendingStatus;

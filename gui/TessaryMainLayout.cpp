@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +57,27 @@ QToolButton *NewPictureButton(QWidget *parent, const char *name, QStyle::Standar
     button->setIcon(parent->style()->standardIcon(picture));
     button->setToolTip(QString::fromUtf8(hint));
     return button;
+}
+
+// A clock face: the time slot's picture, unlike the About button's "i".
+QIcon ClockIcon(const QWidget *parent)
+{
+    const int size = parent->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const qreal scale = parent->devicePixelRatioF();
+    QPixmap picture(QSize(size, size) * scale);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = parent->palette().color(QPalette::ButtonText);
+    painter.setPen(QPen(ink, qMax(1.0, size / 12.0)));
+    painter.setBrush(parent->palette().color(QPalette::Base));
+    const QRectF face(1, 1, size - 2, size - 2);
+    painter.drawEllipse(face);
+    const QPointF centre = face.center();
+    painter.drawLine(centre, centre + QPointF(0, -size * 0.32));
+    painter.drawLine(centre, centre + QPointF(size * 0.24, 0));
+    return QIcon(picture);
 }
 
 QCheckBox *NewCheckBox(QWidget *parent, const char *name, const char *caption)
@@ -127,6 +149,7 @@ QWidget *TMainForm::BuildFolderRows()
     edTimeSlot->setReadOnly(true);
     btTimeSlot =
         NewPictureButton(rows, "btTimeSlot", QStyle::SP_FileDialogInfoView, N_("Select time slot"));
+    btTimeSlot->setIcon(ClockIcon(rows));
     Label6 = NewLabel(rows, "Label6", N_("Ti&me slot:"), edTimeSlot);
     edDest = NewHistoryCombo(rows, "edDest");
     btTarget =

@@ -24,6 +24,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+namespace
+{
+const char *const AllFilesNote = N_("No file mask given: every file is copied (*.*)");
+} // namespace
+
 void TMainForm::btCopyClick()
 {
     // A run that goes on is asked to stop now; it ends by itself.
@@ -43,6 +48,12 @@ void TMainForm::btPreviewClick()
 
 void TMainForm::RunOnce(bool preview)
 {
+    // What the user ran is what the histories remember, typed or picked.
+    FAllFilesNote = Filter().trimmed().isEmpty();
+    if (FAllFilesNote)
+        edFilter->setEditText(QString::fromLatin1(AllFilesFilter));
+    for (THistoryCombo *combo : {edSource, edFilter, edDest})
+        RememberText(combo);
     FPendingProgress = TProgressState{};
     btPreview->setEnabled(false);
     SetRunningCaption(true);
@@ -51,8 +62,11 @@ void TMainForm::RunOnce(bool preview)
 
 void TMainForm::JobReported(const TJobReport &report)
 {
-    if (report.Cleared)
+    if (report.Cleared) {
         FLogModel->Clear();
+        if (FAllFilesNote)
+            FLogModel->Append(gnugettext::gettext(AllFilesNote));
+    }
     for (const QString &line : report.Lines)
         FLogModel->Append(line);
     FPendingStatus = report.Status;

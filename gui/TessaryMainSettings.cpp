@@ -122,13 +122,16 @@ QString SettingsDateFormat(const QLocale &locale)
     return WidenYear(locale.dateFormat(QLocale::ShortFormat));
 }
 
-QString SettingsDateText(const QDate &date, const QLocale &locale)
+QString SettingsDateText(const QDate &date)
 {
-    return locale.toString(date, SettingsDateFormat(locale));
+    return date.toString(Qt::ISODate);
 }
 
 QDate ReadSettingsDate(const QString &text, const QLocale &locale)
 {
+    if (const QDate iso = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        iso.isValid())
+        return iso;
     const QDate date = locale.toDate(text.trimmed(), SettingsDateFormat(locale));
     if (date.isValid() && date.year() >= 100)
         return date;
@@ -140,9 +143,9 @@ QDate ReadSettingsDate(const QString &text, const QLocale &locale)
     return QDate(CenturyWindowYear(old.year() % 100), old.month(), old.day());
 }
 
-QString SettingsTimeText(const QTime &time, const QLocale &locale)
+QString SettingsTimeText(const QTime &time)
 {
-    return locale.toString(time, LongTimeFormatOf(locale));
+    return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString TimeSeparator(const QLocale &locale)
@@ -159,6 +162,9 @@ QString TimeSeparator(const QLocale &locale)
 QTime ReadSettingsTime(const QString &text, const QLocale &locale)
 {
     const QString trimmed = text.trimmed();
+    for (const char *iso : {"HH:mm:ss", "HH:mm"})
+        if (const QTime time = QTime::fromString(trimmed, QString::fromLatin1(iso)); time.isValid())
+            return time;
     const QString separator = TimeSeparator(locale);
     for (const QString &format :
          {LongTimeFormatOf(locale), locale.timeFormat(QLocale::ShortFormat),
@@ -206,6 +212,9 @@ void TMainForm::FormCreate()
     ReadHistory(ini, Key::SourceHistory, edSource);
     ReadHistory(ini, Key::FilterHistory, edFilter);
     ReadHistory(ini, Key::DestHistory, edDest);
+    // On a first start every file, as the command line's default.
+    if (edFilter->count() == 0)
+        edFilter->setEditText(QString::fromLatin1(AllFilesFilter));
 
     pcOptions->setCurrentIndex(0);
     rgOverwriteClick();
@@ -247,8 +256,8 @@ void TMainForm::ReadTimeSlotTexts(const TIniFile &ini)
 {
     const QString &c = Key::Config;
     const QDate today = QDate::currentDate();
-    const QTime dayTime = ReadSettingsTime(ini.ReadString(
-        c, Key::DayTime, QStringLiteral("06") + TimeSeparator() + QStringLiteral("00")));
+    const QTime dayTime =
+        ReadSettingsTime(ini.ReadString(c, Key::DayTime, SettingsTimeText(QTime(6, 0))));
     if (!dayTime.isValid()) {
         TmPeriod.Mode = TTimeMode::tmAll;
         return;

@@ -1,6 +1,7 @@
 #pragma once
-// Dates and times as the settings file keeps them: in the user's formats,
-// dates always with a four-digit year.
+// Dates and times as the settings file keeps them: ISO dates (yyyy-mm-dd)
+// and times (hh:mm:ss), which no change of language can misread; files of
+// earlier versions, in the user's formats, still read.
 
 #include <QDate>
 #include <QLocale>
@@ -11,17 +12,19 @@
 // The locale's short date format with the year widened to four digits,
 // for example "M/d/yyyy" or "dd.MM.yyyy".
 QString SettingsDateFormat(const QLocale &locale = QLocale::system());
-QString SettingsDateText(const QDate &date, const QLocale &locale = QLocale::system());
-// Reads a date in the locale's short date order. A two-digit year, as
-// earlier versions wrote it, is taken in the hundred years from 49 years
-// before to 50 years after the current one (1977 to 2076 in 2026).
-// An invalid date when the text is none.
+// "2026-03-15".
+QString SettingsDateText(const QDate &date);
+// Reads an ISO date, else a date in the locale's short date order. A
+// two-digit year, as earlier versions wrote it, is taken in the hundred
+// years from 49 years before to 50 years after the current one (1977 to
+// 2076 in 2026). An invalid date when the text is none.
 QDate ReadSettingsDate(const QString &text, const QLocale &locale = QLocale::system());
 
-// The locale's long time format with seconds and without a time zone.
-QString SettingsTimeText(const QTime &time, const QLocale &locale = QLocale::system());
-// Reads a time in the long or the short format, or hours and minutes with
-// the locale's separator; an invalid time when the text is none.
+// "17:45:30".
+QString SettingsTimeText(const QTime &time);
+// Reads an ISO time (with or without seconds), else a time in the locale's
+// long or short format, or hours and minutes with the locale's separator;
+// an invalid time when the text is none.
 QTime ReadSettingsTime(const QString &text, const QLocale &locale = QLocale::system());
 // The locale's time separator, ":" when it has none.
 QString TimeSeparator(const QLocale &locale = QLocale::system());

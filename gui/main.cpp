@@ -34,6 +34,33 @@ bool HasDisplay()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+const char *const UsageText =
+    "Usage: tessary [--lang=CODE]\n"
+    "Copies the files of a folder tree into one flat folder, in a window.\n"
+    "\n"
+    "  --lang=CODE   the language of the window, for example de\n"
+    "  -h, --help    show this help and exit\n"
+    "  -V, --version show the version and exit\n"
+    "\n"
+    "Without a display, copy with tessary-copy (see tessary-copy --help).\n";
+
+// --help and --version answer on standard output and end the program, as
+// a Linux program does; -1 when neither was asked for.
+int AnswerInfoOptions(const QStringList &args)
+{
+    for (const QString &arg : args) {
+        if (arg == u"--help" || arg == u"-h") {
+            fputs(UsageText, stdout);
+            return 0;
+        }
+        if (arg == u"--version" || arg == u"-V") {
+            puts("tessary " TESSARY_VERSION_SHORT);
+            return 0;
+        }
+    }
+    return -1;
+}
+
 int gSignalPipe[2] = {-1, -1};
 
 void OnEndSignal(int)
@@ -67,6 +94,8 @@ void CloseOnEndSignals(QWidget *window)
 
 int main(int argc, char *argv[])
 {
+    if (const int answered = AnswerInfoOptions(Arguments(argc, argv)); answered >= 0)
+        return answered;
     if (!HasDisplay()) {
         fputs("tessary: no display to show the window on; without one, copy with tessary-copy "
               "(see tessary-copy --help)\n",

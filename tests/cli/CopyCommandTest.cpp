@@ -355,8 +355,9 @@ TEST_F(CopyCommandTest, DeleteSourceAsksForYesWithoutATerminal)
 
     const TOutput done = RunCopy({Src, Dst, "--delete-source", "--yes"});
     EXPECT_EQ(done.Exit, 0) << done.Err.toStdString();
-    EXPECT_EQ(done.Out, QStringList({"Copy files:", "  a.txt", "  Source file deleted:" + a,
-                                     "Status: 1 copied, 0 skipped"}));
+    EXPECT_EQ(done.Out,
+              QStringList({"Copy files:", "  a.txt", "  Source file moved to the trash: " + a,
+                           "Status: 1 copied, 0 skipped"}));
     EXPECT_EQ(TempTree::Names(Tree.Path("data/Trash/files")), QStringList({"a.txt"}));
     EXPECT_EQ(TempTree::Read(Dst + "/a.txt"), "A");
     qunsetenv("XDG_DATA_HOME");

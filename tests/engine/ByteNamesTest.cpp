@@ -106,8 +106,9 @@ TEST_F(ByteNamesTest, CopiedSourcesGoToTheTrashUnderTheirOwnNames)
     Run.Start();
     EXPECT_EQ(Log.Lines,
               QStringList({"Copy files:", "  " + Name("caf\xe8.txt"), "  " + Name("caf\xe9.txt"),
-                           "  Source file deleted:" + DecodePath(EncodePath(Src) + "/caf\xe8.txt"),
-                           "  Source file deleted:" + source}));
+                           "  Source file moved to the trash: " +
+                               DecodePath(EncodePath(Src) + "/caf\xe8.txt"),
+                           "  Source file moved to the trash: " + source}));
     EXPECT_EQ(RawNames(Src), QList<QByteArray>());
     const QString trash = Tree.Path(QStringLiteral("data/Trash"));
     EXPECT_EQ(RawNames(trash + QStringLiteral("/files")),

@@ -326,7 +326,8 @@ TEST_F(CopyRunTest, RefusedDeleteConfirmationChangesNothing)
     Run.Start();
     EXPECT_EQ(Log.Questions,
               QStringList({"You selected the option \"Delete source files after successful "
-                           "copy\"!\r\nDo you really want to start copying files?"}));
+                           "copy\"!\r\nEach copied source file is moved to the trash.\r\nDo you "
+                           "really want to start copying files?"}));
     EXPECT_TRUE(Log.Events.isEmpty()) << Log.Events.join('\n').toStdString();
     EXPECT_FALSE(Run.Running());
     EXPECT_FALSE(QFileInfo::exists(Dst));

@@ -45,7 +45,8 @@ TEST_F(DeleteSourceTest, AsksFirstAndARefusalTouchesNothing)
     Log.ConfirmAnswer = false;
     Run.Start();
     EXPECT_EQ(Log.Questions, QStringList({"You selected the option \"Delete source files after "
-                                          "successful copy\"!\r\nDo you really want to start "
+                                          "successful copy\"!\r\nEach copied source file is moved "
+                                          "to the trash.\r\nDo you really want to start "
                                           "copying files?"}));
     EXPECT_EQ(Log.Events, QStringList());
     EXPECT_EQ(Log.Lines, QStringList({"earlier line"}));
@@ -61,7 +62,7 @@ TEST_F(DeleteSourceTest, CopiedSourcesGoToTheTrash)
     Run.Start();
     // The sources leave together once their copies are on the disk.
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "  * Skipped: b.txt",
-                                      "  Source file deleted:" + a}));
+                                      "  Source file moved to the trash: " + a}));
     EXPECT_EQ(TempTree::Names(Src), QStringList({"b.txt"}));
     EXPECT_EQ(Trashed(), QStringList({"a.txt"}));
     EXPECT_EQ(TempTree::Read(Options.Target + QStringLiteral("/a.txt")), "A");

@@ -186,7 +186,7 @@ TEST(Preview, DeleteSourceAsksNothingAndKeepsTheSources)
     run.Start();
     EXPECT_TRUE(log.Questions.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(source));
-    EXPECT_TRUE(log.Lines.contains("  Source file deleted:" + source));
+    EXPECT_TRUE(log.Lines.contains("  Source file moved to the trash: " + source));
 }
 
 class SyncBrakeTest : public testing::Test
@@ -238,8 +238,8 @@ TEST_F(SyncBrakeTest, DeletingEveryMatchingFileAsksFirst)
     ASSERT_EQ(Log.DeleteAllQuestions.size(), 1);
     const QString dst = Options.Target + u'/';
     EXPECT_EQ(Log.DeleteAllQuestions[0],
-              "The synchronization would delete all 3 matching files in the target folder. "
-              "Delete them?\r\n  " +
+              "The synchronization would delete all 3 matching files in the target folder for "
+              "good (they do not go to the trash). Delete them?\r\n  " +
                   dst + "a.jpg\r\n  " + dst + "b.jpg\r\n  " + dst + "c.jpg");
     EXPECT_EQ(TempTree::Names(Options.Target).size(), 4);
     EXPECT_TRUE(Result.SyncHeld);

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -82,4 +83,20 @@ TEST(ProgramTest, WithoutADisplayItPointsToTheCommandLineProgram)
     const QString error = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_TRUE(error.contains("tessary-copy")) << error.toStdString();
     EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+}
+
+TEST(ProgramTest, HelpAndVersionPrintAndEndWithoutAWindow)
+{
+    TempTree tree;
+    for (const auto &[arg, start] :
+         {std::pair<const char *, const char *>{"--help", "Usage: tessary"},
+          {"--version", "tessary "}}) {
+        SCOPED_TRACE(arg);
+        QProcess program;
+        ASSERT_TRUE(Start(program, tree, {arg}));
+        ASSERT_TRUE(program.waitForFinished(10000)) << "the window opened";
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).startsWith(start));
+        EXPECT_FALSE(QFileInfo::exists(tree.Path("config/Velmora/tessary.ini")));
+    }
 }

@@ -207,6 +207,40 @@ INSTANTIATE_TEST_SUITE_P(Close, MainFormCloseDuringRunTest,
                                          CloseWay{"ExitButton", true}),
                          ByName());
 
+TEST_F(MainFormRunTest, ATypedRunOnAFirstStartCopiesEveryFileAndIsRemembered)
+{
+    MakeSource(3);
+    Tree.MakeFile("src/photo.JPG", "jpg");
+    TMainForm &form = Open();
+    form.show();
+    SetText(Find<QComboBox>("edSource"), Tree.Path("src"));
+    SetText(Find<QComboBox>("edFilter"), "");
+    SetText(Find<QComboBox>("edDest"), Tree.Path("out"));
+    RunAndWait(Find<QPushButton>("btCopy"));
+    EXPECT_EQ(Copied(), 4);
+    EXPECT_EQ(form.LogLines().value(0), "No file mask given: every file is copied (*.*)");
+    EXPECT_EQ(form.Filter(), "*.*");
+    Destroy();
+    EXPECT_EQ(IniValue("Source", "History0"), Tree.Path("src"));
+    EXPECT_EQ(IniValue("Dest", "History0"), Tree.Path("out"));
+    Open();
+    EXPECT_EQ(Find<QComboBox>("edSource")->currentText(), Tree.Path("src"));
+    EXPECT_EQ(Find<QComboBox>("edDest")->currentText(), Tree.Path("out"));
+}
+
+TEST_F(MainFormRunTest, EscapeDuringARunStopsItAndTheWindowStays)
+{
+    MakeSource(3);
+    TMainForm &form = Open();
+    SetFolders(form);
+    QTest::mouseClick(Find<QPushButton>("btCopy"), Qt::LeftButton);
+    QTest::keyClick(&form, Qt::Key_Escape); // the job is still on its way
+    EXPECT_TRUE(WaitUntil([&] { return !form.Running(); }));
+    EXPECT_TRUE(form.isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape); // now it is Exit
+    EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }));
+}
+
 TEST_F(MainFormRunTest, TheLogFollowsTheNewestLineUnlessScrolledUp)
 {
     TMainForm &form = Open();

@@ -42,8 +42,10 @@ TEST_F(MainFormTest, FirstStartShowsTheDefaultsAndWritesEveryKeyInOrder)
     EXPECT_TRUE(Find<QRadioButton>("rbRetainRecent")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>("cbSync")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>("cbSourceDelete")->isChecked());
-    for (const char *combo : {"edSource", "edFilter", "edDest"})
+    for (const char *combo : {"edSource", "edDest"})
         EXPECT_EQ(Find<QComboBox>(combo)->currentText(), QString()) << combo;
+    EXPECT_EQ(form.Filter(), "*.*") << "every file, as the command line's default";
+    EXPECT_TRUE(Find<QComboBox>("edSource")->hasFocus() || !form.isVisible());
     EXPECT_FALSE(TimePageShown(Find<QTabWidget>("pcOptions")));
     EXPECT_EQ(Find<QTabWidget>("pcOptions")->currentIndex(), 0);
     const TTimePeriod slot = form.TimeSlot();
@@ -71,7 +73,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefaultsAndWritesEveryKeyInOrder)
     EXPECT_EQ(IniValue("Config", "TimeMargin"), "2");
     EXPECT_EQ(IniValue("Config", "DateFrom"), DateText(-10));
     EXPECT_EQ(IniValue("Config", "DateTo"), DateText(0));
-    EXPECT_EQ(IniValue("Config", "DayTime"), SettingsTimeText(QTime(6, 0)));
+    EXPECT_EQ(IniValue("Config", "DayTime"), "06:00:00") << "ISO, whatever the language";
 }
 
 TEST_F(MainFormTest, EveryKeyReadsIntoItsControlAndIsWrittenBackAsItWas)
@@ -189,12 +191,17 @@ TEST_F(MainFormTest, AFileWithTwoDigitYearsReadsInThisCenturyAndIsWrittenWithFou
     EXPECT_TRUE(IniValue("Config", "DateFrom").contains(QStringLiteral("2026")));
 }
 
-TEST(SettingsDatesTest, DatesHaveFourDigitYearsInTheLocalesOrderAndTwoDigitYearsStillRead)
+TEST(SettingsDatesTest, DatesAreIsoAndTheLocalesOrderAndTwoDigitYearsStillRead)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale american(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(SettingsDateText(QDate(2026, 3, 15), german), "15.03.2026");
-    EXPECT_EQ(SettingsDateText(QDate(2026, 3, 15), american), "3/15/2026");
+    EXPECT_EQ(SettingsDateText(QDate(2026, 3, 15)), "2026-03-15");
+    EXPECT_EQ(SettingsTimeText(QTime(6, 5, 4)), "06:05:04");
+    // An ISO text reads the same under every language.
+    for (const QLocale &locale : {german, american, QLocale::c()}) {
+        EXPECT_EQ(ReadSettingsDate("2026-03-15", locale), QDate(2026, 3, 15));
+        EXPECT_EQ(ReadSettingsTime("06:05:04", locale), QTime(6, 5, 4));
+    }
     EXPECT_EQ(ReadSettingsDate("15.03.2026", german), QDate(2026, 3, 15));
     EXPECT_EQ(ReadSettingsDate("3/15/2026", american), QDate(2026, 3, 15));
     EXPECT_EQ(ReadSettingsDate("15.03.26", german), QDate(2026, 3, 15));
@@ -207,8 +214,9 @@ TEST(SettingsDatesTest, DatesHaveFourDigitYearsInTheLocalesOrderAndTwoDigitYears
     EXPECT_EQ(ReadSettingsDate("1920", german), QDate());
     EXPECT_EQ(ReadSettingsDate("", german), QDate());
     EXPECT_EQ(ReadSettingsTime("06:00", german), QTime(6, 0));
-    EXPECT_EQ(ReadSettingsTime(SettingsTimeText(QTime(23, 5, 9), american), american),
-              QTime(23, 5, 9));
+    EXPECT_EQ(ReadSettingsTime(american.toString(QTime(23, 5, 9), "h:mm:ss AP"), american),
+              QTime(23, 5, 9))
+        << "an earlier version's time in the locale's long format";
     EXPECT_EQ(ReadSettingsTime("late", american), QTime());
 }
 

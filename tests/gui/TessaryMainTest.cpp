@@ -193,23 +193,36 @@ TEST_F(MainFormTest, TheTargetButtonSetsTheTargetOnly)
     EXPECT_EQ(form.SourceFolder(), QString());
 }
 
-TEST_F(MainFormTest, TheFilterListComesBackInLowerCaseJoinedBySemicolons)
+TEST_F(MainFormTest, TheFilterEditorGivesBackTheMasksTheRunUses)
 {
     TMainForm &form = Open();
     form.show();
-    Find<QComboBox>("edFilter")->setEditText(QStringLiteral("*.JPG;*.Png \"a b.txt\""));
-    QStringList shown;
-    ModalScript script;
-    script.On<TSelectFromListDialog>([&](TSelectFromListDialog *dialog) {
-        auto *list = Control<QListWidget>(dialog, QStringLiteral("lbxStringList"));
-        for (int i = 0; i < list->count(); ++i)
-            shown.append(list->item(i)->text());
-        Press(dialog, QStringLiteral("OKBtn"));
-    });
-    QTest::mouseClick(Find<QAbstractButton>("btFilter"), Qt::LeftButton);
-    EXPECT_EQ(shown, QStringList({"*.JPG", "*.Png", "a b.txt"}));
-    EXPECT_EQ(form.Filter(), "*.jpg;*.png;\"a b.txt\"");
-    EXPECT_EQ(Find<QComboBox>("edFilter")->itemText(0), form.Filter());
+    const struct {
+        QString Filter;
+        QStringList Shown; // the editor's entries
+        QString Back;      // the filter after OK
+    } cases[] = {
+        {"*.JPG; *.Png ;Holiday *.JPG",
+         {"*.JPG", "*.Png", "Holiday *.JPG"},
+         "*.JPG;*.Png;Holiday *.JPG"},
+        {";;", {}, "*.*"}, // an emptied list: every file
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Filter.toStdString());
+        Find<QComboBox>("edFilter")->setEditText(c.Filter);
+        QStringList shown;
+        ModalScript script;
+        script.On<TSelectFromListDialog>([&](TSelectFromListDialog *dialog) {
+            auto *list = Control<QListWidget>(dialog, QStringLiteral("lbxStringList"));
+            for (int i = 0; i < list->count(); ++i)
+                shown.append(list->item(i)->text());
+            Press(dialog, QStringLiteral("OKBtn"));
+        });
+        QTest::mouseClick(Find<QAbstractButton>("btFilter"), Qt::LeftButton);
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(form.Filter(), c.Back);
+        EXPECT_EQ(Find<QComboBox>("edFilter")->itemText(0), form.Filter());
+    }
 }
 
 TEST_F(MainFormTest, ClosingADropDownListShowsTheTopEntry)
