@@ -1,6 +1,7 @@
 #include "gui/TessaryMain.h"
 
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/NumberEd.h"
 #include "dialogs/Placement.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "dialogs/ShellDirDlg.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
@@ -113,6 +116,7 @@ void TMainForm::ConnectHandlers()
     connect(&FJob, &TCopyJob::Reported, this, &TMainForm::JobReported);
     connect(&FJob, &TCopyJob::Finished, this, &TMainForm::JobFinished);
     lbFiles->installEventFilter(this);
+    SetTabOrder();
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
 }
@@ -124,6 +128,20 @@ void TMainForm::showEvent(QShowEvent *event)
         FShown = true;
         FormShow();
     }
+}
+
+// Tab follows what the eye does: the folder rows, the overwrite modes, the
+// pages, the buttons from left to right, then the log.
+void TMainForm::SetTabOrder()
+{
+    const QList<QWidget *> order = {
+        edSource,       btSource,       edFilter,    btFilter,   edTimeSlot,
+        btTimeSlot,     edDest,         btTarget,    rbNever,    rbOlder,
+        rbAlways,       pcOptions,      cbSubDir,    cbSync,     cbSourceDelete,
+        rbRetainRecent, rbRetainOldest, rbRetainAll, reTimeDiff, cbDstIgnore,
+        btInfo,         btPreview,      btCopy,      btnQuit,    lbFiles};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 // A user can type a folder at once.

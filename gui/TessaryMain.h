@@ -108,6 +108,7 @@ private:
     QWidget *BuildOptionPages();
     QWidget *BuildButtonRow();
     void ConnectHandlers();
+    void SetTabOrder();
 
     // TessaryMainSettings.cpp
     void FormCreate();

@@ -326,3 +326,31 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"English11", "en", 11}, FontCase{"German9", "de", 9},
                     FontCase{"German10", "de", 10}, FontCase{"German11", "de", 11}),
     ByName());
+
+TEST_F(MainFormTest, TabFollowsTheVisualOrderAndReachesTheLog)
+{
+    TMainForm &form = Open();
+    form.show();
+    QList<QWidget *> chain;
+    QWidget *start = Find<QWidget>("edSource");
+    for (QWidget *w = start; chain.size() < 200; w = w->nextInFocusChain()) {
+        if (w == start && !chain.isEmpty())
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&form) && w->isEnabled())
+            chain << w;
+    }
+    QStringList names;
+    for (const char *name : {"edSource", "edFilter", "edDest", "pcOptions", "btInfo", "btPreview",
+                             "btCopy", "btnQuit", "lbFiles"}) {
+        auto *w = Find<QWidget>(name);
+        // A combo box takes the focus in its line edit.
+        const auto at = std::find_if(chain.begin(), chain.end(),
+                                     [w](QWidget *c) { return c == w || c->parentWidget() == w; });
+        EXPECT_NE(at, chain.end()) << name << " is not reached by Tab";
+        names << QString::number(at - chain.begin());
+    }
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(names, sorted) << "out of the visual order";
+}
