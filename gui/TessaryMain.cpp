@@ -116,6 +116,7 @@ void TMainForm::ConnectHandlers()
     connect(&FJob, &TCopyJob::Reported, this, &TMainForm::JobReported);
     connect(&FJob, &TCopyJob::Finished, this, &TMainForm::JobFinished);
     lbFiles->installEventFilter(this);
+    qApp->installEventFilter(this); // to see popups close
     SetTabOrder();
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
@@ -169,6 +170,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->windowType() == Qt::Popup)
+        FSincePopupClosed.start();
     // End and Ctrl+End go to the newest line, also before a line is current.
     if (watched == lbFiles && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_End) {
@@ -308,7 +312,11 @@ void TMainForm::btnQuitClick()
 // run and leaves the window open.
 void TMainForm::EscapePressed()
 {
-    if (QApplication::activePopupWidget())
+    // The key that closed a list, a calendar or a menu reaches the window's
+    // shortcut too, just after the popup went.
+    constexpr qint64 PopupEscapeMs = 250;
+    if (QApplication::activePopupWidget() ||
+        (FSincePopupClosed.isValid() && FSincePopupClosed.elapsed() < PopupEscapeMs))
         return;
     if (FJob.Running()) {
         FJob.RequestStop();

@@ -10,6 +10,7 @@
 #include "engine/CopyOptions.h"
 #include "timeslot/TimePeriod.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QButtonGroup;
@@ -155,6 +156,7 @@ private:
     bool FCloseAfterRun = false;
     bool FAsking = false;       // a question of the run is open
     bool FAllFilesNote = false; // the run took an empty filter as every file: say so first
+    QElapsedTimer FSincePopupClosed;
     bool FShown = false;
     TMainDialogs FDialogs;
     QString FPendingStatus;

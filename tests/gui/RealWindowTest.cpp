@@ -1,0 +1,181 @@
+// The program in a real window under a real window manager (Xvfb and
+// openbox), driven with keys as a user would: a first start with typed
+// folders copies, the typed folders are remembered, Escape in an open list
+// leaves the window open, and the dates the program writes are ISO dates.
+
+#include "TempTree.h"
+#include "platform/IniFile.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace
+{
+
+// An X server with a window manager, for one test.
+class TDesktop
+{
+public:
+    // Why it cannot run here, or nothing.
+    QString Start()
+    {
+        for (const char *tool : {"Xvfb", "openbox", "xdotool"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+        FDisplay = QStringLiteral(":%1").arg(90 + getpid() % 400);
+        FServer.start(QStringLiteral("Xvfb"),
+                      {FDisplay, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (!FServer.waitForStarted(5000) || !WaitFor({"xdotool", "getdisplaygeometry"}))
+            return QStringLiteral("Xvfb did not start on ") + FDisplay;
+        FManager.setProcessEnvironment(Environment());
+        FManager.start(QStringLiteral("openbox"), {});
+        // A window mapped while the manager takes over the screen may stay unmapped.
+        if (!FManager.waitForStarted(5000) ||
+            !WaitFor({"xdotool", "search", "--classname", "openbox"}))
+            return QStringLiteral("openbox did not start");
+        QThread::msleep(300);
+        return {};
+    }
+    ~TDesktop()
+    {
+        for (QProcess *p : {&FManager, &FServer}) {
+            p->terminate();
+            if (!p->waitForFinished(3000))
+                p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), FDisplay);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return env;
+    }
+    // Runs a tool (xdotool) on this display; true when it succeeded.
+    bool Run(const QStringList &command, QString *out = nullptr) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(Environment());
+        tool.start(command.first(), command.mid(1));
+        const bool ok = tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+                        tool.exitCode() == 0;
+        if (out)
+            *out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        return ok;
+    }
+    bool WaitFor(const QStringList &command, int timeoutMs = 10000) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            if (Run(command))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    // Sends keys to the focused window, one xdotool word each ("alt+a", "Return").
+    void Keys(const QStringList &keys) const
+    {
+        for (const QString &key : keys) {
+            Run({"xdotool", "key", "--clearmodifiers", key});
+            QThread::msleep(150);
+        }
+    }
+    void Type(const QString &text) const { Run({"xdotool", "type", "--delay", "20", text}); }
+
+private:
+    QString FDisplay;
+    QProcess FServer, FManager;
+};
+
+const QString WindowTitle = QStringLiteral("Copy files into one folder");
+
+class RealWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString why = Desktop.Start(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+    // Starts the program and waits for its window to have the focus.
+    bool Open()
+    {
+        QProcessEnvironment env = Desktop.Environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Tree.Path(QStringLiteral("config")));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        Program.setProcessEnvironment(env);
+        Program.start(QStringLiteral(TESSARY_PROGRAM), {});
+        return Program.waitForStarted(10000) &&
+               Desktop.WaitFor({"xdotool", "search", "--onlyvisible", "--name", WindowTitle}) &&
+               Desktop.Run({"xdotool", "search", "--onlyvisible", "--name", WindowTitle,
+                            "windowactivate", "--sync"});
+    }
+    bool WindowOpen() const
+    {
+        return Desktop.Run({"xdotool", "search", "--onlyvisible", "--name", WindowTitle});
+    }
+    // Escape on the window is Exit: the program ends and writes its settings.
+    bool CloseWithEscape()
+    {
+        Desktop.Keys({"Escape"});
+        return Program.waitForFinished(10000) && Program.exitCode() == 0;
+    }
+    QString Setting(const QString &section, const QString &key) const
+    {
+        return TIniFile(Tree.Path(QStringLiteral("config/Velmora/tessary.ini")))
+            .ReadString(section, key, QStringLiteral("<missing>"));
+    }
+
+    TDesktop Desktop;
+    TempTree Tree;
+    QProcess Program;
+};
+
+TEST_F(RealWindowTest, AFirstStartWithTypedFoldersCopiesAndRemembersThem)
+{
+    Tree.MakeFile(QStringLiteral("src/a.jpg"), "a");
+    Tree.MakeFile(QStringLiteral("src/sub/b.txt"), "b");
+    const QString src = Tree.Path(QStringLiteral("src"));
+    const QString dst = Tree.Path(QStringLiteral("out"));
+    ASSERT_TRUE(Open()) << "the window did not appear: "
+                        << Program.readAllStandardError().toStdString();
+    Desktop.Type(src); // the source field has the focus at start
+    Desktop.Keys({"alt+a"});
+    Desktop.Type(dst);
+    Desktop.Keys({"alt+s"});
+    QElapsedTimer timer;
+    timer.start();
+    while (TempTree::Names(dst).size() < 2 && timer.elapsed() < 10000)
+        QThread::msleep(100);
+    EXPECT_EQ(TempTree::Names(dst), QStringList({"a.jpg", "b.txt"}));
+
+    // An open list takes the Escape; the window stays.
+    Desktop.Keys({"alt+f", "alt+Down", "Escape"});
+    QThread::msleep(300);
+    EXPECT_TRUE(WindowOpen()) << "Escape in an open list closed the window";
+    ASSERT_TRUE(CloseWithEscape());
+    EXPECT_EQ(Setting("Source", "History0"), src);
+    EXPECT_EQ(Setting("Dest", "History0"), dst);
+    EXPECT_EQ(Setting("Filter", "History0"), "*.*");
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    EXPECT_TRUE(iso.match(Setting("Config", "DateFrom")).hasMatch())
+        << Setting("Config", "DateFrom").toStdString();
+    EXPECT_EQ(Setting("Config", "DayTime"), "06:00:00");
+
+    // The next start shows them again, and keeps them.
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(CloseWithEscape());
+    EXPECT_EQ(Setting("Source", "History0"), src);
+    EXPECT_EQ(Setting("Dest", "History0"), dst);
+}
+
+} // namespace
