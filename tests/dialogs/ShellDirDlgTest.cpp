@@ -476,6 +476,9 @@ TEST_F(ShellDirDialogTest, ShowFilesListsTheFilesBesideTheTreeInXWideColumns)
         list->setFocus();
         const QModelIndex first = list->model()->index(0, 0, root);
         const QString before = first.data().toString();
+        // Never rename anything outside the test's own tree.
+        ASSERT_TRUE(first.data(QFileSystemModel::FilePathRole).toString().startsWith(a + u'/'))
+            << first.data(QFileSystemModel::FilePathRole).toString().toStdString();
         list->setCurrentIndex(first);
         QTest::keyClick(list, Qt::Key_F2);
         QWidget *editor = QApplication::focusWidget();

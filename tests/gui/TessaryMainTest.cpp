@@ -17,7 +17,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QListView>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -353,4 +356,20 @@ TEST_F(MainFormTest, TabFollowsTheVisualOrderAndReachesTheLog)
     std::sort(sorted.begin(), sorted.end(),
               [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     EXPECT_EQ(names, sorted) << "out of the visual order";
+}
+
+TEST_F(MainFormTest, TheLogKeepsItsFrameAboveTheStatusBarOnADenseScreen)
+{
+    TMainForm &form = Open();
+    for (QScreen *screen : QGuiApplication::screens()) {
+        SCOPED_TRACE(screen->name().toStdString());
+        form.hide();
+        form.move(screen->availableGeometry().topLeft() + QPoint(20, 20));
+        form.show();
+        QApplication::processEvents();
+        auto *log = Find<QListView>("lbFiles");
+        const int logBottom = log->mapTo(&form, QPoint(0, log->height())).y();
+        const int barTop = form.statusBar()->mapTo(&form, QPoint(0, 0)).y();
+        EXPECT_LE(logBottom, barTop) << screen->logicalDotsPerInch() << " dpi";
+    }
 }
