@@ -84,7 +84,7 @@ TEST(TimeSlotDialogTest, HasEveryControlWithItsTextInEnglishAndGerman)
         const char *English;
         const char *German;
     } controls[] = {
-        {"gbTimeSlot", "T&ime slot", "&Zeitraum"},
+        {"gbTimeSlot", "T&ime slot", "&Zeitfenster"},
         {"rbTmAll", "&All", "&Alle"},
         {"rbTmNewer", "All si&nce", "Alle &seit"},
         {"rbTmOlder", "All &before", "Alle &vor"},
@@ -107,7 +107,7 @@ TEST(TimeSlotDialogTest, HasEveryControlWithItsTextInEnglishAndGerman)
         ScopedLanguage language(german ? "de" : "en");
         TTimeSlotDialog dialog;
         EXPECT_EQ(dialog.windowTitle(),
-                  german ? QString::fromUtf8("Zeitraum für die zu kopierenden Dateien wählen")
+                  german ? QString::fromUtf8("Zeitfenster für die zu kopierenden Dateien wählen")
                          : QString("Select time slot for files to be copied"));
         std::set<QChar> keys;
         for (const auto &c : controls) {
