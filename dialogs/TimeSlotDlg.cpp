@@ -279,7 +279,14 @@ void TTimeSlotDialog::ShowFromValue(const QString &format)
 {
     const QSignalBlocker blocker(FromDate);
     FromDate->setDisplayFormat(format);
-    FromDate->setCalendarPopup(format == DpShortdateFmt);
+    const bool showsDate = format == DpShortdateFmt;
+    // A format without date sections pins the picker's date range to the
+    // date it holds; a date format must free it again.
+    if (showsDate) {
+        FromDate->clearMinimumDate();
+        FromDate->clearMaximumDate();
+    }
+    FromDate->setCalendarPopup(showsDate);
     FromDate->setDateTime(FFromValue);
 }
 

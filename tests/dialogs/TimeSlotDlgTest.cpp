@@ -300,6 +300,47 @@ TEST(TimeSlotDialogTest, StartDayIsNeverAfterTheEndDay)
     EXPECT_DOUBLE_EQ(period.DayTime, 23.0 / 24);
 }
 
+// "Today from" shows the start picker as a time only; afterwards, in this
+// opening and the next, its date still follows the keys and the end day.
+TEST(TimeSlotDialogTest, StartDayStaysEditableAfterTodayFrom)
+{
+    TTimeSlotDialog dialog;
+    TTimePeriod period = Period(TTimeMode::tmToday);
+    ModalScript script;
+    script.On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+        for (const char *radio : {"rbTmNewer", "rbTmToday", "rbTmOlder", "rbTmSpan"})
+            QTest::mouseClick(Find<QRadioButton>(d, radio), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        From(d)->setFocus(Qt::TabFocusReason);
+        From(d)->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(From(d), Qt::Key_Up);
+        EXPECT_EQ(From(d)->date(), Day1.addDays(1)) << "the start day follows the keys";
+        To(d)->setDate(Day1.addDays(-5));
+        EXPECT_EQ(From(d)->date(), Day1.addDays(-5)) << "the start day follows the end day";
+        From(d)->setCurrentSection(QDateTimeEdit::DaySection);
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(From(d), Qt::Key_Up);
+        EXPECT_EQ(From(d)->date(), Day1.addDays(3));
+        EXPECT_EQ(To(d)->date(), Day1.addDays(3)) << "the end day follows the start day";
+        Press(d, "OKBtn");
+    });
+    ASSERT_TRUE(dialog.Execute({-1, -1}, period));
+    EXPECT_EQ(period.Mode, TTimeMode::tmSpan);
+    EXPECT_EQ(period.Dat1, DateToDateTime(Day1.addDays(3)));
+    EXPECT_EQ(period.Dat2, DateToDateTime(Day1.addDays(3)));
+
+    TTimePeriod next = Period(TTimeMode::tmNewer);
+    next.Dat1 = DateToDateTime(Day1.addDays(-20));
+    script.On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+        EXPECT_EQ(From(d)->date(), Day1.addDays(-20));
+        From(d)->setDate(Day1.addDays(40));
+        EXPECT_EQ(From(d)->date(), Day1.addDays(40));
+        Press(d, "OKBtn");
+    });
+    ASSERT_TRUE(dialog.Execute({-1, -1}, next));
+    EXPECT_EQ(next.Dat1, DateToDateTime(Day1.addDays(40)));
+}
+
 TEST(TimeSlotDialogTest, OpeningClampsTheDaysAndShowsOtherModesAsAll)
 {
     TTimeSlotDialog dialog;
