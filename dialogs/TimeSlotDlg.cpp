@@ -329,6 +329,19 @@ void TTimeSlotDialog::ToDateChange()
     }
 }
 
+void TTimeSlotDialog::accept()
+{
+    if (reDays->isVisible()) {
+        if (!reDays->CheckRange())
+            return;
+    } else {
+        // A count the mode does not use is kept in range without a word: the
+        // user could not see the edit to correct it.
+        reDays->SetValue(reDays->Value());
+    }
+    QDialog::accept();
+}
+
 TTimeMode TTimeSlotDialog::CheckedMode() const
 {
     const struct {

@@ -47,6 +47,10 @@ public:
     QString DateFormat() const { return DpShortdateFmt; }
     QString TimeFormat() const { return TpShortTimeFmt; }
 
+public slots:
+    // OK and Enter: refused while the day count is outside its range.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

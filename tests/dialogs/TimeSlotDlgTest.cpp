@@ -419,10 +419,83 @@ TEST(TimeSlotDialogTest, DayCountOutsideTheRangeShowsTheRangeErrorAndTheDialogSt
             Press(d, "OKBtn");
         });
     ASSERT_TRUE(dialog.Execute({-1, -1}, period));
-    EXPECT_EQ(error, QString("Range check error (1 .. 9999)"));
+    EXPECT_EQ(error, QString("Enter a number from 1 to 9999"));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(period.Days, 1);
 }
+
+struct BadDaysCase {
+    const char *Name;
+    const char *Typed;
+    // Leaves the dialog at once after typing, with no events processed between.
+    void (*Leave)(TTimeSlotDialog *);
+    bool Refused; // false: the dialog closes without a word (Cancel)
+};
+
+PRINT_CASE_BY_NAME(BadDaysCase)
+
+class TimeSlotBadDaysTest : public testing::TestWithParam<BadDaysCase>
+{
+};
+
+// OK and Enter never take a day count outside 1..9999: the error comes
+// first, over the dialog, which stays open with the count to correct.
+TEST_P(TimeSlotBadDaysTest, OkAndEnterRefuseTheCountAndCancelSaysNothing)
+{
+    const BadDaysCase &c = GetParam();
+    TTimeSlotDialog dialog;
+    TTimePeriod period = Period(TTimeMode::tmLastDays);
+    QStringList errors;
+    bool openUnderError = false;
+    ModalScript script;
+    script.On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        Days(d)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(Days(d), c.Typed);
+        c.Leave(d);
+    });
+    if (c.Refused) {
+        script
+            .OnMessage([&](QDialog *box) {
+                errors.append(ShownText(box));
+                openUnderError = dialog.isVisible();
+                Key(box, Qt::Key_Return);
+            })
+            .On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+                QTest::qWait(30);
+                EXPECT_EQ(d->focusWidget(), Days(d));
+                EXPECT_EQ(Days(d)->text(), QString(c.Typed));
+                QTest::keyClicks(Days(d), "12");
+                Key(d, Qt::Key_Return);
+            });
+    }
+    EXPECT_EQ(dialog.Execute({-1, -1}, period), c.Refused);
+    QTest::qWait(30);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (c.Refused) {
+        EXPECT_EQ(errors, QStringList{"Enter a number from 1 to 9999"});
+        EXPECT_TRUE(openUnderError);
+        EXPECT_EQ(period.Days, 12);
+    } else {
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_EQ(period.Days, 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TimeSlotBadDaysTest,
+    testing::Values(
+        BadDaysCase{"QuickClickOnOk", "0",
+                    [](TTimeSlotDialog *d) { QTest::mouseClick(Find(d, "OKBtn"), Qt::LeftButton); },
+                    true},
+        BadDaysCase{"EnterWithZero", "0", [](TTimeSlotDialog *d) { Key(d, Qt::Key_Return); }, true},
+        BadDaysCase{"EnterAboveTheRange", "99999",
+                    [](TTimeSlotDialog *d) { Key(d, Qt::Key_Enter, Qt::KeypadModifier); }, true},
+        BadDaysCase{
+            "QuickClickOnCancel", "0",
+            [](TTimeSlotDialog *d) { QTest::mouseClick(Find(d, "CancelBtn"), Qt::LeftButton); },
+            false}),
+    ByName());
 
 TEST(TimeSlotDialogTest, OpensAtThePointOrCentred)
 {
