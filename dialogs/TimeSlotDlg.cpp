@@ -4,6 +4,7 @@
 #include "dialogs/NumberEd.h"
 #include "dialogs/Placement.h"
 #include "dialogs/TranslateComponent.h"
+#include "platform/LocaleFormats.h"
 #include "platform/Translation.h"
 
 #include <QButtonGroup>
@@ -188,7 +189,10 @@ void TTimeSlotDialog::BuildControls()
 void TTimeSlotDialog::FormCreate()
 {
     TranslateComponent(this, gnugettext::DefaultDomain);
-    const QLocale locale;
+    const QLocale locale = InterfaceLocale();
+    // The pickers and their calendars take it over: month and day names in
+    // the language of the dialog's texts.
+    setLocale(locale);
     TpShortTimeFmt =
         LocaleTimeFlag(locale) != 0 ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP");
     switch (LocaleDateOrder(locale)) {

@@ -3,7 +3,8 @@
 // button per kind of period, date and time pickers and a day count that stand
 // on the line of the chosen kind, and the file time the test uses. Created
 // once and reused; its texts are translated (domain "default") when it is
-// created, its picker formats follow the user's locale.
+// created, its picker formats and calendars follow the interface locale
+// (InterfaceLocale).
 
 #include "timeslot/TimePeriod.h"
 

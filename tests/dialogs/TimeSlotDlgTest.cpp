@@ -12,6 +12,7 @@
 #include "dialogs/NumUpDown.h"
 #include "dialogs/NumberEd.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -137,28 +138,45 @@ TEST(TimeSlotDialogTest, HasEveryControlWithItsTextInEnglishAndGerman)
     }
 }
 
-TEST(TimeSlotDialogTest, PickerFormatsFollowTheLocale)
+// The user's locale gives the formats when it speaks the language of the
+// texts; otherwise that language does, and its names fill the calendars.
+TEST(TimeSlotDialogTest, PickerFormatsAndCalendarsFollowTheInterfaceLocale)
 {
     const struct {
         QLocale Locale;
         int TimeFlag, DateOrder;
+        const char *Language;
+        QLocale::Language Shown;
         const char *Time, *Date;
     } cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), 0, 0, "hh:mm AP", "MM/dd/yyyy"},
-        {QLocale(QLocale::German, QLocale::Germany), 1, 1, "HH:mm", "dd.MM.yyyy"},
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), 1, 1, "HH:mm", "dd.MM.yyyy"},
-        {QLocale(QLocale::Swedish, QLocale::Sweden), 1, 2, "HH:mm", "yyyy-MM-dd"},
-        {QLocale(QLocale::Japanese, QLocale::Japan), 1, 2, "HH:mm", "yyyy-MM-dd"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 0, 0, "en", QLocale::English, "hh:mm AP",
+         "MM/dd/yyyy"},
+        {QLocale(QLocale::German, QLocale::Germany), 1, 1, "de", QLocale::German, "HH:mm",
+         "dd.MM.yyyy"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), 1, 1, "en", QLocale::English, "HH:mm",
+         "dd.MM.yyyy"},
+        {QLocale(QLocale::English, QLocale::Sweden), 1, 2, "en", QLocale::English, "HH:mm",
+         "yyyy-MM-dd"},
+        // No Swedish texts: English ones, with English dates.
+        {QLocale(QLocale::Swedish, QLocale::Sweden), 1, 2, "sv", QLocale::English, "hh:mm AP",
+         "MM/dd/yyyy"},
+        {QLocale(QLocale::German, QLocale::Germany), 1, 1, "en", QLocale::English, "hh:mm AP",
+         "MM/dd/yyyy"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), 1, 2, "de", QLocale::German, "HH:mm",
+         "dd.MM.yyyy"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Locale.name().toStdString());
+        SCOPED_TRACE(c.Locale.name().toStdString() + " " + c.Language);
         EXPECT_EQ(LocaleTimeFlag(c.Locale), c.TimeFlag);
         EXPECT_EQ(LocaleDateOrder(c.Locale), c.DateOrder);
         ScopedLocale locale(c.Locale);
+        ScopedLanguage language(c.Language);
         TTimeSlotDialog dialog;
         EXPECT_EQ(dialog.TimeFormat(), QString(c.Time));
         EXPECT_EQ(dialog.DateFormat(), QString(c.Date));
         EXPECT_EQ(To(&dialog)->displayFormat(), QString(c.Date));
+        for (QDateTimeEdit *picker : {From(&dialog), To(&dialog)})
+            EXPECT_EQ(picker->calendarWidget()->locale().language(), c.Shown);
     }
 }
 
@@ -184,6 +202,7 @@ const char *const ModeControls[] = {"lbFrom", "lbTo",   "FromDate", "ToDate",
 TEST_P(TimeSlotModeTest, ShowsTheControlsOfTheModeOnItsLineAndOkWritesEveryField)
 {
     const ModeCase &c = GetParam();
+    const ScopedLocale clock24(QLocale(QLocale::English, QLocale::UnitedKingdom));
     TTimeSlotDialog dialog;
     TTimePeriod period = Period(c.Mode);
     ModalScript script;
@@ -248,6 +267,7 @@ TEST(TimeSlotDialogTest, TodayShowsATimePickerInTheLocalesClockAndTheDateComesBa
         SCOPED_TRACE(twelveHours);
         ScopedLocale locale(twelveHours ? QLocale(QLocale::English, QLocale::UnitedStates)
                                         : QLocale(QLocale::German, QLocale::Germany));
+        ScopedLanguage language(twelveHours ? "en" : "de");
         TTimeSlotDialog dialog;
         TTimePeriod period = Period(TTimeMode::tmNewer);
         period.DayTime = 14.5 / 24; // 14:30
@@ -275,6 +295,7 @@ TEST(TimeSlotDialogTest, TodayShowsATimePickerInTheLocalesClockAndTheDateComesBa
 
 TEST(TimeSlotDialogTest, StartDayIsNeverAfterTheEndDay)
 {
+    const ScopedLocale clock24(QLocale(QLocale::English, QLocale::UnitedKingdom));
     TTimeSlotDialog dialog;
     TTimePeriod period = Period(TTimeMode::tmSpan);
     ModalScript script;
