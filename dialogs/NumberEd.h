@@ -3,9 +3,9 @@
 // hexadecimal, octal or binary notation, drops typed characters that do not
 // belong to the notation (with the error beep) and reads the value back from
 // its text. TRangeEdit keeps the value between MinValue and MaxValue and,
-// when the user leaves it with a value outside, beeps, keeps the focus and
-// shows the range error in an error box. The up/down buttons that step them
-// are TNumUpDown (NumUpDown.h).
+// when the user leaves it with a value outside (or CheckRange finds one),
+// beeps, keeps the focus and shows the range error in an error box. The up/down buttons that step
+// them are TNumUpDown (NumUpDown.h).
 
 #include "dialogs/NumberUtils.h"
 
@@ -20,7 +20,7 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
-// A value outside the range of a TRangeEdit: "Range check error (1 .. 7200)".
+// A value outside the range of a TRangeEdit: "Enter a number from 1 to 7200".
 class EUserRangeError : public EIntError
 {
 public:
@@ -127,8 +127,13 @@ public:
     void SetMaxValue(int64_t value);
     bool RangeCheck() const { return FRangeCheck; }
     void SetRangeCheck(bool on) { FRangeCheck = on; }
-    // The result of the last range check made on leaving the edit.
+    // The result of the last range check, on leaving the edit or by CheckRange.
     bool RangeError() const { return FRangeError; }
+    // For OK buttons, Enter and the like, which need not move the focus and so
+    // may never run the check on leaving: with a value outside the range,
+    // beeps, puts the focus here, shows the range error and gives false;
+    // otherwise shows the value clamped and gives true.
+    bool CheckRange();
 
     // Clamps the value into the range, then shows it.
     void SetValue(int64_t value) override;
@@ -140,9 +145,12 @@ protected:
 
 private:
     bool InRange(int64_t value) const;
+    QString ErrorText() const;
 
     int64_t FMinValue = 0;
     int64_t FMaxValue = 100;
     bool FRangeError = false;
     bool FRangeCheck = true;
+    // An error raised on leaving, to be shown once the focus change is over.
+    bool FErrorPending = false;
 };

@@ -235,21 +235,26 @@ QString RangeErrorText(int32_t minValue, int32_t maxValue, TNumMode mode)
 {
     const uint32_t lo = uint32_t(minValue);
     const uint32_t hi = uint32_t(maxValue);
-    QString range;
+    QString from;
+    QString to;
     switch (mode) {
     case nmHex:
-        range = u'$' + DigitsOf(lo, 16) + QStringLiteral(" .. $") + DigitsOf(hi, 16);
+        from = u'$' + DigitsOf(lo, 16);
+        to = u'$' + DigitsOf(hi, 16);
         break;
     case nmOctal:
-        range = u'%' + IntToOctStr(lo, 1, 0) + QStringLiteral(" .. %") + IntToOctStr(hi, 1, 0);
+        from = u'%' + IntToOctStr(lo, 1, 0);
+        to = u'%' + IntToOctStr(hi, 1, 0);
         break;
     case nmBin:
-        range = u'!' + IntToBinStr(lo, 1, 0) + QStringLiteral(" .. !") + IntToBinStr(hi, 1, 0);
+        from = u'!' + IntToBinStr(lo, 1, 0);
+        to = u'!' + IntToBinStr(hi, 1, 0);
         break;
     case nmDecimal:
     case nmZeroDec:
-        range = QString::number(minValue) + QStringLiteral(" .. ") + QString::number(maxValue);
+        from = QString::number(minValue);
+        to = QString::number(maxValue);
         break;
     }
-    return gnugettext::LoadResString(R_("Range check error")) + QStringLiteral(" (") + range + u')';
+    return SafeFormat(gnugettext::LoadResString(R_("Enter a number from %s to %s")), {from, to});
 }

@@ -54,6 +54,6 @@ int64_t HexStrToInt64(const QString &text);
 int64_t OctStrToInt64(const QString &text);
 int64_t BinStrToInt64(const QString &text);
 
-// "Range check error (1 .. 7200)": the bounds in the notation, the
+// "Enter a number from 1 to 7200": the bounds in the notation, the
 // hexadecimal, octal and binary ones with their prefix and 32-bit patterns.
 QString RangeErrorText(int32_t minValue, int32_t maxValue, TNumMode mode);

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 EUserRangeError::EUserRangeError(int32_t minValue, int32_t maxValue, TNumMode mode)
     : EIntError(RangeErrorText(minValue, maxValue, mode))
@@ -37,6 +38,11 @@ void TRangeEdit::SetMaxValue(int64_t value)
     SetValue(FValue);
 }
 
+QString TRangeEdit::ErrorText() const
+{
+    return RangeErrorText(int32_t(FMinValue), int32_t(FMaxValue), NumMode());
+}
+
 void TRangeEdit::DoExit()
 {
     FValue = Value();
@@ -51,6 +57,25 @@ void TRangeEdit::DoExit()
     TNumberEdit::DoExit();
 }
 
+bool TRangeEdit::CheckRange()
+{
+    FValue = Value();
+    FRangeError = FRangeCheck && !InRange(FValue);
+    if (!FRangeError) {
+        SetValue(FValue);
+        return true;
+    }
+    // The error of a quick click (press and release in one go) is still
+    // waiting to be shown; it is shown here, once.
+    FErrorPending = false;
+    QApplication::beep();
+    setFocus(Qt::OtherFocusReason);
+    // Selected, so that typing replaces the wrong value.
+    selectAll();
+    ErrorDialog(ErrorText());
+    return false;
+}
+
 void TRangeEdit::focusOutEvent(QFocusEvent *event)
 {
     try {
@@ -58,8 +83,13 @@ void TRangeEdit::focusOutEvent(QFocusEvent *event)
     } catch (const EUserRangeError &error) {
         QLineEdit::focusOutEvent(event);
         // The focus comes back, and the error is shown as the application
-        // shows errors, once the focus change that led here is over.
+        // shows errors, once the focus change that led here is over; not
+        // when CheckRange has shown it meanwhile, nor when the edit's window
+        // has closed (a Cancel pressed while leaving).
+        FErrorPending = true;
         QTimer::singleShot(0, this, [this, message = error.Message()] {
+            if (!std::exchange(FErrorPending, false) || !isVisible())
+                return;
             setFocus(Qt::OtherFocusReason);
             ErrorDialog(message);
         });

@@ -4,6 +4,7 @@
 #include "dialogs/NumberEd.h"
 #include "dialogs/Placement.h"
 #include "dialogs/TranslateComponent.h"
+#include "platform/LocaleFormats.h"
 #include "platform/Translation.h"
 
 #include <QButtonGroup>
@@ -188,7 +189,10 @@ void TTimeSlotDialog::BuildControls()
 void TTimeSlotDialog::FormCreate()
 {
     TranslateComponent(this, gnugettext::DefaultDomain);
-    const QLocale locale;
+    const QLocale locale = InterfaceLocale();
+    // The pickers and their calendars take it over: month and day names in
+    // the language of the dialog's texts.
+    setLocale(locale);
     TpShortTimeFmt =
         LocaleTimeFlag(locale) != 0 ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP");
     switch (LocaleDateOrder(locale)) {
@@ -279,7 +283,14 @@ void TTimeSlotDialog::ShowFromValue(const QString &format)
 {
     const QSignalBlocker blocker(FromDate);
     FromDate->setDisplayFormat(format);
-    FromDate->setCalendarPopup(format == DpShortdateFmt);
+    const bool showsDate = format == DpShortdateFmt;
+    // A format without date sections pins the picker's date range to the
+    // date it holds; a date format must free it again.
+    if (showsDate) {
+        FromDate->clearMinimumDate();
+        FromDate->clearMaximumDate();
+    }
+    FromDate->setCalendarPopup(showsDate);
     FromDate->setDateTime(FFromValue);
 }
 
@@ -320,6 +331,19 @@ void TTimeSlotDialog::ToDateChange()
             FromDate->setDate(FFromValue.date());
         }
     }
+}
+
+void TTimeSlotDialog::accept()
+{
+    if (reDays->isVisible()) {
+        if (!reDays->CheckRange())
+            return;
+    } else {
+        // A count the mode does not use is kept in range without a word: the
+        // user could not see the edit to correct it.
+        reDays->SetValue(reDays->Value());
+    }
+    QDialog::accept();
 }
 
 TTimeMode TTimeSlotDialog::CheckedMode() const

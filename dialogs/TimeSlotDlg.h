@@ -3,7 +3,8 @@
 // button per kind of period, date and time pickers and a day count that stand
 // on the line of the chosen kind, and the file time the test uses. Created
 // once and reused; its texts are translated (domain "default") when it is
-// created, its picker formats follow the user's locale.
+// created, its picker formats and calendars follow the interface locale
+// (InterfaceLocale).
 
 #include "timeslot/TimePeriod.h"
 
@@ -46,6 +47,10 @@ public:
     // "MM/dd/yyyy", "dd.MM.yyyy" or "yyyy-MM-dd"; "HH:mm" or "hh:mm AP".
     QString DateFormat() const { return DpShortdateFmt; }
     QString TimeFormat() const { return TpShortTimeFmt; }
+
+public slots:
+    // OK and Enter: refused while the day count is outside its range.
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,15 +1,25 @@
 #include "platform/LocaleFormats.h"
 
-#include <QLocale>
+#include "platform/Translation.h"
+
+QLocale InterfaceLocale()
+{
+    QString language = gnugettext::CurrentLanguage();
+    if (language.isEmpty() || !gnugettext::HasCatalog(language))
+        language = QStringLiteral("en");
+    const QLocale texts(language);
+    const QLocale user;
+    return user.language() == texts.language() ? user : texts;
+}
 
 QString ShortDateText(const QDate &date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return InterfaceLocale().toString(date, QLocale::ShortFormat);
 }
 
 QString LongTimeFormat()
 {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString format = InterfaceLocale().timeFormat(QLocale::LongFormat);
     // Drop the zone ("t") with the blank before it; quoted text stays.
     QString result;
     bool quoted = false;
@@ -25,7 +35,7 @@ QString LongTimeFormat()
 
 QString LongTimeText(const QTime &time)
 {
-    return QLocale::system().toString(time, LongTimeFormat());
+    return InterfaceLocale().toString(time, LongTimeFormat());
 }
 
 QString GroupedNumber(int64_t value)

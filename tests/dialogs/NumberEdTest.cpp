@@ -250,13 +250,59 @@ TEST(RangeEditTest, LeavingWithAValueOutsideBeepsKeepsTheFocusAndShowsTheRangeEr
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.Window.focusWidget() == w.Edit; }));
         EXPECT_EQ(shown, QString(language) == "de"
-                             ? QString::fromUtf8("Bereichsüberprüfungsfehler (1 .. 7200)")
-                             : QString("Range check error (1 .. 7200)"));
+                             ? QString("Geben Sie eine Zahl von 1 bis 7200 ein")
+                             : QString("Enter a number from 1 to 7200"));
         EXPECT_TRUE(w.Edit->RangeError());
         EXPECT_EQ(w.Edit->text(), QString("0")) << "the text stays as typed";
         w.ClickHalf(true);
         EXPECT_EQ(w.Edit->text(), QString("1"));
     }
+}
+
+// The main window's Start, Preview and Exit call CheckRange on a click that
+// may take the focus from the edit in the same go as it runs.
+TEST(RangeEditTest, CheckRangeShowsTheErrorOnceAndKeepsTheValueToCorrect)
+{
+    RangeWindow w(1, 7200, 2);
+    int errors = 0;
+    bool accepted = false;
+    QObject::connect(w.Other, &QPushButton::clicked, [&] { accepted = w.Edit->CheckRange(); });
+    ModalScript script;
+    script.OnMessage([&](QDialog *box) {
+        ++errors;
+        EXPECT_EQ(ShownText(box), QString("Enter a number from 1 to 7200"));
+        Key(box, Qt::Key_Return);
+    });
+    w.TypeOver("0");
+    QTest::mouseClick(w.Other, Qt::LeftButton);
+    EXPECT_FALSE(accepted);
+    QTest::qWait(30);
+    EXPECT_EQ(errors, 1) << "shown once, not again when the focus change is over";
+    EXPECT_EQ(w.Window.focusWidget(), w.Edit);
+    EXPECT_EQ(w.Edit->text(), QString("0"));
+    EXPECT_TRUE(w.Edit->RangeError());
+
+    w.TypeOver("7200");
+    EXPECT_TRUE(w.Edit->CheckRange());
+    EXPECT_FALSE(w.Edit->RangeError());
+    w.Edit->SetRangeCheck(false);
+    w.TypeOver("9000");
+    EXPECT_TRUE(w.Edit->CheckRange());
+    EXPECT_EQ(w.Edit->text(), QString("7200")) << "clamped silently";
+    QTest::qWait(20);
+    EXPECT_EQ(errors, 1);
+}
+
+// A click on a button that closes the window (Cancel, Exit) drops the error
+// of the edit it takes the focus from.
+TEST(RangeEditTest, NoErrorAfterTheWindowClosedWhileLeavingTheEdit)
+{
+    RangeWindow w(1, 7200, 2);
+    QObject::connect(w.Other, &QPushButton::clicked, &w.Window, &QWidget::close);
+    w.TypeOver("0");
+    QTest::mouseClick(w.Other, Qt::LeftButton);
+    QTest::qWait(30);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
 }
 
 TEST(RangeEditTest, StepsStayInTheRangeAndAValueInsidePassesTheExit)

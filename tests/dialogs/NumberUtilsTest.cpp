@@ -165,18 +165,18 @@ TEST(NumberTextTest, RangeErrorNamesTheBoundsInTheNotation)
         TNumMode Mode;
         const char *Text;
     } cases[] = {
-        {1, 7200, nmDecimal, "Range check error (1 .. 7200)"},
-        {1, 9999, nmZeroDec, "Range check error (1 .. 9999)"},
-        {-5, 5, nmDecimal, "Range check error (-5 .. 5)"},
-        {-1, 255, nmHex, "Range check error ($FFFFFFFF .. $FF)"},
-        {0, 8, nmOctal, "Range check error (%0 .. %10)"},
-        {1, 5, nmBin, "Range check error (!1 .. !101)"},
+        {1, 7200, nmDecimal, "Enter a number from 1 to 7200"},
+        {1, 9999, nmZeroDec, "Enter a number from 1 to 9999"},
+        {-5, 5, nmDecimal, "Enter a number from -5 to 5"},
+        {-1, 255, nmHex, "Enter a number from $FFFFFFFF to $FF"},
+        {0, 8, nmOctal, "Enter a number from %0 to %10"},
+        {1, 5, nmBin, "Enter a number from !1 to !101"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RangeErrorText(c.Min, c.Max, c.Mode), QString(c.Text));
     ScopedLanguage german("de");
     EXPECT_EQ(RangeErrorText(1, 9999, nmDecimal),
-              QString::fromUtf8("Bereichsüberprüfungsfehler (1 .. 9999)"));
+              QString("Geben Sie eine Zahl von 1 bis 9999 ein"));
 }
 
 TEST(NumberTextTest, KeyFilterSetsAndByteDigitsOfTheNotations)

@@ -12,6 +12,7 @@
 #include "dialogs/NumUpDown.h"
 #include "dialogs/NumberEd.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -84,7 +85,7 @@ TEST(TimeSlotDialogTest, HasEveryControlWithItsTextInEnglishAndGerman)
         const char *English;
         const char *German;
     } controls[] = {
-        {"gbTimeSlot", "T&ime slot", "&Zeitraum"},
+        {"gbTimeSlot", "T&ime slot", "&Zeitfenster"},
         {"rbTmAll", "&All", "&Alle"},
         {"rbTmNewer", "All si&nce", "Alle &seit"},
         {"rbTmOlder", "All &before", "Alle &vor"},
@@ -107,7 +108,7 @@ TEST(TimeSlotDialogTest, HasEveryControlWithItsTextInEnglishAndGerman)
         ScopedLanguage language(german ? "de" : "en");
         TTimeSlotDialog dialog;
         EXPECT_EQ(dialog.windowTitle(),
-                  german ? QString::fromUtf8("Zeitraum für die zu kopierenden Dateien wählen")
+                  german ? QString::fromUtf8("Zeitfenster für die zu kopierenden Dateien wählen")
                          : QString("Select time slot for files to be copied"));
         std::set<QChar> keys;
         for (const auto &c : controls) {
@@ -137,28 +138,45 @@ TEST(TimeSlotDialogTest, HasEveryControlWithItsTextInEnglishAndGerman)
     }
 }
 
-TEST(TimeSlotDialogTest, PickerFormatsFollowTheLocale)
+// The user's locale gives the formats when it speaks the language of the
+// texts; otherwise that language does, and its names fill the calendars.
+TEST(TimeSlotDialogTest, PickerFormatsAndCalendarsFollowTheInterfaceLocale)
 {
     const struct {
         QLocale Locale;
         int TimeFlag, DateOrder;
+        const char *Language;
+        QLocale::Language Shown;
         const char *Time, *Date;
     } cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), 0, 0, "hh:mm AP", "MM/dd/yyyy"},
-        {QLocale(QLocale::German, QLocale::Germany), 1, 1, "HH:mm", "dd.MM.yyyy"},
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), 1, 1, "HH:mm", "dd.MM.yyyy"},
-        {QLocale(QLocale::Swedish, QLocale::Sweden), 1, 2, "HH:mm", "yyyy-MM-dd"},
-        {QLocale(QLocale::Japanese, QLocale::Japan), 1, 2, "HH:mm", "yyyy-MM-dd"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 0, 0, "en", QLocale::English, "hh:mm AP",
+         "MM/dd/yyyy"},
+        {QLocale(QLocale::German, QLocale::Germany), 1, 1, "de", QLocale::German, "HH:mm",
+         "dd.MM.yyyy"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), 1, 1, "en", QLocale::English, "HH:mm",
+         "dd.MM.yyyy"},
+        {QLocale(QLocale::English, QLocale::Sweden), 1, 2, "en", QLocale::English, "HH:mm",
+         "yyyy-MM-dd"},
+        // No Swedish texts: English ones, with English dates.
+        {QLocale(QLocale::Swedish, QLocale::Sweden), 1, 2, "sv", QLocale::English, "hh:mm AP",
+         "MM/dd/yyyy"},
+        {QLocale(QLocale::German, QLocale::Germany), 1, 1, "en", QLocale::English, "hh:mm AP",
+         "MM/dd/yyyy"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), 1, 2, "de", QLocale::German, "HH:mm",
+         "dd.MM.yyyy"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Locale.name().toStdString());
+        SCOPED_TRACE(c.Locale.name().toStdString() + " " + c.Language);
         EXPECT_EQ(LocaleTimeFlag(c.Locale), c.TimeFlag);
         EXPECT_EQ(LocaleDateOrder(c.Locale), c.DateOrder);
         ScopedLocale locale(c.Locale);
+        ScopedLanguage language(c.Language);
         TTimeSlotDialog dialog;
         EXPECT_EQ(dialog.TimeFormat(), QString(c.Time));
         EXPECT_EQ(dialog.DateFormat(), QString(c.Date));
         EXPECT_EQ(To(&dialog)->displayFormat(), QString(c.Date));
+        for (QDateTimeEdit *picker : {From(&dialog), To(&dialog)})
+            EXPECT_EQ(picker->calendarWidget()->locale().language(), c.Shown);
     }
 }
 
@@ -184,6 +202,7 @@ const char *const ModeControls[] = {"lbFrom", "lbTo",   "FromDate", "ToDate",
 TEST_P(TimeSlotModeTest, ShowsTheControlsOfTheModeOnItsLineAndOkWritesEveryField)
 {
     const ModeCase &c = GetParam();
+    const ScopedLocale clock24(QLocale(QLocale::English, QLocale::UnitedKingdom));
     TTimeSlotDialog dialog;
     TTimePeriod period = Period(c.Mode);
     ModalScript script;
@@ -248,6 +267,7 @@ TEST(TimeSlotDialogTest, TodayShowsATimePickerInTheLocalesClockAndTheDateComesBa
         SCOPED_TRACE(twelveHours);
         ScopedLocale locale(twelveHours ? QLocale(QLocale::English, QLocale::UnitedStates)
                                         : QLocale(QLocale::German, QLocale::Germany));
+        ScopedLanguage language(twelveHours ? "en" : "de");
         TTimeSlotDialog dialog;
         TTimePeriod period = Period(TTimeMode::tmNewer);
         period.DayTime = 14.5 / 24; // 14:30
@@ -275,6 +295,7 @@ TEST(TimeSlotDialogTest, TodayShowsATimePickerInTheLocalesClockAndTheDateComesBa
 
 TEST(TimeSlotDialogTest, StartDayIsNeverAfterTheEndDay)
 {
+    const ScopedLocale clock24(QLocale(QLocale::English, QLocale::UnitedKingdom));
     TTimeSlotDialog dialog;
     TTimePeriod period = Period(TTimeMode::tmSpan);
     ModalScript script;
@@ -298,6 +319,47 @@ TEST(TimeSlotDialogTest, StartDayIsNeverAfterTheEndDay)
     EXPECT_EQ(period.Dat1, DateToDateTime(Day1));
     EXPECT_EQ(period.Dat2, DateToDateTime(Day1));
     EXPECT_DOUBLE_EQ(period.DayTime, 23.0 / 24);
+}
+
+// "Today from" shows the start picker as a time only; afterwards, in this
+// opening and the next, its date still follows the keys and the end day.
+TEST(TimeSlotDialogTest, StartDayStaysEditableAfterTodayFrom)
+{
+    TTimeSlotDialog dialog;
+    TTimePeriod period = Period(TTimeMode::tmToday);
+    ModalScript script;
+    script.On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+        for (const char *radio : {"rbTmNewer", "rbTmToday", "rbTmOlder", "rbTmSpan"})
+            QTest::mouseClick(Find<QRadioButton>(d, radio), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        From(d)->setFocus(Qt::TabFocusReason);
+        From(d)->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(From(d), Qt::Key_Up);
+        EXPECT_EQ(From(d)->date(), Day1.addDays(1)) << "the start day follows the keys";
+        To(d)->setDate(Day1.addDays(-5));
+        EXPECT_EQ(From(d)->date(), Day1.addDays(-5)) << "the start day follows the end day";
+        From(d)->setCurrentSection(QDateTimeEdit::DaySection);
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(From(d), Qt::Key_Up);
+        EXPECT_EQ(From(d)->date(), Day1.addDays(3));
+        EXPECT_EQ(To(d)->date(), Day1.addDays(3)) << "the end day follows the start day";
+        Press(d, "OKBtn");
+    });
+    ASSERT_TRUE(dialog.Execute({-1, -1}, period));
+    EXPECT_EQ(period.Mode, TTimeMode::tmSpan);
+    EXPECT_EQ(period.Dat1, DateToDateTime(Day1.addDays(3)));
+    EXPECT_EQ(period.Dat2, DateToDateTime(Day1.addDays(3)));
+
+    TTimePeriod next = Period(TTimeMode::tmNewer);
+    next.Dat1 = DateToDateTime(Day1.addDays(-20));
+    script.On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+        EXPECT_EQ(From(d)->date(), Day1.addDays(-20));
+        From(d)->setDate(Day1.addDays(40));
+        EXPECT_EQ(From(d)->date(), Day1.addDays(40));
+        Press(d, "OKBtn");
+    });
+    ASSERT_TRUE(dialog.Execute({-1, -1}, next));
+    EXPECT_EQ(next.Dat1, DateToDateTime(Day1.addDays(40)));
 }
 
 TEST(TimeSlotDialogTest, OpeningClampsTheDaysAndShowsOtherModesAsAll)
@@ -378,10 +440,83 @@ TEST(TimeSlotDialogTest, DayCountOutsideTheRangeShowsTheRangeErrorAndTheDialogSt
             Press(d, "OKBtn");
         });
     ASSERT_TRUE(dialog.Execute({-1, -1}, period));
-    EXPECT_EQ(error, QString("Range check error (1 .. 9999)"));
+    EXPECT_EQ(error, QString("Enter a number from 1 to 9999"));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(period.Days, 1);
 }
+
+struct BadDaysCase {
+    const char *Name;
+    const char *Typed;
+    // Leaves the dialog at once after typing, with no events processed between.
+    void (*Leave)(TTimeSlotDialog *);
+    bool Refused; // false: the dialog closes without a word (Cancel)
+};
+
+PRINT_CASE_BY_NAME(BadDaysCase)
+
+class TimeSlotBadDaysTest : public testing::TestWithParam<BadDaysCase>
+{
+};
+
+// OK and Enter never take a day count outside 1..9999: the error comes
+// first, over the dialog, which stays open with the count to correct.
+TEST_P(TimeSlotBadDaysTest, OkAndEnterRefuseTheCountAndCancelSaysNothing)
+{
+    const BadDaysCase &c = GetParam();
+    TTimeSlotDialog dialog;
+    TTimePeriod period = Period(TTimeMode::tmLastDays);
+    QStringList errors;
+    bool openUnderError = false;
+    ModalScript script;
+    script.On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        Days(d)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(Days(d), c.Typed);
+        c.Leave(d);
+    });
+    if (c.Refused) {
+        script
+            .OnMessage([&](QDialog *box) {
+                errors.append(ShownText(box));
+                openUnderError = dialog.isVisible();
+                Key(box, Qt::Key_Return);
+            })
+            .On<TTimeSlotDialog>([&](TTimeSlotDialog *d) {
+                QTest::qWait(30);
+                EXPECT_EQ(d->focusWidget(), Days(d));
+                EXPECT_EQ(Days(d)->text(), QString(c.Typed));
+                QTest::keyClicks(Days(d), "12");
+                Key(d, Qt::Key_Return);
+            });
+    }
+    EXPECT_EQ(dialog.Execute({-1, -1}, period), c.Refused);
+    QTest::qWait(30);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (c.Refused) {
+        EXPECT_EQ(errors, QStringList{"Enter a number from 1 to 9999"});
+        EXPECT_TRUE(openUnderError);
+        EXPECT_EQ(period.Days, 12);
+    } else {
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_EQ(period.Days, 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TimeSlotBadDaysTest,
+    testing::Values(
+        BadDaysCase{"QuickClickOnOk", "0",
+                    [](TTimeSlotDialog *d) { QTest::mouseClick(Find(d, "OKBtn"), Qt::LeftButton); },
+                    true},
+        BadDaysCase{"EnterWithZero", "0", [](TTimeSlotDialog *d) { Key(d, Qt::Key_Return); }, true},
+        BadDaysCase{"EnterAboveTheRange", "99999",
+                    [](TTimeSlotDialog *d) { Key(d, Qt::Key_Enter, Qt::KeypadModifier); }, true},
+        BadDaysCase{
+            "QuickClickOnCancel", "0",
+            [](TTimeSlotDialog *d) { QTest::mouseClick(Find(d, "CancelBtn"), Qt::LeftButton); },
+            false}),
+    ByName());
 
 TEST(TimeSlotDialogTest, OpensAtThePointOrCentred)
 {

@@ -2,6 +2,7 @@
 
 #include "TempTree.h"
 #include "frame/VersionBlock.h"
+#include "platform/LocaleFormats.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -264,7 +265,7 @@ TEST(ReadVersionInfoTest, MissingFieldsStayEmpty)
 
 QString ShortDate(const QDate &date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return InterfaceLocale().toString(date, QLocale::ShortFormat);
 }
 
 TEST(InitVersionInfoTest, TheRunningProgramUsesItsOwnBlock)

@@ -1,6 +1,7 @@
 #include "timeslot/TimePeriod.h"
 
 #include "TempTree.h"
+#include "platform/Translation.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -141,7 +142,9 @@ TEST(FileInPeriod, AllPassesWithoutLookingAtTimes)
     EXPECT_TRUE(IsFileInTimePeriod(period, rec));
 }
 
-TEST(Description, EveryMode)
+// Dates and times in the language of the texts, not in the locale of the
+// environment (German here): English texts with English dates.
+TEST(Description, EveryModeInTheLanguageOfTheTexts)
 {
     const TDateTime jan5 = DateToDateTime(QDate(2026, 1, 5));
     TTimePeriod period;
@@ -152,23 +155,30 @@ TEST(Description, EveryMode)
     const struct {
         TTimeMode Mode;
         TTimeRef Ref;
-        const char *Text;
+        const char *English, *German;
     } cases[] = {
-        {TTimeMode::tmAll, TTimeRef::trBoth, "all"},
-        {TTimeMode::tmNewer, TTimeRef::trModify, "from 05.01.26"},
-        {TTimeMode::tmOlder, TTimeRef::trCreate, "to 04.02.26[C]"},
-        {TTimeMode::tmSpan, TTimeRef::trModify, "from 05.01.26 to 04.02.26"},
-        {TTimeMode::tmToday, TTimeRef::trModify, "today from 06:30:00"},
-        {TTimeMode::tmLastDays, TTimeRef::trBoth, "not older than 7 days[B]"},
-        {TTimeMode::tmPrevDays, TTimeRef::trModify, "older than 7 days"},
-        {TTimeMode::tmUpdate, TTimeRef::trModify, ""},
-        {TTimeMode::tmUpdate, TTimeRef::trBoth, "[B]"},
+        {TTimeMode::tmAll, TTimeRef::trBoth, "all", "alle"},
+        {TTimeMode::tmNewer, TTimeRef::trModify, "from 1/5/26", "ab 05.01.26"},
+        {TTimeMode::tmOlder, TTimeRef::trCreate, "to 2/4/26[C]", "bis 04.02.26[C]"},
+        {TTimeMode::tmSpan, TTimeRef::trModify, "from 1/5/26 to 2/4/26",
+         "von 05.01.26 bis 04.02.26"},
+        {TTimeMode::tmToday, TTimeRef::trModify, "today from 6:30:00 AM", "heute ab 06:30:00"},
+        {TTimeMode::tmLastDays, TTimeRef::trBoth, "not older than 7 days[B]",
+         "nicht älter als 7 Tage[B]"},
+        {TTimeMode::tmPrevDays, TTimeRef::trModify, "older than 7 days", "älter als 7 Tage"},
+        {TTimeMode::tmUpdate, TTimeRef::trModify, "", ""},
+        {TTimeMode::tmUpdate, TTimeRef::trBoth, "[B]", "[B]"},
     };
-    for (const auto &c : cases) {
-        period.Mode = c.Mode;
-        period.TmRef = c.Ref;
-        EXPECT_EQ(TimePeriodToStr(period), QString::fromUtf8(c.Text));
+    gnugettext::AddDomainForResourceString(gnugettext::UnitsDomain);
+    for (const bool german : {false, true}) {
+        gnugettext::UseLanguage(german ? "de" : "en");
+        for (const auto &c : cases) {
+            period.Mode = c.Mode;
+            period.TmRef = c.Ref;
+            EXPECT_EQ(TimePeriodToStr(period), QString::fromUtf8(german ? c.German : c.English));
+        }
     }
+    gnugettext::UseLanguage("en");
 }
 
 TEST(Description, CountWithUnit)
