@@ -6,12 +6,12 @@
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellDirDlgHistory.h"
 #include "dialogs/TimeSlotDlg.h"
+#include "engine/ScanNames.h"
 #include "fileops/PathUtils.h"
 #include "frame/Histories.h"
 #include "frame/VersionInfo.h"
 #include "gui/LogListModel.h"
 #include "gui/TessaryMainSettings.h"
-#include "platform/DelimitedText.h"
 #include "platform/Translation.h"
 
 #include <QApplication>
@@ -217,13 +217,14 @@ void TMainForm::btFilterClick()
 {
     if (!FDialogs.List)
         return;
-    QStringList masks = ReadDelimitedText(edFilter->currentText(), u';');
+    // The list shows the masks exactly as the run takes them, and gives them back so.
+    QStringList masks = SplitMasks(edFilter->currentText());
     QString current;
     if (FDialogs.List->Execute(TopRightOf(btFilter, 5, 0), windowTitle(),
                                gnugettext::gettext(N_("File filter:")), QString(), soEdit | soOrder,
-                               0, tcLower, QString::fromLatin1(AllFiles), masks, current,
+                               0, tcNone, QString::fromLatin1(AllFiles), masks, current,
                                true) != mrCancel)
-        PutOnTop(edFilter, WriteDelimitedText(masks, u';'));
+        PutOnTop(edFilter, JoinMasks(masks));
 }
 
 void TMainForm::btTimeSlotClick()
