@@ -11,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QPushButton>
@@ -30,14 +31,28 @@ QString ExistingOrHome(const QString &folder)
     return !folder.isEmpty() && DirectoryExists(folder) ? folder : ProfileFolder();
 }
 
+QString DesktopFolder()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+// A desktop or documents folder that is missing, or is the home folder
+// itself, gets no root button: the Home root stands for it.
+bool IsOwnFolder(const QString &folder)
+{
+    return !folder.isEmpty() && DirectoryExists(folder) &&
+           QDir::cleanPath(folder) != ProfileFolder();
+}
+
 } // namespace
 
 QString RootFolderPath(TRootFolder root)
 {
     switch (root) {
+    case rfHome:
+        return ProfileFolder();
     case rfDesktop:
-        return ExistingOrHome(
-            QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
+        return ExistingOrHome(DesktopFolder());
     case rfPersonal:
         return ExistingOrHome(DocumentsFolder());
     case rfNetwork:
@@ -60,6 +75,7 @@ bool TShellDirDialog::Execute(const QString &ATitle, bool Hidden, bool FileView,
     if (Hidden)
         listFilter |= QDir::Hidden | QDir::System;
     FListModel->setFilter(listFilter);
+    ShowExistingRoots();
     SetPathField(ShellTreeView->Path());
     cbxFiles->setVisible(FileView);
     ShowFileView(FileView && cbxFiles->isChecked());
@@ -79,22 +95,22 @@ bool TShellDirDialog::Execute(const QString &ATitle, bool Hidden, bool FileView,
 void TShellDirDialog::ShowDirectory(const QString &folder)
 {
     QString dir = folder.isEmpty() ? FDefaultDir : folder;
-    PressRootButton(rfMyComputer);
     TRootFolder root = rfMyComputer;
     QString rootFolder;
-    if (dir.isEmpty() || !DirectoryExistsWithin(dir, ProbeMs)) {
-        dir = DocumentsFolder();
-        if (dir.isEmpty())
-            dir = QDir::currentPath();
+    if (dir.isEmpty()) {
+        root = rfHome;
+        dir = RootFolderPath(rfHome);
+    } else if (!DirectoryExistsWithin(dir, ProbeMs)) {
+        dir = ExistingOrHome(DocumentsFolder());
     } else if (const TMountEntry mount = MountOf(dir); IsNetworkFileSystemType(mount.Type)) {
         root = rfNetwork;
-        PressRootButton(rfNetwork);
         // A share mounted outside the network mounts folder is shown from its mount point.
         const QString mounts = RootFolderPath(rfNetwork);
         const QString clean = QDir::cleanPath(dir);
         if (clean != mounts && !clean.startsWith(AddPathDelimiter(mounts)))
             rootFolder = mount.MountPoint;
     }
+    PressRootButton(root);
     SetRoot(root, rootFolder);
     // The model reads the folders on the way in the background; the tree
     // scrolls to the selection and expands it once they are in.
@@ -130,6 +146,12 @@ void TShellDirDialog::SetRoot(TRootFolder root, const QString &folder)
 void TShellDirDialog::PressRootButton(TRootFolder root)
 {
     RootButton(root)->setChecked(true);
+}
+
+void TShellDirDialog::ShowExistingRoots()
+{
+    spbDesktop->setVisible(IsOwnFolder(DesktopFolder()));
+    spbMyFiles->setVisible(IsOwnFolder(DocumentsFolder()));
 }
 
 void TShellDirDialog::SetPathField(const QString &text)
@@ -173,4 +195,17 @@ void TShellDirDialog::RefreshSelected()
     ShellTreeView->RefreshFolder(ShellTreeView->Path());
     if (FListBound)
         BindFileList(ShellTreeView->Path());
+}
+
+// The completer's model reads a folder only once asked to; the folder the
+// typed name lies in is read as soon as it answers within the probe's time,
+// so that a mount that never answers cannot block the window.
+void TShellDirDialog::ReadFolderForCompletion()
+{
+    const QString text = PathField();
+    const QString folder = text.left(text.lastIndexOf(PathDelim) + 1);
+    if (folder.isEmpty() || folder == FCompletedFolder || !DirectoryExistsWithin(folder, ProbeMs))
+        return;
+    FCompletedFolder = folder;
+    static_cast<QFileSystemModel *>(FFolderCompleter->model())->setRootPath(folder);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The folder picker: a folder tree below one of four roots (desktop,
-// documents, the whole computer, the network mounts), an optional file list
+// The folder picker: a folder tree below one of five roots (the home folder,
+// desktop, documents, the whole computer, the network mounts), an optional file list
 // beside it, a path field whose drop-down list holds the folders chosen
 // while the program runs, and actions to go up, create and delete folders.
 // Created once and reused; it keeps its root, path, size, "Show files" state
@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCompleter;
 class QCheckBox;
 class QFileSystemModel;
 class QLabel;
@@ -23,11 +24,12 @@ class QTreeView;
 class THistoryCombo;
 class TShellTreeView;
 
-// The roots of the tree, as the four root buttons set them.
-enum TRootFolder { rfDesktop, rfPersonal, rfMyComputer, rfNetwork };
+// The roots of the tree, as the root buttons set them.
+enum TRootFolder { rfHome, rfDesktop, rfPersonal, rfMyComputer, rfNetwork };
 
-// The folder a root stands for: the desktop and documents folders (the home
-// folder when one is missing), "/", and the network mounts folder.
+// The folder a root stands for: the home folder, the desktop and documents
+// folders (the home folder when one is missing; their buttons are hidden
+// then), "/", and the network mounts folder.
 QString RootFolderPath(TRootFolder root);
 
 class TShellDirDialog : public QDialog
@@ -37,7 +39,9 @@ class TShellDirDialog : public QDialog
 public:
     explicit TShellDirDialog(QWidget *parent = nullptr);
 
-    // Shows the dialog modally at Dir. Hidden shows hidden objects, FileView
+    // Shows the dialog modally at Dir; an empty Dir opens HomeDir, else the
+    // home folder as the tree's root, and a missing one the documents folder
+    // (the home folder without one). Hidden shows hidden objects, FileView
     // offers "Show files", ZipAsFiles has no effect on Linux (archives are
     // files), HomeDir is the folder of the home button (empty hides it). True
     // when closed with OK; Dir then holds the path field's text with a
@@ -54,6 +58,7 @@ private:
     void CreateRootPanel();
     void CreateBottomPanel();
     void CreateFileList();
+    void CreateFolderCompleter();
     void CreatePopupMenu();
     void ConnectHandlers();
     QToolButton *RootButton(TRootFolder root) const;
@@ -62,6 +67,7 @@ private:
     void ShowFileView(bool show);
     void SetRoot(TRootFolder root, const QString &folder = {});
     void PressRootButton(TRootFolder root);
+    void ShowExistingRoots();
     void SetPathField(const QString &text);
     QString PathField() const;
     bool PathFieldIsFolder() const;
@@ -73,6 +79,7 @@ private:
     // Handlers (ShellDirDlgActions.cpp).
     void ShellTreeViewChange();
     void cbxSelectedDirChange();
+    void ReadFolderForCompletion();
     void cbxSelectedDirCloseUp();
     void cbxFilesClick(bool checked);
     void btbOKClick();
@@ -84,6 +91,7 @@ private:
     void AddDirToHistory(const QString &dir);
 
     QString FDefaultDir;
+    QString FCompletedFolder; // the folder the completer's model was last asked to read
     TRootFolder FRoot = rfMyComputer;
     bool FListBound = false;
     int FLeftWidth = 0;
@@ -93,6 +101,7 @@ private:
     QWidget *PanelLeft;
     QWidget *panRoot;
     QButtonGroup *FRootGroup;
+    QToolButton *spbHomeRoot;
     QToolButton *spbDesktop;
     QToolButton *spbMyFiles;
     QToolButton *spbComputer;
@@ -110,5 +119,6 @@ private:
     QWidget *PanelRight;
     QTreeView *ShellListView;
     QFileSystemModel *FListModel;
+    QCompleter *FFolderCompleter;
     QMenu *PopupMenu;
 };

@@ -53,6 +53,7 @@ void TShellDirDialog::ShellTreeViewChange()
 void TShellDirDialog::cbxSelectedDirChange()
 {
     btbOK->setEnabled(PathFieldIsFolder());
+    ReadFolderForCompletion();
 }
 
 void TShellDirDialog::cbxSelectedDirCloseUp()

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -126,6 +127,7 @@ TShellDirDialog::TShellDirDialog(QWidget *parent)
     left->addLayout(top, 1);
     left->addWidget(Panel1);
     CreateFileList();
+    CreateFolderCompleter();
     auto *whole = new QHBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(Splitter);
@@ -154,8 +156,10 @@ void TShellDirDialog::CreateRootPanel()
 {
     panRoot = new QWidget(PanelLeft);
     panRoot->setObjectName(QStringLiteral("panRoot"));
+    spbHomeRoot = MakeRootButton(panRoot, "spbHomeRoot", D_("Hom&e"), QStyle::SP_DirHomeIcon);
     spbDesktop = MakeRootButton(panRoot, "spbDesktop", D_("&Desktop"), QStyle::SP_DesktopIcon);
-    spbMyFiles = MakeRootButton(panRoot, "spbMyFiles", D_("Docu&ments"), QStyle::SP_DirHomeIcon);
+    spbMyFiles =
+        MakeRootButton(panRoot, "spbMyFiles", D_("Docu&ments"), QStyle::SP_FileDialogContentsView);
     spbComputer = MakeRootButton(panRoot, "spbComputer", D_("Com&puter"), QStyle::SP_ComputerIcon);
     spbNetwork = MakeRootButton(panRoot, "spbNetwork", D_("&Network"), QStyle::SP_DriveNetIcon);
     FRootGroup = new QButtonGroup(this);
@@ -163,8 +167,8 @@ void TShellDirDialog::CreateRootPanel()
     auto *column = new QVBoxLayout(panRoot);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    QToolButton *const buttons[] = {spbDesktop, spbMyFiles, spbComputer, spbNetwork};
-    for (int root = rfDesktop; root <= rfNetwork; ++root) {
+    QToolButton *const buttons[] = {spbHomeRoot, spbDesktop, spbMyFiles, spbComputer, spbNetwork};
+    for (int root = rfHome; root <= rfNetwork; ++root) {
         FRootGroup->addButton(buttons[root], root);
         column->addWidget(buttons[root]);
     }
@@ -192,7 +196,6 @@ void TShellDirDialog::CreateBottomPanel()
     cbxSelectedDir->setToolTip(D_("Directory"));
     cbxSelectedDir->setEditable(true);
     cbxSelectedDir->setInsertPolicy(QComboBox::NoInsert);
-    cbxSelectedDir->setCompleter(nullptr);
     cbxSelectedDir->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbxSelectedDir->setMinimumContentsLength(20);
     lbDirectory->setBuddy(cbxSelectedDir);
@@ -242,6 +245,21 @@ void TShellDirDialog::CreateFileList()
     auto *layout = new QVBoxLayout(PanelRight);
     layout->setContentsMargins(0, 9, 9, 9);
     layout->addWidget(ShellListView);
+}
+
+// Typed folders are completed from the file system, read in the background.
+void TShellDirDialog::CreateFolderCompleter()
+{
+    auto *folders = new QFileSystemModel(this);
+    folders->setIconProvider(PlainIconProvider());
+    folders->setReadOnly(true);
+    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders->setRootPath(QString());
+    FFolderCompleter = new QCompleter(folders, this);
+    FFolderCompleter->setObjectName(QStringLiteral("FolderCompleter"));
+    FFolderCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    FFolderCompleter->setCaseSensitivity(Qt::CaseSensitive);
+    cbxSelectedDir->setCompleter(FFolderCompleter);
 }
 
 void TShellDirDialog::CreatePopupMenu()

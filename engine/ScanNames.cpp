@@ -8,6 +8,26 @@ QString ReadNextMask(QString &filter)
     return ReadNextItem(filter, u';').trimmed();
 }
 
+QStringList SplitMasks(const QString &filter)
+{
+    QStringList masks;
+    QString rest = filter;
+    while (!rest.isEmpty()) {
+        const QString mask = ReadNextMask(rest);
+        if (!mask.isEmpty())
+            masks.append(mask);
+    }
+    return masks;
+}
+
+QString JoinMasks(const QStringList &masks)
+{
+    QStringList kept;
+    for (const QString &mask : masks)
+        kept.append(SplitMasks(mask));
+    return kept.isEmpty() ? QStringLiteral("*.*") : kept.join(u';');
+}
+
 QString JoinPath(const QString &dir, const QString &name)
 {
     if (name.isEmpty())

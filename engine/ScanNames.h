@@ -2,10 +2,19 @@
 // Name and path texts of the source scan.
 
 #include <QString>
+#include <QStringList>
 
 // The next mask of a filter (masks separated by ";"), taken off its front;
 // blanks around a mask are dropped, since a file name rarely begins with one.
 QString ReadNextMask(QString &filter);
+
+// The masks of a filter as the run takes them, in order; empty masks are
+// left out. Quotes and blanks inside a mask are part of it.
+QStringList SplitMasks(const QString &filter);
+// The filter of Masks, which SplitMasks reads back as they are (each trimmed,
+// empty ones left out); no mask at all gives "*.*", since an empty filter
+// takes every file anyway.
+QString JoinMasks(const QStringList &masks);
 
 // Dir and Name joined by exactly one delimiter; an empty part gives the other.
 QString JoinPath(const QString &dir, const QString &name);

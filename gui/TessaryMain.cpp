@@ -7,12 +7,12 @@
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellDirDlgHistory.h"
 #include "dialogs/TimeSlotDlg.h"
+#include "engine/ScanNames.h"
 #include "fileops/PathUtils.h"
 #include "frame/Histories.h"
 #include "frame/VersionInfo.h"
 #include "gui/LogListModel.h"
 #include "gui/TessaryMainSettings.h"
-#include "platform/DelimitedText.h"
 #include "platform/Translation.h"
 
 #include <QApplication>
@@ -39,21 +39,6 @@ namespace
 constexpr const char *FlatFolderName = "flat";
 constexpr const char *AllFiles = AllFilesFilter;
 constexpr const char *MakerContact = TESSARY_CONTACT;
-
-// The masks of a filter: what lies between ";", blanks around them trimmed.
-QStringList SplitMasks(const QString &filter)
-{
-    QStringList masks;
-    for (const QString &part : filter.split(u';'))
-        if (const QString mask = part.trimmed(); !mask.isEmpty())
-            masks << mask;
-    return masks;
-}
-
-QString JoinMasks(const QStringList &masks)
-{
-    return SplitMasks(masks.join(u';')).join(u';');
-}
 
 // Puts Text at the top of the combo box's history and shows it.
 void PutOnTop(QComboBox *combo, const QString &text)
@@ -157,7 +142,12 @@ void TMainForm::FormShow()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (!FJob.Running()) {
-        event->accept();
+        // The close box asks for a tolerance in range as Exit does; an end
+        // asked for by a signal is not held up by a question.
+        if (event->spontaneous() && !ToleranceInRange())
+            event->ignore();
+        else
+            event->accept();
         return;
     }
     FCloseAfterRun = true;
@@ -256,16 +246,14 @@ void TMainForm::btFilterClick()
 {
     if (!FDialogs.List)
         return;
-    // The masks are what lies between ";", as the run reads them, with their case.
+    // The list shows the masks exactly as the run takes them, and gives them back so.
     QStringList masks = SplitMasks(edFilter->currentText());
     QString current;
     if (FDialogs.List->Execute(TopRightOf(btFilter, 5, 0), windowTitle(),
                                gnugettext::gettext(N_("File filter:")), QString(), soEdit | soOrder,
                                0, tcNone, QString::fromLatin1(AllFiles), masks, current,
-                               true) == mrCancel)
-        return;
-    const QString filter = JoinMasks(masks);
-    PutOnTop(edFilter, filter.isEmpty() ? QString::fromLatin1(AllFiles) : filter);
+                               true) != mrCancel)
+        PutOnTop(edFilter, JoinMasks(masks));
 }
 
 void TMainForm::btTimeSlotClick()
@@ -304,7 +292,8 @@ void TMainForm::RememberText(THistoryCombo *combo)
 
 void TMainForm::btnQuitClick()
 {
-    close();
+    if (ToleranceInRange())
+        close();
 }
 
 // Escape closes what is open (a list, a calendar, a menu: those take the

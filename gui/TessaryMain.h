@@ -133,6 +133,7 @@ private:
     void btCopyClick();
     void btPreviewClick();
     void RunOnce(bool preview);
+    bool ToleranceInRange();
     void JobReported(const TJobReport &report);
     void JobFinished();
     void SetRunningCaption(bool running);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace
 {
@@ -36,14 +37,32 @@ void TMainForm::btCopyClick()
         FJob.RequestStop();
         return;
     }
-    RunOnce(false);
+    if (ToleranceInRange())
+        RunOnce(false);
 }
 
 // The same run as Start's, which changes nothing and only logs; Stop ends it.
 void TMainForm::btPreviewClick()
 {
-    if (!FJob.Running())
+    if (!FJob.Running() && ToleranceInRange())
         RunOnce(true);
+}
+
+// A tolerance outside its range is never taken, also not by a quick click
+// that leaves the edit and presses a button at once: the error comes first,
+// on its page. Where the page is hidden (no "only older") the value is not
+// used and is kept in range without a word.
+bool TMainForm::ToleranceInRange()
+{
+    if (!pcOptions->isTabVisible(pcOptions->indexOf(tsTime))) {
+        reTimeDiff->SetValue(
+            std::clamp(reTimeDiff->Value(), reTimeDiff->MinValue(), reTimeDiff->MaxValue()));
+        return true;
+    }
+    const int64_t value = reTimeDiff->Value();
+    if (value < reTimeDiff->MinValue() || value > reTimeDiff->MaxValue())
+        pcOptions->setCurrentWidget(tsTime); // where the edit can take the focus
+    return reTimeDiff->CheckRange();
 }
 
 void TMainForm::RunOnce(bool preview)

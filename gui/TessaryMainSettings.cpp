@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -308,7 +309,10 @@ void TMainForm::WriteConfig(TIniFile &ini)
     const QString &c = Key::Config;
     ini.WriteBool(c, Key::Subdirectories, cbSubDir->isChecked());
     ini.WriteInteger(c, Key::Overwrite, FOverwriteItems->checkedId());
-    ini.WriteInteger(c, Key::TimeMargin, int(reTimeDiff->Value()));
+    // The file never keeps a tolerance outside its range, however the program ends.
+    ini.WriteInteger(
+        c, Key::TimeMargin,
+        int(std::clamp(reTimeDiff->Value(), reTimeDiff->MinValue(), reTimeDiff->MaxValue())));
     ini.WriteBool(c, Key::IgnoreDst, cbDstIgnore->isChecked());
     ini.WriteBool(c, Key::DeleteSource, cbSourceDelete->isChecked());
     ini.WriteInteger(c, Key::Duplicates,

@@ -18,6 +18,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -169,6 +171,74 @@ TEST_F(ShellDirDialogTest, MissingStartGoesToDocumentsAndAnEmptyOneToTheHomeFold
         home);
 }
 
+// An empty field opens at the home folder as the tree's root; the desktop and
+// documents roots are offered only where those folders exist on their own.
+TEST_F(ShellDirDialogTest, AnEmptyFieldOpensTheHomeRootAndOnlyExistingRootsAreOffered)
+{
+    struct Case {
+        bool Desktop;
+        bool Documents;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "desktop " << c.Desktop << " documents " << c.Documents);
+        const QString home = Tree.Path("home");
+        QDir(home + "/Desktop").removeRecursively();
+        QDir(home + "/Documents").removeRecursively();
+        if (c.Desktop)
+            Tree.MakeFolder("home/Desktop");
+        if (c.Documents)
+            Tree.MakeFolder("home/Documents");
+        QString dir;
+        Run(dir, [&](TShellDirDialog *d) {
+            EXPECT_TRUE(Tool(d, "spbHomeRoot")->isChecked());
+            EXPECT_TRUE(Tool(d, "spbHomeRoot")->isVisible());
+            EXPECT_EQ(TreeOf(d)->RootFolder(), home);
+            EXPECT_TRUE(FieldShows(d, home));
+            EXPECT_EQ(Tool(d, "spbDesktop")->isVisible(), c.Desktop);
+            EXPECT_EQ(Tool(d, "spbMyFiles")->isVisible(), c.Documents);
+            Press(d, "btbCancel");
+        });
+        // A start that does not exist goes to the documents, or home without them.
+        dir = Tree.Path("no/such/folder");
+        Run(dir, [&](TShellDirDialog *d) {
+            EXPECT_TRUE(FieldShows(d, c.Documents ? home + "/Documents" : home));
+            Press(d, "btbCancel");
+        });
+    }
+}
+
+// The path field offers the folders that begin with the typed text, no files.
+TEST_F(ShellDirDialogTest, ThePathFieldCompletesTypedFolders)
+{
+    Tree.MakeFolder("pick/photos");
+    Tree.MakeFolder("pick/photos 2024");
+    Tree.MakeFolder("pick/music");
+    Tree.MakeFile("pick/photo.txt");
+    QString dir = Tree.Path("pick");
+    Run(dir, [&](TShellDirDialog *d) {
+        QLineEdit *edit = Field(d)->lineEdit();
+        QCompleter *completer = edit->completer();
+        ASSERT_NE(completer, nullptr);
+        edit->setFocus();
+        Retype(edit, "");
+        QTest::keyClicks(edit, Tree.Path("pick/pho"));
+
+        QStringList offered;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            offered.clear();
+            QAbstractItemModel *found = completer->completionModel();
+            for (int i = 0; i < found->rowCount(); ++i)
+                offered.append(found->index(i, 0).data(completer->completionRole()).toString());
+            return offered.size() == 2;
+        })) << completer->completionPrefix().toStdString()
+            << " -> " << offered.join(u'|').toStdString();
+        offered.sort();
+        EXPECT_EQ(offered, QStringList({"photos", "photos 2024"}));
+        completer->popup()->hide();
+        Press(d, "btbCancel");
+    });
+}
+
 TEST_F(ShellDirDialogTest, TypingEnablesOkOnlyForFoldersAndEnterReturnsTheTextAsItStands)
 {
     const QString a = Tree.MakeFolder("a");
@@ -208,7 +278,7 @@ TEST_F(ShellDirDialogTest, HistoryKeepsEachChosenFolderOnceIgnoringCase)
         ASSERT_EQ(field->count(), 2);
         EXPECT_EQ(field->itemText(0), lower);
         EXPECT_EQ(field->itemText(1), other);
-        // Choosing an entry goes there; closing the list without one goes to Documents.
+        // Choosing an entry goes there; closing the list without one goes home.
         field->showPopup();
         field->setCurrentIndex(0);
         field->hidePopup();
@@ -218,7 +288,7 @@ TEST_F(ShellDirDialogTest, HistoryKeepsEachChosenFolderOnceIgnoringCase)
         field->showPopup();
         field->hidePopup();
         QTest::qWait(20);
-        EXPECT_EQ(Field(d)->currentText(), Documents);
+        EXPECT_EQ(Field(d)->currentText(), Tree.Path("home"));
         Press(d, "btbCancel");
     });
 }
@@ -474,7 +544,9 @@ TEST_F(ShellDirDialogTest, ShowFilesListsTheFilesBesideTheTreeInXWideColumns)
         EXPECT_GE(list->header()->sectionSize(0), nameWidth + 18 * x);
         // A name edited in place renames the file; Enter ends the edit, not the dialog.
         list->setFocus();
-        const QModelIndex first = list->model()->index(0, 0, root);
+        // Renaming runs as root in CI: never below any other folder than a.
+        ASSERT_EQ(list->rootIndex().data(QFileSystemModel::FilePathRole).toString(), a);
+        const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
         const QString before = first.data().toString();
         // Never rename anything outside the test's own tree.
         ASSERT_TRUE(first.data(QFileSystemModel::FilePathRole).toString().startsWith(a + u'/'))

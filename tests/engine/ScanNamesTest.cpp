@@ -104,3 +104,26 @@ TEST(ScanNames, ShortenPathForTheStatusLine)
     EXPECT_EQ(ShortenPath(long59, 50).size(), 44);
     EXPECT_EQ(ShortenPath(QStringLiteral("C:/") + letters60, 50).size(), 51);
 }
+
+// The masks the filter editor gives back are the ones the run will take:
+// entries typed with a ";" become several masks, blanks around them go.
+TEST(ScanNames, JoinMasksGivesAFilterThatSplitsIntoTheSameMasks)
+{
+    struct Case {
+        QStringList Entries;
+        const char *Filter;
+        QStringList Masks;
+    };
+    const Case cases[] = {
+        {{"Holiday *.JPG"}, "Holiday *.JPG", {"Holiday *.JPG"}},
+        {{" *.txt ", "", "*.doc"}, "*.txt;*.doc", {"*.txt", "*.doc"}},
+        {{"a;b", "\"c d\""}, "a;b;\"c d\"", {"a", "b", "\"c d\""}},
+        {{}, "*.*", {"*.*"}},
+        {{" ", ";"}, "*.*", {"*.*"}},
+    };
+    for (const Case &c : cases) {
+        const QString filter = JoinMasks(c.Entries);
+        EXPECT_EQ(filter, QString::fromUtf8(c.Filter)) << c.Entries.join(u'|').toStdString();
+        EXPECT_EQ(SplitMasks(filter), c.Masks) << c.Filter;
+    }
+}

@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 #include "ModalScript.h"
 #include "SlowMount.h"
+#include "dialogs/NumberEd.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,9 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace
@@ -155,8 +158,10 @@ TEST_F(MainFormSlowRunTest, TheProgressMovesWithinOneFile)
         if (values.isEmpty() || values.last() != bar->value())
             values << bar->value();
         shown = line->text();
-        if (values.size() == 3)
+        if (values.size() == 3) {
+            watch.stop();
             QTest::mouseClick(start, Qt::LeftButton);
+        }
     });
     watch.start();
     RunAndWait(start);
@@ -226,6 +231,35 @@ TEST_F(MainFormRunTest, ATypedRunOnAFirstStartCopiesEveryFileAndIsRemembered)
     Open();
     EXPECT_EQ(Find<QComboBox>("edSource")->currentText(), Tree.Path("src"));
     EXPECT_EQ(Find<QComboBox>("edDest")->currentText(), Tree.Path("out"));
+}
+
+TEST_F(MainFormRunTest, AToleranceOutOfRangeIsNeverTakenByAQuickClick)
+{
+    MakeSource(2);
+    TMainForm &form = Open();
+    SetFolders(form);
+    Find<QRadioButton>("rbOlder")->click();
+    auto *tolerance = Find<TRangeEdit>("reTimeDiff");
+    for (const char *button : {"btCopy", "btPreview", "btnQuit"}) {
+        SCOPED_TRACE(button);
+        Find<QTabWidget>("pcOptions")->setCurrentIndex(0);
+        tolerance->setText("0");
+        QString error;
+        ModalScript script;
+        script.OnMessage([&](QDialog *box) {
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                error += label->text();
+            Press(box, QStringLiteral("OK"));
+        });
+        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); // no events between
+        QApplication::processEvents();
+        EXPECT_TRUE(error.contains("Enter a number from 1 to 7200")) << error.toStdString();
+        EXPECT_FALSE(form.Running());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(Copied(), 0);
+    }
+    Destroy();
+    EXPECT_NE(IniValue("Config", "TimeMargin"), "0");
 }
 
 TEST_F(MainFormRunTest, EscapeDuringARunStopsItAndTheWindowStays)

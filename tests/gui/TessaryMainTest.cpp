@@ -15,9 +15,9 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMimeData>
-#include <QListView>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -196,34 +196,42 @@ TEST_F(MainFormTest, TheTargetButtonSetsTheTargetOnly)
     EXPECT_EQ(form.SourceFolder(), QString());
 }
 
-TEST_F(MainFormTest, TheFilterEditorGivesBackTheMasksTheRunUses)
+// The filter list shows the masks the run takes and gives back the filter
+// that runs the same masks: split at ";" only, trimmed, letter case kept.
+TEST_F(MainFormTest, TheFilterListShowsAndReturnsTheMasksTheRunTakes)
 {
+    struct Case {
+        const char *Filter;
+        QStringList Shown;
+        bool EmptyTheList;
+        const char *Returned;
+    };
+    const Case cases[] = {
+        {"Holiday *.JPG", {"Holiday *.JPG"}, false, "Holiday *.JPG"},
+        {"*.JPG;*.Png", {"*.JPG", "*.Png"}, false, "*.JPG;*.Png"},
+        {" *.txt ; ;a  b.txt;", {"*.txt", "a  b.txt"}, false, "*.txt;a  b.txt"},
+        {"\"a;b\"", {"\"a", "b\""}, false, "\"a;b\""},
+        {"*.txt;*.doc", {"*.txt", "*.doc"}, true, "*.*"},
+        {"", {}, false, "*.*"},
+    };
     TMainForm &form = Open();
     form.show();
-    const struct {
-        QString Filter;
-        QStringList Shown; // the editor's entries
-        QString Back;      // the filter after OK
-    } cases[] = {
-        {"*.JPG; *.Png ;Holiday *.JPG",
-         {"*.JPG", "*.Png", "Holiday *.JPG"},
-         "*.JPG;*.Png;Holiday *.JPG"},
-        {";;", {}, "*.*"}, // an emptied list: every file
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Filter.toStdString());
-        Find<QComboBox>("edFilter")->setEditText(c.Filter);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Filter);
+        Find<QComboBox>("edFilter")->setEditText(QString::fromUtf8(c.Filter));
         QStringList shown;
         ModalScript script;
         script.On<TSelectFromListDialog>([&](TSelectFromListDialog *dialog) {
             auto *list = Control<QListWidget>(dialog, QStringLiteral("lbxStringList"));
             for (int i = 0; i < list->count(); ++i)
                 shown.append(list->item(i)->text());
+            if (c.EmptyTheList)
+                list->clear();
             Press(dialog, QStringLiteral("OKBtn"));
         });
         QTest::mouseClick(Find<QAbstractButton>("btFilter"), Qt::LeftButton);
         EXPECT_EQ(shown, c.Shown);
-        EXPECT_EQ(form.Filter(), c.Back);
+        EXPECT_EQ(form.Filter(), QString::fromUtf8(c.Returned));
         EXPECT_EQ(Find<QComboBox>("edFilter")->itemText(0), form.Filter());
     }
 }
