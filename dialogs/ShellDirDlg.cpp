@@ -3,6 +3,7 @@
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/Placement.h"
 #include "dialogs/ShellDirDlgHistory.h"
+#include "dialogs/ShellDirDlgList.h"
 #include "dialogs/ShellDirDlgTree.h"
 #include "fileops/PathUtils.h"
 #include "platform/FileSystem.h"
@@ -173,8 +174,16 @@ void TShellDirDialog::BindFileList(const QString &folder)
 {
     if (!FListBound || folder.isEmpty())
         return;
-    FListModel->setRootPath(folder);
-    ShellListView->setRootIndex(FListModel->index(folder));
+    FListFilter->SetFolder(folder);
+    ShowListedFolder();
+}
+
+// The list stands at the listed folder, also once the model has read more.
+void TShellDirDialog::ShowListedFolder()
+{
+    const QModelIndex folder = FListFilter->FolderIndex();
+    if (folder.isValid() && ShellListView->rootIndex() != folder)
+        ShellListView->setRootIndex(folder);
 }
 
 // While the window is shown the panels have their real widths; before, the

@@ -22,6 +22,7 @@ class QSplitter;
 class QToolButton;
 class QTreeView;
 class THistoryCombo;
+class TFileListFilter;
 class TShellTreeView;
 
 // The roots of the tree, as the root buttons set them.
@@ -72,6 +73,7 @@ private:
     QString PathField() const;
     bool PathFieldIsFolder() const;
     void BindFileList(const QString &folder);
+    void ShowListedFolder();
     void RememberPanelWidths();
     void ApplyColumnWidths();
     void RefreshSelected();
@@ -119,6 +121,7 @@ private:
     QWidget *PanelRight;
     QTreeView *ShellListView;
     QFileSystemModel *FListModel;
+    TFileListFilter *FListFilter; // between the model and the list
     QCompleter *FFolderCompleter;
     QMenu *PopupMenu;
 };

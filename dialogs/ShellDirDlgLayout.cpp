@@ -5,6 +5,7 @@
 #include "dialogs/Placement.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellDirDlgHistory.h"
+#include "dialogs/ShellDirDlgList.h"
 #include "dialogs/ShellDirDlgTree.h"
 #include "dialogs/TranslateComponent.h"
 #include "platform/Translation.h"
@@ -231,9 +232,12 @@ void TShellDirDialog::CreateFileList()
     FListModel->setIconProvider(PlainIconProvider());
     FListModel->setReadOnly(false); // names may be edited in place
     FListModel->setFilter(QDir::Files);
+    FListFilter = new TFileListFilter(FListModel, this);
     ShellListView = new QTreeView(PanelRight);
     ShellListView->setObjectName(QStringLiteral("ShellListView"));
-    ShellListView->setModel(FListModel);
+    ShellListView->setModel(FListFilter);
+    connect(FListModel, &QFileSystemModel::directoryLoaded, this,
+            &TShellDirDialog::ShowListedFolder);
     ShellListView->setRootIsDecorated(false);
     ShellListView->setItemsExpandable(false);
     ShellListView->setUniformRowHeights(true);

@@ -532,9 +532,10 @@ TEST_F(ShellDirDialogTest, ShowFilesListsTheFilesBesideTheTreeInXWideColumns)
         EXPECT_TRUE(right->isVisible());
         EXPECT_GT(d->width(), narrow + right->width() / 2);
         auto *list = Control<QTreeView>(d, "ShellListView");
-        const QModelIndex root = list->rootIndex();
         EXPECT_EQ(TreeOf(d)->FileModel()->filePath(TreeOf(d)->FileModel()->index(a)), a);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(root) == 2; }));
+        // The model's indexes last only until it reads more: the root is asked anew.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 2; }));
         const int x = d->fontMetrics().horizontalAdvance(u'X');
         EXPECT_EQ(list->header()->sectionSize(1), 12 * x);
         EXPECT_EQ(list->header()->sectionSize(3), 17 * x);
@@ -564,6 +565,66 @@ TEST_F(ShellDirDialogTest, ShowFilesListsTheFilesBesideTheTreeInXWideColumns)
         EXPECT_FALSE(right->isVisible());
         Press(d, "btbCancel");
     });
+}
+
+// The names the file list shows once the folder it stands at has settled.
+QStringList ListedNames(QTreeView *list)
+{
+    QStringList names;
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+        names.append(list->model()->index(row, 0, root).data().toString());
+    names.sort();
+    return names;
+}
+
+// Folders visited in the tree are read into the list's model too; the list
+// still shows the files of its folder and nothing else, and stands at the
+// folder chosen, never at the top of the file system.
+TEST_F(ShellDirDialogTest, TheFileListShowsFilesOnlyAfterVisitingSubfolders)
+{
+    Tree.MakeFile("a/one.txt");
+    Tree.MakeFile("a/two.txt");
+    Tree.MakeFile("a/b/inner.txt");
+    Tree.MakeFolder("a/b/deep");
+    Tree.MakeFolder("a/c");
+    Tree.MakeFolder("a/.hidden");
+    const QStringList aFiles{"one.txt", "two.txt"};
+    struct Case {
+        QStringList Visits; // below a, the last one is where the list must stand
+        QStringList Files;
+    };
+    const Case cases[] = {
+        {{"b", "c", ""}, aFiles},
+        {{"b/deep", "b"}, {"inner.txt"}},
+        {{"c", "b/deep", "b", "", "c", ""}, aFiles},
+        {{"b", "b/deep"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Visits.join(u' ').toStdString());
+        QString dir = Tree.Path("a");
+        Run(dir, [&](TShellDirDialog *d) {
+            auto *files = Control<QCheckBox>(d, "cbxFiles");
+            if (!files->isChecked()) // the window keeps it between calls
+                Click(files);
+            auto *list = Control<QTreeView>(d, "ShellListView");
+            QString folder;
+            for (const QString &visit : c.Visits) {
+                folder = visit.isEmpty() ? Tree.Path("a") : Tree.Path("a/" + visit);
+                Select(d, folder);
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    return list->rootIndex().data(QFileSystemModel::FilePathRole).toString() ==
+                           folder;
+                })) << folder.toStdString();
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ListedNames(list) == c.Files; }))
+                << ListedNames(list).join(u' ').toStdString();
+            QTest::qWait(300); // folders still being read would show up by now
+            EXPECT_EQ(list->rootIndex().data(QFileSystemModel::FilePathRole).toString(), folder);
+            EXPECT_EQ(ListedNames(list), c.Files) << ListedNames(list).join(u' ').toStdString();
+            Press(d, "btbCancel");
+        });
+    }
 }
 
 // Every caption fits its control at 9, 10 and 11 points, in English and
