@@ -75,7 +75,8 @@ void TMainForm::RunOnce(bool preview)
         RememberText(combo);
     FPendingProgress = TProgressState{};
     btPreview->setEnabled(false);
-    SetRunningCaption(true);
+    // The caption turns to Stop when the run has begun, not for a question
+    // or an error before it.
     FJob.Start(RunOptions(preview));
 }
 
@@ -90,6 +91,7 @@ void TMainForm::JobReported(const TJobReport &report)
         FLogModel->Append(line);
     FPendingStatus = report.Status;
     FPendingProgress = report.Progress;
+    SetRunningCaption(report.Running);
     FlushView();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -181,4 +182,48 @@ TEST_F(RealWindowTest, AFirstStartWithTypedFoldersCopiesAndRemembersThem)
     EXPECT_EQ(Setting("Dest", "History0"), dst);
 }
 
+// The mean brightness (0 to 1) of the window Id as the screen shows it.
+double Brightness(const TDesktop &desktop, const QString &id, const QString &shot)
+{
+    QString geometry;
+    desktop.Run({"xdotool", "getwindowgeometry", "--shell", id}, &geometry);
+    QMap<QString, int> g;
+    for (const QString &line : geometry.split(u'\n'))
+        g.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    // import reads the screen itself: xwd -root shows windows above others black.
+    if (!desktop.Run({"import", "-window", "root", shot}))
+        return -1;
+    QString mean;
+    desktop.Run(
+        {"convert", shot, "-crop",
+         QStringLiteral("%1x%2+%3+%4").arg(g["WIDTH"]).arg(g["HEIGHT"]).arg(g["X"]).arg(g["Y"]),
+         "-format", "%[fx:mean]", "info:"},
+        &mean);
+    return mean.toDouble();
+}
+
 } // namespace
+
+TEST_F(RealWindowTest, AMessageBoxIsPaintedUnderTheWindowManager)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        GTEST_SKIP() << "ImageMagick's import is not installed";
+    ASSERT_TRUE(Open());
+    QString window;
+    Desktop.Run({"xdotool", "getactivewindow"}, &window);
+    Desktop.Keys({"alt+s"}); // no folders given: an error box
+    QString box;
+    QElapsedTimer timer;
+    timer.start();
+    while ((box.isEmpty() || box == window) && timer.elapsed() < 10000) {
+        QThread::msleep(100);
+        Desktop.Run({"xdotool", "getactivewindow"}, &box);
+    }
+    ASSERT_NE(box, window) << "no message box came up";
+    QThread::msleep(500);
+    const double brightness = Brightness(Desktop, box, Tree.Path(QStringLiteral("shot.png")));
+    printf("[ measured ] the message box's mean brightness %.2f\n", brightness);
+    EXPECT_GT(brightness, 0.3) << "the message box is not painted";
+    Desktop.Keys({"Return", "Escape"});
+    EXPECT_TRUE(Program.waitForFinished(20000));
+}
