@@ -52,31 +52,19 @@ public:
 
     bool ConfirmDeleteSource(const QString &question) override
     {
-        return Ask<bool>(
-            [&q = FJob.FQuestions, question] { return q.ConfirmDeleteSource(question); }, false);
+        return Ask(&TJobQuestions::ConfirmDeleteSource, question);
     }
     bool ConfirmDeleteAll(const QString &question) override
     {
-        return Ask<bool>([&q = FJob.FQuestions, question] { return q.ConfirmDeleteAll(question); },
-                         false);
+        return Ask(&TJobQuestions::ConfirmDeleteAll, question);
     }
     void ShowCopyError(const QString &message) override
     {
-        Ask<bool>(
-            [&q = FJob.FQuestions, message] {
-                q.ShowCopyError(message);
-                return true;
-            },
-            true);
+        Show(&TJobQuestions::ShowCopyError, message);
     }
     void ShowStartError(const QString &message) override
     {
-        Ask<bool>(
-            [&q = FJob.FQuestions, message] {
-                q.ShowStartError(message);
-                return true;
-            },
-            true);
+        Show(&TJobQuestions::ShowStartError, message);
     }
     void ReportSyncHeld(const QString &message) override
     {
@@ -96,10 +84,27 @@ public:
     }
 
 private:
-    // Asks on the front end's thread and waits for the answer; a job that is
-    // abandoned meanwhile takes WhenAbandoned. The answer is shared, so a
-    // question answered after the job gave up harms nothing.
-    template <class T> T Ask(std::function<T()> question, T whenAbandoned)
+    // A question; No when the job is abandoned meanwhile.
+    bool Ask(bool (TJobQuestions::*question)(const QString &), const QString &text)
+    {
+        return Wait<bool>([&q = FJob.FQuestions, question, text] { return (q.*question)(text); },
+                          false);
+    }
+    // A message the front end shows; the run goes on once it has been seen.
+    void Show(void (TJobQuestions::*message)(const QString &), const QString &text)
+    {
+        Wait<bool>(
+            [&q = FJob.FQuestions, message, text] {
+                (q.*message)(text);
+                return true;
+            },
+            true);
+    }
+
+    // Runs Question on the front end's thread and waits for its result; a job
+    // that is abandoned meanwhile takes WhenAbandoned. The result is shared,
+    // so a question answered after the job gave up harms nothing.
+    template <class T> T Wait(std::function<T()> question, T whenAbandoned)
     {
         Report(); // the lines before the question are shown with it
         if (FJob.FAbandoned)

@@ -12,6 +12,7 @@
 #include "frame/Histories.h"
 #include "frame/VersionInfo.h"
 #include "gui/LogListModel.h"
+#include "gui/PopupWatch.h"
 #include "gui/TessaryMainSettings.h"
 #include "platform/Translation.h"
 
@@ -101,7 +102,7 @@ void TMainForm::ConnectHandlers()
     connect(&FJob, &TCopyJob::Reported, this, &TMainForm::JobReported);
     connect(&FJob, &TCopyJob::Finished, this, &TMainForm::JobFinished);
     lbFiles->installEventFilter(this);
-    qApp->installEventFilter(this); // to see popups close
+    FPopups = new TPopupWatch(this);
     SetTabOrder();
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
@@ -160,9 +161,6 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->windowType() == Qt::Popup)
-        FSincePopupClosed.start();
     // End and Ctrl+End go to the newest line, also before a line is current.
     if (watched == lbFiles && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_End) {
@@ -304,8 +302,7 @@ void TMainForm::EscapePressed()
     // The key that closed a list, a calendar or a menu reaches the window's
     // shortcut too, just after the popup went.
     constexpr qint64 PopupEscapeMs = 250;
-    if (QApplication::activePopupWidget() ||
-        (FSincePopupClosed.isValid() && FSincePopupClosed.elapsed() < PopupEscapeMs))
+    if (QApplication::activePopupWidget() || FPopups->ClosedWithin(PopupEscapeMs))
         return;
     if (FJob.Running()) {
         FJob.RequestStop();

@@ -10,7 +10,6 @@
 #include "engine/CopyOptions.h"
 #include "timeslot/TimePeriod.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QButtonGroup;
@@ -29,6 +28,7 @@ class TIniFile;
 class THistoryCombo;
 class TLogListModel;
 class TNumUpDown;
+class TPopupWatch;
 class TRangeEdit;
 class TSelectFromListDialog;
 class TShellDirDialog;
@@ -157,7 +157,7 @@ private:
     bool FCloseAfterRun = false;
     bool FAsking = false;       // a question of the run is open
     bool FAllFilesNote = false; // the run took an empty filter as every file: say so first
-    QElapsedTimer FSincePopupClosed;
+    TPopupWatch *FPopups = nullptr;
     bool FShown = false;
     TMainDialogs FDialogs;
     QString FPendingStatus;

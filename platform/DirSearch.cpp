@@ -1,5 +1,7 @@
 #include "platform/DirSearch.h"
 
+#include "platform/FolderHandle.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -123,17 +125,10 @@ int TDirListing::Read(const QString &folder)
 int ReadFolderNames(const QString &folder, QStringList &names)
 {
     names.clear();
-    std::unique_ptr<DIR, DirCloser> dir(opendir(EncodePath(folder).constData()));
-    if (!dir)
-        return errno;
-    for (;;) {
-        errno = 0;
-        const dirent *ent = readdir(dir.get());
-        if (!ent)
-            return errno;
-        if (strcmp(ent->d_name, ".") != 0 && strcmp(ent->d_name, "..") != 0)
-            names << DecodePath(QByteArray(ent->d_name));
-    }
+    TFolderHandle handle;
+    if (const int err = handle.Open(folder); err != 0)
+        return err;
+    return handle.ReadNames(names);
 }
 
 bool TDirSearch::FindFirst(const QString &pattern, uint32_t attrMask, TSearchRec &rec)

@@ -168,19 +168,9 @@ int RemoveFolder(const QString &path)
     return rmdir(EncodePath(path).constData()) == 0 ? 0 : errno;
 }
 
-int SetPermissions(const QString &path, mode_t mode)
-{
-    return chmod(EncodePath(path).constData(), mode & 07777) == 0 ? 0 : errno;
-}
-
 int SetPermissionsFd(int fd, mode_t mode)
 {
     return fchmod(fd, mode & 07777) == 0 ? 0 : errno;
-}
-
-int RenamePath(const QString &from, const QString &to)
-{
-    return rename(EncodePath(from).constData(), EncodePath(to).constData()) == 0 ? 0 : errno;
 }
 
 int SetModificationTime(const QString &path, TimeSpec mtime)

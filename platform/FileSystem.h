@@ -74,10 +74,8 @@ int ForceDirectories(const QString &path);
 int DeleteFilePath(const QString &path);
 int RemoveFolder(const QString &path);
 
-// Sets the permission bits (links followed).
-int SetPermissions(const QString &path, mode_t mode);
+// Sets the permission bits.
 int SetPermissionsFd(int fd, mode_t mode);
-int RenamePath(const QString &from, const QString &to);
 
 // Sets the modification time only; the access time stays as it is.
 int SetModificationTime(const QString &path, TimeSpec mtime);

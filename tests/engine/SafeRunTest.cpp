@@ -2,7 +2,7 @@
 // target inside the source, names of their own for every kept duplicate,
 // folder links that lead out of the source.
 
-#include "RecordingLog.h"
+#include "RunFixture.h"
 #include "TempTree.h"
 #include "Unprivileged.h"
 #include "engine/CopyRun.h"
@@ -21,35 +21,14 @@ namespace
 
 constexpr int64_t T0 = 1700000000;
 
-class SafeRunTest : public testing::Test
+class SafeRunTest : public TRunTest
 {
 protected:
-    SafeRunTest()
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path(QStringLiteral("data"))));
-        Src = Tree.MakeFolder(QStringLiteral("src"));
-        Dst = Tree.Path(QStringLiteral("dst"));
-        Options.Source = Src;
-        Options.Target = Dst;
-    }
-    ~SafeRunTest() override { qunsetenv("XDG_DATA_HOME"); }
-
-    QStringList Trashed() const
-    {
-        return TempTree::Names(Tree.Path(QStringLiteral("data/Trash/files")));
-    }
     void RunAgain()
     {
         Log = TRecordingLog();
         Run.Start();
     }
-
-    TempTree Tree;
-    QString Src, Dst;
-    TCopyOptionValues Options;
-    TRecordingLog Log;
-    TCopyOptionsView View{Options};
-    TCopyRun Run{View, Log};
 };
 
 TEST_F(SafeRunTest, SourceAndTargetOneFolderDoesNotStart)

@@ -2,9 +2,7 @@
 // or growing during its copy, a target folder swapped for a link or removed,
 // odd entries under a target's name.
 
-#include "RecordingLog.h"
-#include "TempTree.h"
-#include "engine/CopyRun.h"
+#include "RunFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,23 +15,9 @@ namespace
 
 constexpr int64_t T0 = 1700000000;
 
-class UnderAttackTest : public testing::Test
+class UnderAttackTest : public TRunTest
 {
 protected:
-    UnderAttackTest()
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Tree.Path(QStringLiteral("data"))));
-        Src = Tree.MakeFolder(QStringLiteral("src"));
-        Dst = Tree.Path(QStringLiteral("dst"));
-        Options.Source = Src;
-        Options.Target = Dst;
-    }
-    ~UnderAttackTest() override { qunsetenv("XDG_DATA_HOME"); }
-
-    QStringList Trashed() const
-    {
-        return TempTree::Names(Tree.Path(QStringLiteral("data/Trash/files")));
-    }
     // Runs Action once, when the run reports the line Line.
     void OnLine(const QString &line, const std::function<void()> &action)
     {
@@ -42,13 +26,6 @@ protected:
                 action();
         };
     }
-
-    TempTree Tree;
-    QString Src, Dst;
-    TCopyOptionValues Options;
-    TRecordingLog Log;
-    TCopyOptionsView View{Options};
-    TCopyRun Run{View, Log};
 };
 
 void Append(const QString &path, const QByteArray &data)

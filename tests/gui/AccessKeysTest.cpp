@@ -1,6 +1,7 @@
 // Access keys as a user meets them: on every page of every window, in
 // English and German, no two controls that can be seen at once share one.
 
+#include "AccessKey.h"
 #include "MainFormFixture.h"
 #include "ModalScript.h"
 #include "dialogs/SelectFromListDlg.h"
@@ -17,18 +18,6 @@
 
 namespace
 {
-
-QChar AccessKey(const QString &caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] == u'&') {
-            if (caption[i + 1] != u'&')
-                return caption[i + 1].toCaseFolded();
-            ++i;
-        }
-    }
-    return QChar();
-}
 
 // "a and b share x" for each access key that two visible controls of Window share.
 QStringList SharedKeys(const QWidget *window)

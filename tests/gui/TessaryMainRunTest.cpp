@@ -101,23 +101,29 @@ TEST_F(MainFormRunTest, StartCopiesTheTreeAndEndsWithTheStatusLine)
 class MainFormSlowRunTest : public MainFormRunTest
 {
 protected:
-    // Why the slow source cannot be made here, or nothing.
-    QString MountSlowSource()
+    void SetUp() override
     {
         for (int i = 0; i < 3; ++i)
             Tree.MakeFile(QStringLiteral("backing/big%1.bin").arg(i), QByteArray(4 << 20, 'b'));
-        return Mount.Mount(Tree.Path("backing"), Tree.MakeFolder("src"), {"--delay", "0.1"});
+        const QString why =
+            Mount.Mount(Tree.Path("backing"), Tree.MakeFolder("src"), {"--delay", "0.1"});
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+    // The window with the slow source and the target typed in.
+    TMainForm &OpenOnSlowSource()
+    {
+        TMainForm &form = Open();
+        SetFolders(form);
+        Find<QComboBox>("edFilter")->setEditText("*.bin");
+        return form;
     }
     TSlowMount Mount;
 };
 
 TEST_F(MainFormSlowRunTest, StopInsideAFileEndsTheRunAtOnceAndLeavesNoFile)
 {
-    if (const QString why = MountSlowSource(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    TMainForm &form = Open();
-    SetFolders(form);
-    Find<QComboBox>("edFilter")->setEditText("*.bin");
+    TMainForm &form = OpenOnSlowSource();
     auto *start = Find<QPushButton>("btCopy");
     QString caption;
     QElapsedTimer sinceStop;
@@ -140,11 +146,7 @@ TEST_F(MainFormSlowRunTest, StopInsideAFileEndsTheRunAtOnceAndLeavesNoFile)
 
 TEST_F(MainFormSlowRunTest, TheProgressMovesWithinOneFile)
 {
-    if (const QString why = MountSlowSource(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    TMainForm &form = Open();
-    SetFolders(form);
-    Find<QComboBox>("edFilter")->setEditText("*.bin");
+    OpenOnSlowSource();
     auto *start = Find<QPushButton>("btCopy");
     auto *bar = Find<QProgressBar>("Progress");
     auto *line = Find<QLabel>("ProgressText");
@@ -184,11 +186,7 @@ class MainFormCloseDuringRunTest : public MainFormSlowRunTest,
 
 TEST_P(MainFormCloseDuringRunTest, TheRunStopsThenTheWindowClosesAndWritesItsSettings)
 {
-    if (const QString why = MountSlowSource(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    TMainForm &form = Open();
-    SetFolders(form);
-    Find<QComboBox>("edFilter")->setEditText("*.bin");
+    TMainForm &form = OpenOnSlowSource();
     bool visibleAfterAsking = false;
     DuringCopy closing(form, [&] {
         if (GetParam().ByExitButton)

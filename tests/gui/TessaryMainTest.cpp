@@ -1,6 +1,7 @@
 // The main window's controls and handlers: access keys, the about box, the
 // folder buttons with their histories, the filter list, dropped folders.
 
+#include "AccessKey.h"
 #include "FontSizeLayout.h"
 #include "MainFormFixture.h"
 #include "ModalScript.h"
@@ -26,19 +27,6 @@
 
 namespace
 {
-
-// The access letter of a caption, or 0 when it has none.
-QChar AccessKey(const QString &caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] == u'&') {
-            if (caption[i + 1] != u'&')
-                return caption[i + 1].toCaseFolded();
-            ++i;
-        }
-    }
-    return QChar();
-}
 
 // Every caption of a button, a field label and a page, with its owner's name.
 QList<QPair<QString, QString>> Captions(const QWidget *window)
