@@ -90,6 +90,17 @@ void CloseOnEndSignals(QWidget *window)
         sigaction(signal, &action, nullptr);
 }
 
+// Qt scales by the screen's exact factor (1.25 at 120 dpi, 1.5 at 144), and
+// there the one-pixel frames of lists and fields land between device pixels
+// and vanish. Whole factors keep them; the fonts still follow the screen's
+// dpi. A policy the user sets in the environment wins.
+void ChooseScaleRounding()
+{
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR_ROUNDING_POLICY"))
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -103,6 +114,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const TLanguageSetup language = InitProgram(Arguments(argc, argv));
+    ChooseScaleRounding();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tessary")));
     QGuiApplication::setDesktopFileName(QStringLiteral("tessary"));

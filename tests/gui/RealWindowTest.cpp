@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -107,10 +108,13 @@ protected:
         if (const QString why = Desktop.Start(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
     }
-    // Starts the program and waits for its window to have the focus.
-    bool Open()
+    // Starts the program and waits for its window to have the focus; Extra
+    // adds to its environment.
+    bool Open(const QMap<QString, QString> &extra = {})
     {
         QProcessEnvironment env = Desktop.Environment();
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            env.insert(it.key(), it.value());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Tree.Path(QStringLiteral("config")));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         // What the X libraries keep until the end is not ours to report here.
@@ -182,8 +186,8 @@ TEST_F(RealWindowTest, AFirstStartWithTypedFoldersCopiesAndRemembersThem)
     EXPECT_EQ(Setting("Dest", "History0"), dst);
 }
 
-// The mean brightness (0 to 1) of the window Id as the screen shows it.
-double Brightness(const TDesktop &desktop, const QString &id, const QString &shot)
+// Saves the window Id as the screen shows it as Shot; false when that failed.
+bool Photograph(const TDesktop &desktop, const QString &id, const QString &shot)
 {
     QString geometry;
     desktop.Run({"xdotool", "getwindowgeometry", "--shell", id}, &geometry);
@@ -191,15 +195,53 @@ double Brightness(const TDesktop &desktop, const QString &id, const QString &sho
     for (const QString &line : geometry.split(u'\n'))
         g.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
     // import reads the screen itself: xwd -root shows windows above others black.
-    if (!desktop.Run({"import", "-window", "root", shot}))
+    const QString screen = shot + QStringLiteral(".screen.png");
+    return desktop.Run({"import", "-window", "root", screen}) &&
+           desktop.Run({"convert", screen, "-crop",
+                        QStringLiteral("%1x%2+%3+%4")
+                            .arg(g["WIDTH"])
+                            .arg(g["HEIGHT"])
+                            .arg(g["X"])
+                            .arg(g["Y"]),
+                        "+repage", shot});
+}
+
+// The mean brightness (0 to 1) of the window Id as the screen shows it.
+double Brightness(const TDesktop &desktop, const QString &id, const QString &shot)
+{
+    if (!Photograph(desktop, id, shot))
         return -1;
     QString mean;
-    desktop.Run(
-        {"convert", shot, "-crop",
-         QStringLiteral("%1x%2+%3+%4").arg(g["WIDTH"]).arg(g["HEIGHT"]).arg(g["X"]).arg(g["Y"]),
-         "-format", "%[fx:mean]", "info:"},
-        &mean);
+    desktop.Run({"convert", shot, "-format", "%[fx:mean]", "info:"}, &mean);
     return mean.toDouble();
+}
+
+bool IsWhite(QRgb pixel)
+{
+    return qGray(pixel) >= 250;
+}
+
+// The log list in a picture of the main window: the tallest white area the
+// window's middle column crosses (the fields above it are far lower).
+QRect LogArea(const QImage &window)
+{
+    const int x = window.width() / 2;
+    int bestTop = 0, bestHeight = 0;
+    for (int y = 0; y < window.height();) {
+        int end = y;
+        while (end < window.height() && IsWhite(window.pixel(x, end)))
+            ++end;
+        if (end - y > bestHeight)
+            bestTop = y, bestHeight = end - y;
+        y = end + 1;
+    }
+    const int middle = bestTop + bestHeight / 2;
+    int left = x, right = x;
+    while (left > 0 && IsWhite(window.pixel(left - 1, middle)))
+        --left;
+    while (right + 1 < window.width() && IsWhite(window.pixel(right + 1, middle)))
+        ++right;
+    return QRect(QPoint(left, bestTop), QPoint(right, bestTop + bestHeight - 1));
 }
 
 } // namespace
@@ -226,4 +268,42 @@ TEST_F(RealWindowTest, AMessageBoxIsPaintedUnderTheWindowManager)
     EXPECT_GT(brightness, 0.3) << "the message box is not painted";
     Desktop.Keys({"Return", "Escape"});
     EXPECT_TRUE(Program.waitForFinished(20000));
+}
+
+// At 120 and 144 dpi a frame line of one pixel falls between the device
+// pixels of a fractional scale and disappears; each side of the log's frame
+// must be there, also the bottom one above the status bar.
+TEST_F(RealWindowTest, TheLogShowsItsWholeFrameOnDenseScreens)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        GTEST_SKIP() << "ImageMagick's import is not installed";
+    for (const char *dpi : {"96", "120", "144"}) {
+        SCOPED_TRACE(std::string(dpi) + " dpi");
+        ASSERT_TRUE(Open({{QStringLiteral("QT_FONT_DPI"), QString::fromLatin1(dpi)}}));
+        QThread::msleep(500);
+        QString window;
+        Desktop.Run({"xdotool", "getactivewindow"}, &window);
+        const QString shot = Tree.Path(QStringLiteral("log-%1.png").arg(dpi));
+        ASSERT_TRUE(Photograph(Desktop, window, shot));
+        const QImage picture(shot);
+        const QRect log = LogArea(picture);
+        ASSERT_GT(log.height(), 40) << "no log list found in " << shot.toStdString();
+        // The window's own background, left of the log.
+        const int background = qGray(picture.pixel(log.left() / 2, log.center().y()));
+        // The share of the pixels from From to To that are drawn darker than the background.
+        const auto drawn = [&](QPoint from, QPoint to) {
+            const QPoint step((to.x() > from.x()) - (to.x() < from.x()),
+                              (to.y() > from.y()) - (to.y() < from.y()));
+            int dark = 0, all = 0;
+            for (QPoint at = from; at != to + step; at += step, ++all)
+                dark += qGray(picture.pixel(at)) < background - 24;
+            return double(dark) / all;
+        };
+        const QRect frame = log.adjusted(-1, -1, 1, 1);
+        EXPECT_GT(drawn(frame.topLeft(), frame.topRight()), 0.9) << "top";
+        EXPECT_GT(drawn(frame.bottomLeft(), frame.bottomRight()), 0.9) << "bottom";
+        EXPECT_GT(drawn(frame.topLeft(), frame.bottomLeft()), 0.9) << "left";
+        EXPECT_GT(drawn(frame.topRight(), frame.bottomRight()), 0.9) << "right";
+        ASSERT_TRUE(CloseWithEscape());
+    }
 }
