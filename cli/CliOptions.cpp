@@ -272,6 +272,11 @@ const char UsageHead[] =
     "A repeated option takes its last value.\n";
 
 const char UsageTail[] =
+    "On FAT, exFAT, NTFS and SMB targets (USB sticks, SD cards, Windows shares)\n"
+    "the characters \\ : * ? \" < > |, control characters, and dots and blanks at\n"
+    "the end of a name are replaced by _ (\"Meeting 10:30.jpg\" is copied as\n"
+    "\"Meeting 10_30.jpg\"); such targets keep no permission bits, FAT keeps times\n"
+    "to 2 seconds and takes no file of 4 GiB or more.\n"
     "Every log line goes to standard output, the final status line last; the lines\n"
     "that report a problem (they begin with \"*\") go to standard error as well.\n"
     "On a terminal, standard error shows the progress of the copy and a summary.\n"

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
     // After the run; not while it runs on another thread.
     const TRunResult &LastResult() const { return FResult; }
 
+    // Where the file actions of later runs come from: by default the real
+    // ones, or the preview's for a preview. For tests of targets that
+    // behave as this machine's cannot.
+    using TActionsMaker = std::function<std::unique_ptr<TFileActions>(bool preview)>;
+    void SetActionsMaker(TActionsMaker maker) { FMakeActions = std::move(maker); }
+
 private:
     bool CanStart(TFileStat &sourceStat);
     bool PrepareTarget(const QString &targetBase, const TFileStat &sourceStat,
@@ -62,6 +69,13 @@ private:
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
     void CopyPhase(const TSelectionList &selection);
     void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress);
+    struct TCopyAttempt;
+    TCopyAttempt TryCopy(const QString &name, const QString &source,
+                         const TChunkProgress &progress);
+    bool FitsTarget(const QString &name, const QString &source, int64_t size);
+    void NoteWhatTargetDropped(const TCopyNotes &notes, const QString &name);
+    QString TargetTypeName() const;
+    QString LoggedName(const QString &name, const QString &source) const;
     bool KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) const;
     bool StopRequested() const { return !FRunning.load(); }
     void QueueForTrash(const QString &source, const TCopiedSource &copied);
@@ -81,7 +95,8 @@ private:
     TRunResult FResult;
     QString FSourceRealPath; // the source folder with its links resolved, for the trash
     std::unique_ptr<TFileActions> FActions; // every change the run makes goes here
-    bool FTargetMissing = false;            // a preview found no target folder
+    TActionsMaker FMakeActions;
+    bool FTargetMissing = false; // a preview found no target folder
     QElapsedTimer FSinceTargetCheck;
     // Copied sources that go to the trash once their copies are on the disk.
     struct TQueuedSource {
@@ -90,4 +105,7 @@ private:
     };
     std::vector<TQueuedSource> FTrashQueue;
     uint64_t FTrashQueueBytes = 0;
+    // What the target cannot keep is said once a run.
+    bool FSaidNoPermissions = false;
+    bool FSaidTimeNotKept = false;
 };

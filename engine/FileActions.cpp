@@ -8,6 +8,7 @@
 #include "platform/FolderHandle.h"
 #include "platform/Translation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -20,9 +21,15 @@ class TRealActions : public TFileActions
 {
 public:
     int ForceDirectories(const QString &folder) override { return ::ForceDirectories(folder); }
-    int OpenTarget(const QString &folder) override { return FTarget.Open(folder); }
+    int OpenTarget(const QString &folder) override
+    {
+        const int err = FTarget.Open(folder);
+        FTraits = err == 0 ? FileSystemTraitsOf(folder) : TFileSystemTraits{};
+        return err;
+    }
     int CheckTarget() override { return FTarget.CheckStillThere(); }
     QString TargetFolder() const override { return FTarget.Path(); }
+    TFileSystemTraits TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles() override { return ::RemoveLeftoverTempFiles(FTarget); }
     int ReadTargetNames(QStringList &names) override { return FTarget.ReadNames(names); }
     TDeleteResult DeleteTargetFile(const QString &name) override
@@ -32,7 +39,10 @@ public:
     TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                   const TCopyFileOptions &options) override
     {
-        return ::CopyFileWithTime(source, FTarget, name, options);
+        TCopyFileOptions onTarget = options;
+        onTarget.SetPermissions = options.SetPermissions && FTraits.KeepsPermissions;
+        onTarget.TimeGranularityNs = std::max(options.TimeGranularityNs, FTraits.TimeGranularityNs);
+        return ::CopyFileWithTime(source, FTarget, name, onTarget);
     }
     int FlushTarget() override { return syncfs(FTarget.Fd()) == 0 ? 0 : errno; }
     int RecycleFile(const QString &path, const TFileStat &expected) override
@@ -46,6 +56,7 @@ public:
 
 private:
     TFolderHandle FTarget;
+    TFileSystemTraits FTraits;
 };
 
 bool IsWritableFolder(const QString &folder)
@@ -91,6 +102,7 @@ int TPreviewActions::ForceDirectories(const QString &folder)
 int TPreviewActions::OpenTarget(const QString &folder)
 {
     FFolder = IncludeTrailingPathDelimiter(folder);
+    FTraits = FileSystemTraitsOf(folder);
     return 0;
 }
 

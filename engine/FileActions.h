@@ -9,6 +9,7 @@
 
 #include "fileops/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "platform/Mounts.h"
 
 #include <QHash>
 #include <QSet>
@@ -37,6 +38,9 @@ public:
     virtual int CheckTarget() = 0;
     // The target folder with a trailing delimiter, for messages.
     virtual QString TargetFolder() const = 0;
+    // What the target's file system can keep, from OpenTarget on. The real
+    // copy sets no permission bits where it keeps none.
+    virtual TFileSystemTraits TargetTraits() const = 0;
 
     // Removes the temporary files that ended programs left in the target; their paths.
     virtual QStringList RemoveLeftoverTempFiles() = 0;
@@ -68,6 +72,7 @@ public:
     int OpenTarget(const QString &folder) override;
     int CheckTarget() override { return 0; }
     QString TargetFolder() const override { return FFolder; }
+    TFileSystemTraits TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles() override;
     int ReadTargetNames(QStringList &names) override;
     TDeleteResult DeleteTargetFile(const QString &name) override;
@@ -79,6 +84,7 @@ public:
 
 private:
     QString FFolder;
+    TFileSystemTraits FTraits;
     QHash<QString, QString> FCreated; // target name -> the source it would be a copy of
     QSet<QString> FDeleted;
 };

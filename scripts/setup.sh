@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-dejavu-core gettext libgtest-dev
-          libgmock-dev desktop-file-utils python3-fusepy fuse3 strace xvfb openbox xdotool imagemagick)
+          libgmock-dev desktop-file-utils python3-fusepy fuse3 dosfstools fusefat exfatprogs exfat-fuse strace xvfb openbox xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,5 +1,6 @@
 // tessary-copy run as a program on real folders: its output and exit status.
 
+#include "ImageMount.h"
 #include "SlowMount.h"
 #include "TempTree.h"
 #include "fileops/CopyTempFiles.h"
@@ -1003,4 +1004,24 @@ TEST_F(CopyCommandTest, TheFirstCtrlCEndsTheFileUnlessItWouldTakeLong)
         EXPECT_EQ(run.Out.value(run.Out.size() - 2), "* Stopped by the user");
         EXPECT_EQ(TempTree::Names(dst), c.Dst) << "no partial and no temporary file";
     }
+}
+
+// A USB stick as most are: FAT32, through Debian's FUSE driver.
+TEST_F(CopyCommandTest, APhotoTreeGoesOntoAFatStickWithStatusZeroAndStaysUpToDate)
+{
+    TImageMount stick;
+    if (const QString why = stick.Mount(TImageKind::Fat32, Tree.MakeFolder("fs")); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    Tree.MakeFile("src/2026-03/Meeting 10:30.jpg", "m", 1773568800);
+    Tree.MakeFile("src/2026-03/what?.jpg", "w", 1773568800);
+    const QString target = stick.MountPoint() + QStringLiteral("/photos");
+    const TOutput first = RunCopy({Src, target, "--overwrite=older"});
+    EXPECT_EQ(first.Exit, 0) << first.Out.join(u'\n').toStdString() << first.Err.toStdString();
+    EXPECT_TRUE(first.Out.contains("  Meeting 10:30.jpg -> Meeting 10_30.jpg"));
+    EXPECT_EQ(first.Out.last(), "Status: 2 copied, 0 skipped");
+    EXPECT_EQ(first.Err, "") << "no problem line";
+    EXPECT_EQ(TempTree::MTime(target + "/what_.jpg") / 2, 1773568800 / 2);
+    const TOutput second = RunCopy({Src, target, "--overwrite=older"});
+    EXPECT_EQ(second.Exit, 0);
+    EXPECT_EQ(second.Out.last(), "Status: 0 copied, 2 skipped");
 }
