@@ -1,6 +1,7 @@
 #include "engine/CopyRun.h"
 
 #include "engine/OverwriteDecision.h"
+#include "engine/RecordedActions.h"
 #include "engine/RunTexts.h"
 #include "engine/ScanNames.h"
 #include "engine/SelectionList.h"
@@ -58,6 +59,8 @@ void TCopyRun::Start()
     if (!filter.isEmpty() && !PrepareTarget(targetBase, sourceStat, targetStat))
         return;
 
+    if (!FResult.Preview && !filter.isEmpty())
+        StartRecord();
     FRunning = true;
     FLog.RunningChanged(true);
     FResult.Started = true;
@@ -129,6 +132,38 @@ void TCopyRun::ChooseActions()
         FActions = std::make_unique<TPreviewActions>();
     else
         FActions = MakeRealFileActions();
+}
+
+namespace
+{
+const char *const DuplicateWords[] = {"recent", "oldest", "all"};
+const char *const OverwriteWords[] = {"never", "older", "always"};
+} // namespace
+
+// From here on every change the run makes is written to its record as it
+// is made. A record that cannot be written keeps no run from its work.
+void TCopyRun::StartRecord()
+{
+    FRecord = std::make_unique<TRunRecordWriter>();
+    if (!FRecord->Create())
+        return;
+    FResult.Record = FRecord->Path();
+    const auto option = [this](const char *name, const QString &value) {
+        TRecordEntry entry;
+        entry.Source = QString::fromLatin1(name);
+        entry.Target = value;
+        FRecord->Write(entry);
+    };
+    const auto flag = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
+    option("source", FOptions.SourceFolder());
+    option("target", IncludeTrailingPathDelimiter(FOptions.TargetFolder()));
+    option("filter", FOptions.Filter());
+    option("duplicates", QString::fromLatin1(DuplicateWords[int(FOptions.DuplicatePolicy())]));
+    option("overwrite", QString::fromLatin1(OverwriteWords[FOptions.OverwriteMode()]));
+    option("sync", flag(FOptions.SyncTarget()));
+    option("delete-source", flag(FOptions.DeleteSource()));
+    option("backup", flag(FOptions.Backup()));
+    FActions = std::make_unique<TRecordedActions>(std::move(FActions), *FRecord, FOptions.Backup());
 }
 
 bool TCopyRun::StartError(const QString &message)
@@ -459,7 +494,7 @@ void TCopyRun::DeleteSource(const QString &source, const TCopiedSource &copied)
         notDeleted = gettext(RunTexts::SourceChangedNotDeleted);
     int result = 0;
     if (notDeleted.isEmpty()) {
-        result = FActions->RecycleFile(source, copied.Opened);
+        result = FActions->RecycleFile(source, copied.Opened, nullptr);
         if (result == TrashFileChanged)
             notDeleted = gettext(RunTexts::SourceChangedNotDeleted);
     }

@@ -6,6 +6,7 @@
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
 #include "engine/FileActions.h"
+#include "engine/RunRecord.h"
 #include "platform/FileSystem.h"
 
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@ struct TRunResult {
     unsigned Selected = 0;         // entries of the copy phase
     uint64_t BytesSelected = 0;
     uint64_t BytesCopied = 0;
+    QString Record; // the record of what the run changed; empty for a preview
 };
 
 // When a requested stop takes effect.
@@ -86,6 +88,7 @@ private:
     void Finish();
     QString PreviewStatus() const;
     void ChooseActions();
+    void StartRecord();
     void SyncStep(const TSelectionList &selection, const QString &targetBase);
 
     const CopyOptions &FOptions;
@@ -96,7 +99,8 @@ private:
     QString FSourceRealPath; // the source folder with its links resolved, for the trash
     std::unique_ptr<TFileActions> FActions; // every change the run makes goes here
     TActionsMaker FMakeActions;
-    bool FTargetMissing = false; // a preview found no target folder
+    std::unique_ptr<TRunRecordWriter> FRecord; // what a real run changes, to take it back
+    bool FTargetMissing = false;               // a preview found no target folder
     QElapsedTimer FSinceTargetCheck;
     // Copied sources that go to the trash once their copies are on the disk.
     struct TQueuedSource {

@@ -45,9 +45,13 @@ public:
         return ::CopyFileWithTime(source, FTarget, name, onTarget);
     }
     int FlushTarget() override { return syncfs(FTarget.Fd()) == 0 ? 0 : errno; }
-    int RecycleFile(const QString &path, const TFileStat &expected) override
+    int RecycleFile(const QString &path, const TFileStat &expected, TTrashedFile *where) override
     {
-        return RecycleFileIfUnchanged(path, expected);
+        return RecycleFileIfUnchanged(path, expected, where);
+    }
+    int TrashTargetFile(const QString &name, TTrashedFile *where) override
+    {
+        return MoveToTrash(FTarget.PathOf(name), where);
     }
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override
     {
@@ -171,9 +175,14 @@ TCopyOutcome TPreviewActions::CopyFileWithTime(const QString &source, const QStr
     return TCopyOutcome::Copied;
 }
 
-int TPreviewActions::RecycleFile(const QString &, const TFileStat &)
+int TPreviewActions::RecycleFile(const QString &, const TFileStat &, TTrashedFile *)
 {
     return 0;
+}
+
+int TPreviewActions::TrashTargetFile(const QString &name, TTrashedFile *)
+{
+    return DeleteTargetFile(name) == TDeleteResult::Deleted ? 0 : EIO;
 }
 
 int TPreviewActions::StatTarget(const QString &name, bool followLinks, TFileStat &st)

@@ -183,9 +183,13 @@ TEST_F(TargetFileSystemTest, ANameRefusedAsInvalidIsTriedOnceMoreStorable)
             return Real->CopyFileWithTime(source, name, options);
         }
         int FlushTarget() override { return Real->FlushTarget(); }
-        int RecycleFile(const QString &p, const TFileStat &e) override
+        int RecycleFile(const QString &p, const TFileStat &e, TTrashedFile *w) override
         {
-            return Real->RecycleFile(p, e);
+            return Real->RecycleFile(p, e, w);
+        }
+        int TrashTargetFile(const QString &n, TTrashedFile *w) override
+        {
+            return Real->TrashTargetFile(n, w);
         }
         int StatTarget(const QString &n, bool f, TFileStat &st) override
         {
