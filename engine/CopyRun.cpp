@@ -155,11 +155,12 @@ void TCopyRun::StartRecord()
         FRecord->Write(entry);
     };
     const auto flag = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
-    option("source", FOptions.SourceFolder());
-    option("target", IncludeTrailingPathDelimiter(FOptions.TargetFolder()));
+    option("source", AbsolutePath(FOptions.SourceFolder()));
+    option("target", IncludeTrailingPathDelimiter(AbsolutePath(FOptions.TargetFolder())));
     option("filter", FOptions.Filter());
     option("duplicates", QString::fromLatin1(DuplicateWords[int(FOptions.DuplicatePolicy())]));
-    option("overwrite", QString::fromLatin1(OverwriteWords[FOptions.OverwriteMode()]));
+    option("overwrite", QString::fromLatin1(OverwriteWords[std::clamp(
+                            int(FOptions.OverwriteMode()), int(omNever), int(omAlways))]));
     option("sync", flag(FOptions.SyncTarget()));
     option("delete-source", flag(FOptions.DeleteSource()));
     option("backup", flag(FOptions.Backup()));

@@ -14,7 +14,7 @@ TDeleteResult TRecordedActions::DeleteTargetFile(const QString &name)
 {
     TRecordEntry entry;
     entry.Kind = TRecordKind::Deleted;
-    entry.Target = TargetFolder() + name;
+    entry.Target = AbsolutePath(TargetFolder() + name);
     if (FBackup) {
         const int err = FInner->TrashTargetFile(name, &entry.Trash);
         if (err == ENOENT || err == ENOTDIR)
@@ -50,8 +50,9 @@ TCopyOutcome TRecordedActions::CopyFileWithTime(const QString &source, const QSt
                                                 const TCopyFileOptions &options)
 {
     TRecordEntry entry;
-    entry.Source = source;
-    entry.Target = TargetFolder() + name;
+    // Absolute, so that an undo from another folder finds them.
+    entry.Source = AbsolutePath(source);
+    entry.Target = AbsolutePath(TargetFolder() + name);
     TFileStat before;
     const bool existed = FInner->StatTarget(name, false, before) == 0;
     const bool keptOld = KeepsAsBackup(source, name, options, entry);
@@ -81,7 +82,7 @@ int TRecordedActions::RecycleFile(const QString &path, const TFileStat &expected
 {
     TRecordEntry entry;
     entry.Kind = TRecordKind::Trashed;
-    entry.Source = path;
+    entry.Source = AbsolutePath(path);
     const int result = FInner->RecycleFile(path, expected, &entry.Trash);
     if (result == 0)
         FRecord.Write(entry);

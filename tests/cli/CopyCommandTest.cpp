@@ -1025,3 +1025,36 @@ TEST_F(CopyCommandTest, APhotoTreeGoesOntoAFatStickWithStatusZeroAndStaysUpToDat
     EXPECT_EQ(second.Exit, 0);
     EXPECT_EQ(second.Out.last(), "Status: 0 copied, 2 skipped");
 }
+
+// A run with --backup taken back with --undo: asked for without a terminal,
+// previewed with -n, carried out with --yes, refused the second time.
+TEST_F(CopyCommandTest, UndoTakesBackARunWithBackupAndTheLogFileHoldsEveryLine)
+{
+    const QStringList env = {"env", "XDG_STATE_HOME=" + Tree.Path("state"),
+                             "XDG_DATA_HOME=" + Tree.Path("data")};
+    Tree.MakeFile("src/a/x.jpg", "new", 1700000100);
+    Tree.MakeFile("dst/x.jpg", "old", 1700000000);
+    Tree.MakeFile("dst/stale.jpg", "stale", 1700000000);
+    const QString log = Tree.Path("log.txt");
+    const TOutput run =
+        RunCopy({Src, Dst, "--overwrite=older", "--sync", "--backup", "--log-file=" + log}, env);
+    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x.jpg"}));
+    EXPECT_EQ(QString::fromUtf8(TempTree::Read(log)).split(u'\n', Qt::SkipEmptyParts), run.Out);
+    EXPECT_EQ(TempTree::Mode(log) & 0777, 0600u);
+
+    EXPECT_EQ(RunCopy({"--undo"}, env).Exit, 2) << "no terminal and no --yes";
+    const TOutput preview = RunCopy({"--undo", "-n"}, env);
+    EXPECT_EQ(preview.Exit, 0);
+    EXPECT_EQ(preview.Out.last(), "Undo preview: 2 to do, 0 kept");
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x.jpg"}));
+    const TOutput undo = RunCopy({"--undo", "--yes"}, env);
+    EXPECT_EQ(undo.Exit, 0) << undo.Err.toStdString();
+    EXPECT_EQ(undo.Out.last(), "Undo: 2 done, 0 kept, 0 failed");
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"stale.jpg", "x.jpg"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/x.jpg"), "old");
+    const TOutput again = RunCopy({"--undo", "--yes"}, env);
+    EXPECT_EQ(again.Exit, 2);
+    EXPECT_TRUE(again.Err.contains("taken back already")) << again.Err.toStdString();
+    EXPECT_EQ(RunCopy({"--undo", Src}, env).Exit, 2) << "--undo takes no folders";
+}
