@@ -184,6 +184,7 @@ private:
     QWidget *tsOptions;
     QCheckBox *cbSubDir;
     QCheckBox *cbSync;
+    QCheckBox *cbBackup;
     QCheckBox *cbSourceDelete;
     QWidget *tsDuplicates;
     QRadioButton *rbRetainRecent;

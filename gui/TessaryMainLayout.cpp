@@ -196,8 +196,11 @@ QWidget *TMainForm::BuildOptionPages()
         NewCheckBox(tsOptions, "cbSourceDelete", N_("De&lete source files after successful copy"));
     cbSourceDelete->setToolTip(
         N_("Source files will be moved to Recycle Bin if copied successfully"));
+    cbBackup =
+        NewCheckBox(tsOptions, "cbBackup", N_("&Keep replaced and deleted files in the trash"));
+    cbBackup->setToolTip(N_("So that the run can be taken back whole (tessary-copy --undo)"));
     auto *options = new QVBoxLayout(tsOptions);
-    for (QWidget *control : {cbSubDir, cbSync, cbSourceDelete})
+    for (QWidget *control : {cbSubDir, cbSync, cbSourceDelete, cbBackup})
         options->addWidget(control);
     options->addStretch(1);
     pcOptions->addTab(tsOptions, N_("&Options"));

@@ -183,6 +183,7 @@ TCopyOptionValues TMainForm::RunOptions(bool preview) const
     options.IgnoreDst = IgnoreDst();
     options.Sync = SyncTarget();
     options.DeleteSource = DeleteSource();
+    options.Backup = cbBackup->isChecked();
     options.TimeSlot = TimeSlot();
     options.Preview = preview;
     return options;
