@@ -28,8 +28,6 @@ TInterruptState gInterrupts;
 const char *const StoppingText =
     N_("Stopping after the current file; press Ctrl-C again to stop now");
 
-const char *const UndoAskText = N_("Take back the run of %s?");
-
 // What the first Ctrl-C writes to standard error.
 QByteArray StoppingNotice()
 {
@@ -87,22 +85,6 @@ FILE *OpenLogFile(const QString &path)
     const int fd =
         open(EncodePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     return fd < 0 ? nullptr : fdopen(fd, "w");
-}
-
-constexpr int StepsInQuestion = 10;
-
-QString UndoQuestion(const TUndoPlan &plan)
-{
-    QString text = SafeFormat(gnugettext::gettext(UndoAskText), {plan.Record});
-    int shown = 0;
-    for (const TUndoStep &step : plan.Steps) {
-        if (++shown > StepsInQuestion) {
-            text += QStringLiteral("\n  ...");
-            break;
-        }
-        text += QStringLiteral("\n  ") + step.Text;
-    }
-    return text;
 }
 
 // --undo: takes back the run of a record, after the question.

@@ -33,6 +33,7 @@ const char *const RefusedUnreadable = N_("The record cannot be read: %s");
 const char *const NoRecord = N_("There is no run to take back");
 const char *const Status = N_("Undo: %u done, %u kept, %u failed");
 const char *const PreviewStatus = N_("Undo preview: %u to do, %u kept");
+const char *const Question = N_("Take back the run of %s?");
 } // namespace Texts
 
 bool Exists(const QString &path, TFileStat &st)
@@ -177,6 +178,20 @@ TUndoPlan PlanUndo(const QString &record)
         }
     }
     return plan;
+}
+
+QString UndoQuestion(const TUndoPlan &plan)
+{
+    constexpr int StepsShown = 10;
+    QString text = SafeFormat(gettext(Texts::Question), {plan.Record});
+    for (size_t i = 0; i < plan.Steps.size(); ++i) {
+        if (i == StepsShown) {
+            text += QStringLiteral("\r\n  ...");
+            break;
+        }
+        text += QStringLiteral("\r\n  ") + plan.Steps[i].Text;
+    }
+    return text;
 }
 
 TUndoResult RunUndo(const TUndoPlan &plan, CopyLog &log, bool preview)

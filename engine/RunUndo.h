@@ -40,5 +40,8 @@ struct TUndoResult {
     QString Record;      // the undo's own record
 };
 
+// The question before Plan is carried out: the record and the first steps.
+QString UndoQuestion(const TUndoPlan &plan);
+
 // Carries out Plan, each step logged as it is done; Preview changes nothing.
 TUndoResult RunUndo(const TUndoPlan &plan, CopyLog &log, bool preview);

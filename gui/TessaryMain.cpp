@@ -99,6 +99,8 @@ void TMainForm::ConnectHandlers()
     connect(btnQuit, &QPushButton::clicked, this, [this] { btnQuitClick(); });
     connect(btCopy, &QPushButton::clicked, this, [this] { btCopyClick(); });
     connect(btPreview, &QPushButton::clicked, this, [this] { btPreviewClick(); });
+    connect(btUndo, &QPushButton::clicked, this, [this] { btUndoClick(); });
+    SetUpLogActions();
     connect(&FJob, &TCopyJob::Reported, this, &TMainForm::JobReported);
     connect(&FJob, &TCopyJob::Finished, this, &TMainForm::JobFinished);
     lbFiles->installEventFilter(this);
@@ -125,8 +127,8 @@ void TMainForm::SetTabOrder()
         edSource,    btSource,   edFilter,       btFilter, edTimeSlot,     btTimeSlot,
         edDest,      btTarget,   rbNever,        rbOlder,  rbAlways,       pcOptions,
         cbSubDir,    cbSync,     cbSourceDelete, cbBackup, rbRetainRecent, rbRetainOldest,
-        rbRetainAll, reTimeDiff, cbDstIgnore,    btInfo,   btPreview,      btCopy,
-        btnQuit,     lbFiles};
+        rbRetainAll, reTimeDiff, cbDstIgnore,    btUndo,   btInfo,         btPreview,
+        btCopy,      btnQuit,    lbFiles};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

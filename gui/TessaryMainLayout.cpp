@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -259,6 +260,15 @@ QWidget *TMainForm::BuildButtonRow()
     btPreview->setToolTip(N_("Show in the log what Start would do, and change nothing"));
     btnQuit = Named(new QPushButton(N_("E&xit"), row), "btnQuit");
     btnQuit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // A picture as the about button has: every letter of a caption is some
+    // other control's access key already. Ctrl+Z is its key.
+    btUndo = Named(new QPushButton(row), "btUndo");
+    btUndo->setIcon(
+        QIcon::fromTheme(QStringLiteral("edit-undo"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    btUndo->setToolTip(N_("Undo the last run (Ctrl+Z): takes back what it changed, after a "
+                          "question that lists it"));
+    btUndo->setShortcut(QKeySequence::Undo);
+    line->addWidget(btUndo);
     line->addStretch(1);
     line->addWidget(btInfo);
     line->addWidget(btPreview);
