@@ -275,20 +275,29 @@ const char UsageTail[] =
     "Every log line goes to standard output, the final status line last; the lines\n"
     "that report a problem (they begin with \"*\") go to standard error as well.\n"
     "On a terminal, standard error shows the progress of the copy and a summary.\n"
-    "Control characters in names are written as \\n, \\t or \\xHH (and \\ as \\\\).\n"
-    "Exit status:\n"
-    "  0    done\n"
-    "  1    a copy failed (also one a file-size limit stopped), a folder could\n"
-    "       not be read, a source could not be moved to the trash or lies outside\n"
-    "       SOURCE, the synchronization was held back by --max-delete, or the\n"
-    "       question of --delete-source was not answered with yes\n"
-    "  2    usage error, or the run cannot start: SOURCE missing or not a folder,\n"
-    "       SOURCE and TARGET the same folder, TARGET cannot be created or written,\n"
-    "       or --delete-source without a terminal and without --yes\n"
-    "  130  stopped by Ctrl-C (the first stops after the current file, the second\n"
-    "       at once)\n"
-    "  143, 129  ended by SIGTERM or SIGHUP: the temporary file is removed, the\n"
-    "       old targets stay whole\n";
+    "Control characters in names are written as \\n, \\t or \\xHH (and \\ as \\\\).\n";
+
+// The exit statuses with their meanings (lines separated by \n), for the help and the manual.
+constexpr struct {
+    const char *Status;
+    const char *Meaning;
+} ExitStatuses[] = {
+    {"0", "done"},
+    {"1", "a copy failed (also one a file-size limit stopped), a folder could\n"
+          "not be read, a source could not be moved to the trash, lies outside\n"
+          "SOURCE or changed while it was copied, the target folder was moved or\n"
+          "removed during the run, the log could not be written, the\n"
+          "synchronization was held back by --max-delete, or the question of\n"
+          "--delete-source was not answered with yes"},
+    {"2", "usage error, or the run cannot start: SOURCE missing or not a folder,\n"
+          "SOURCE and TARGET the same folder, TARGET cannot be created or written,\n"
+          "or --delete-source without a terminal and without --yes"},
+    {"130", "stopped by Ctrl-C (the first stops after the current file, the second\n"
+            "at once)"},
+    {"143", "ended by SIGTERM: the temporary file is removed, the old targets\n"
+            "stay whole"},
+    {"129", "ended by SIGHUP, as by SIGTERM"},
+};
 
 // The options in the order of the help, in groups, each under its heading.
 constexpr struct {
@@ -457,11 +466,60 @@ QString UsageText()
     }
     text += u'\n';
     text += QLatin1StringView(UsageTail);
+    text += QStringLiteral("Exit status:\n");
+    const QString indent(7, u' ');
+    for (const auto &exit : ExitStatuses)
+        text += QStringLiteral("  ") + QLatin1StringView(exit.Status).toString().leftJustified(5) +
+                QLatin1StringView(exit.Meaning).toString().replace(u'\n', u'\n' + indent) + u'\n';
     return text;
 }
 
 namespace
 {
+// Commands and what they do, for the manual's examples.
+constexpr struct {
+    const char *Command;
+    const char *Meaning;
+} ManualExamples[] = {
+    {"tessary-copy ~/Camera ~/Flat -f '*.jpg;*.png' -d all",
+     "Copies the pictures of ~/Camera and its subfolders into ~/Flat; of files with the same "
+     "name all are kept, the later ones as IMG_0001-1.jpg, IMG_0001-2.jpg, ..."},
+    {"tessary-copy -n --sync ~/Camera ~/Flat -f '*.jpg'",
+     "Shows what a synchronising run would copy and delete, and changes nothing."},
+    {"tessary-copy --sync --max-delete=100 -x '*.tmp;Thumbs.db' ~/Camera ~/Flat",
+     "Deletes the files of ~/Flat that are no longer in ~/Camera first, but none when that "
+     "would be more than 100; *.tmp and Thumbs.db are neither copied nor deleted."},
+    {"tessary-copy -q -o older --last-days=7 /media/card/DCIM ~/Photos",
+     "Copies the files of the last seven days, replaces only older copies, and prints only "
+     "the problems and the status line, as a cron job would want."},
+    {"tessary-copy --delete-source --yes ~/Scans/inbox ~/Scans",
+     "Moves every file it copied to the trash afterwards, without asking (also without a "
+     "terminal)."},
+};
+
+// Files and what they are to tessary-copy, for the manual; %1 is the folder of the
+// installed message catalogs.
+constexpr struct {
+    const char *File;
+    const char *Meaning;
+} ManualFiles[] = {
+    {"~/.config/Velmora/tessary.cfg",
+     "The language file of the desktop program tessary, read (never written) by tessary-copy "
+     "too: the key LangID of its section [Language] chooses the language when --lang is not "
+     "given. $XDG_CONFIG_HOME stands for ~/.config when it is set."},
+    {"~/.local/share/Trash",
+     "The desktop's trash, where --delete-source moves the copied sources ($XDG_DATA_HOME/Trash "
+     "when that is set). A source on another device goes to .Trash-UID at the top of that "
+     "device."},
+    {"TARGET/.tessary-XXXXXXXX",
+     "A copy being written; it takes its target's name only when it is complete. One that an "
+     "ended run left behind is removed by the next run into TARGET."},
+    {"%1/CODE/LC_MESSAGES/tessary-DOMAIN.mo",
+     "The installed message catalogs of the language CODE. A catalog "
+     "locale/CODE/LC_MESSAGES/DOMAIN.mo in the program's own folder comes first, the installed "
+     "one next, and the catalogs built into the program (German) last."},
+};
+
 // Text for roff: backslashes and hyphens escaped, no line that begins with a control character.
 QString Roff(const QString &text)
 {
@@ -473,6 +531,49 @@ QString Roff(const QString &text)
         if (line.startsWith(u'.') || line.startsWith(u'\''))
             line.prepend(QStringLiteral("\\&"));
     return lines.join(u'\n');
+}
+
+// A command as typed: quotes stay straight, so that it can be copied.
+QString RoffCommand(const QString &command)
+{
+    return Roff(command).replace(u'\'', QStringLiteral("\\(aq"));
+}
+
+// One item of a list: its name in bold (or as given), then its text.
+QString ManualItem(const QString &name, const char *text)
+{
+    QString body = QLatin1StringView(text).toString();
+    body.replace(u'\n', u' ');
+    return QStringLiteral(".TP\n") + name + u'\n' + Roff(body) + u'\n';
+}
+
+QString ManualExitStatus()
+{
+    QString section = QStringLiteral(".SH EXIT STATUS\n");
+    for (const auto &exit : ExitStatuses)
+        section += ManualItem(QStringLiteral(".B ") + QLatin1StringView(exit.Status), exit.Meaning);
+    return section;
+}
+
+QString ManualExamplesSection()
+{
+    QString section = QStringLiteral(".SH EXAMPLES\n");
+    for (const auto &example : ManualExamples)
+        section += QStringLiteral(".PP\n.EX\n") +
+                   RoffCommand(QLatin1StringView(example.Command).toString()) +
+                   QStringLiteral("\n.EE\n.RS\n") +
+                   Roff(QLatin1StringView(example.Meaning).toString()) + QStringLiteral("\n.RE\n");
+    return section;
+}
+
+QString ManualFilesSection(const QString &catalogFolder)
+{
+    QString section = QStringLiteral(".SH FILES\n");
+    for (const auto &file : ManualFiles) {
+        const QString name = QLatin1StringView(file.File).toString().arg(catalogFolder);
+        section += ManualItem(QStringLiteral(".I ") + Roff(name), file.Meaning);
+    }
+    return section;
 }
 
 QString ManualOption(const TOption &option)
@@ -491,7 +592,7 @@ QString ManualOption(const TOption &option)
 }
 } // namespace
 
-QString ManualPage(const QString &version)
+QString ManualPage(const QString &version, const QString &catalogFolder)
 {
     QString page =
         QStringLiteral(".TH TESSARY\\-COPY 1 \"\" \"tessary\\-copy %1\" \"User Commands\"\n")
@@ -512,6 +613,8 @@ QString ManualPage(const QString &version)
     QString tail = QLatin1StringView(UsageTail).toString();
     tail.replace(u'\n', u' ');
     page += QStringLiteral(".SH NOTES\n") + Roff(tail.trimmed()) + u'\n';
+    page += ManualExitStatus() + ManualExamplesSection() + ManualFilesSection(catalogFolder);
+    page += QStringLiteral(".SH SEE ALSO\n.BR tessary (1)\n");
     return page;
 }
 
