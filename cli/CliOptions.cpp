@@ -570,7 +570,8 @@ QString ManualFilesSection(const QString &catalogFolder)
 {
     QString section = QStringLiteral(".SH FILES\n");
     for (const auto &file : ManualFiles) {
-        const QString name = QLatin1StringView(file.File).toString().arg(catalogFolder);
+        const QString name =
+            QLatin1StringView(file.File).toString().replace(QStringLiteral("%1"), catalogFolder);
         section += ManualItem(QStringLiteral(".I ") + Roff(name), file.Meaning);
     }
     return section;
