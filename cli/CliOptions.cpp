@@ -294,9 +294,8 @@ constexpr struct {
           "or --delete-source without a terminal and without --yes"},
     {"130", "stopped by Ctrl-C (the first stops after the current file, the second\n"
             "at once)"},
-    {"143", "ended by SIGTERM: the temporary file is removed, the old targets\n"
-            "stay whole"},
-    {"129", "ended by SIGHUP, as by SIGTERM"},
+    {"143, 129", "ended by SIGTERM or SIGHUP: the temporary file is removed, the\n"
+                 "old targets stay whole"},
 };
 
 // The options in the order of the help, in groups, each under its heading.
@@ -468,9 +467,12 @@ QString UsageText()
     text += QLatin1StringView(UsageTail);
     text += QStringLiteral("Exit status:\n");
     const QString indent(7, u' ');
-    for (const auto &exit : ExitStatuses)
-        text += QStringLiteral("  ") + QLatin1StringView(exit.Status).toString().leftJustified(5) +
+    for (const auto &exit : ExitStatuses) {
+        const QString status = QLatin1StringView(exit.Status).toString();
+        text += QStringLiteral("  ") +
+                (status.size() < 4 ? status.leftJustified(5) : status + QStringLiteral("  ")) +
                 QLatin1StringView(exit.Meaning).toString().replace(u'\n', u'\n' + indent) + u'\n';
+    }
     return text;
 }
 
