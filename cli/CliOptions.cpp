@@ -30,6 +30,7 @@ struct TOption {
     const char *Help;
     THandler Apply;
     const char *Words = nullptr; // the words the value may be, separated by blanks, for completion
+    bool ValueOptional = false;  // a flag that may take a value after "=" (--undo=RECORD)
 };
 
 template <typename T, typename V> QString Assign(T &field, const V &value)
@@ -228,6 +229,20 @@ constexpr TOption CopyOptions[] = {
      }},
     {'q', "quiet", nullptr, "standard output gets only problems and the\nstatus line",
      [](auto &, auto &r) { return Assign(r.Quiet, true); }},
+    {0, "backup", nullptr,
+     "a target that a copy replaces or --sync deletes\ngoes to the trash first, so that "
+     "--undo can\nbring it back",
+     [](auto &, auto &r) { return Assign(r.Options.Backup, true); }},
+    {0, "log-file", "PATH", "write every log line to PATH as well (mode 0600)",
+     [](auto &arg, auto &r) { return Assign(r.LogFile, arg.Value); }},
+    {0, "undo", "RECORD",
+     "take back the last run (or the run of RECORD, a\nfile of ~/.local/state/tessary/runs); "
+     "asks\nfirst, and without a terminal needs --yes;\nwith -n shows what it would do",
+     [](auto &arg, auto &r) {
+         r.Undo = true;
+         return Assign(r.UndoRecord, arg.Value);
+     },
+     nullptr, true},
 };
 
 constexpr TOption TimeSlotOptions[] = {
@@ -272,6 +287,11 @@ const char UsageHead[] =
     "A repeated option takes its last value.\n";
 
 const char UsageTail[] =
+    "On FAT, exFAT, NTFS and SMB targets (USB sticks, SD cards, Windows shares)\n"
+    "the characters \\ : * ? \" < > |, control characters, and dots and blanks at\n"
+    "the end of a name are replaced by _ (\"Meeting 10:30.jpg\" is copied as\n"
+    "\"Meeting 10_30.jpg\"); such targets keep no permission bits, FAT keeps times\n"
+    "to 2 seconds and takes no file of 4 GiB or more.\n"
     "Every log line goes to standard output, the final status line last; the lines\n"
     "that report a problem (they begin with \"*\") go to standard error as well.\n"
     "On a terminal, standard error shows the progress of the copy and a summary.\n"
@@ -379,7 +399,7 @@ private:
             return QStringLiteral("option '--%1' takes no value").arg(name);
         if (eq >= 0)
             value = text.mid(eq + 1);
-        else if (option->Arg)
+        else if (option->Arg && !option->ValueOptional)
             if (QString error = NextValue(QStringLiteral("--") + name, value); !error.isEmpty())
                 return error;
         return option->Apply({option->Long, value}, FRequest);
@@ -420,8 +440,10 @@ QString HelpLines(const TOption &option)
     names += QStringLiteral("--");
     names += QLatin1StringView(option.Long);
     if (option.Arg) {
-        names += u'=';
+        names += option.ValueOptional ? QStringLiteral("[=") : QStringLiteral("=");
         names += QLatin1StringView(option.Arg);
+        if (option.ValueOptional)
+            names += u']';
     }
     const QString indent(HelpColumn, u' ');
     const QString help = QLatin1StringView(option.Help).toString().replace(u'\n', u'\n' + indent);
@@ -439,6 +461,13 @@ TCliRequest ParseCommandLine(const QStringList &args)
     request.Error = ArgReader(args, request).Read(folders);
     if (request.Error.isEmpty() && request.What != TCliRequest::Run)
         return request;
+    if (request.Error.isEmpty() && request.Undo) {
+        if (!folders.isEmpty())
+            request.Error = QStringLiteral("--undo takes no folders: it takes back the run of "
+                                           "its record");
+        else
+            return request;
+    }
     if (request.Error.isEmpty() && folders.size() != 2)
         request.Error = folders.size() < 2 ? QStringLiteral("missing SOURCE or TARGET folder")
                                            : QStringLiteral("too many arguments");

@@ -13,6 +13,9 @@ struct TCliRequest {
     bool AssumeYes = false; // answer the question before deleting sources with Yes
     QString Language;       // --lang; empty: the language file, then the system's
     bool Quiet = false;     // standard output gets only problems and the final status
+    bool Undo = false;      // take back a run instead of copying
+    QString UndoRecord;     // the record of the run to take back; empty: the last run
+    QString LogFile;        // --log-file: every log line to this file as well
 };
 
 // Arguments without the program name.

@@ -86,20 +86,22 @@ TEST_F(SyncRunTest, ReadOnlyHiddenAndTwiceMatchedFilesGoOnce)
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"keep.txt"}));
 }
 
-TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunAreMadeAgain)
+TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunStayAndAreUpToDate)
 {
     Tree.MakeFile(QStringLiteral("src/a.txt"), "top", T0);
     Tree.MakeFile(QStringLiteral("src/sub/a.txt"), "sub", T0);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
+    Options.Overwrite = omOlder;
     Run.Start();
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a-1.txt", "a.txt"}));
+    const QString secondCopy = TempTree::Read(DstFile("a-1.txt"));
 
     TRecordingLog second;
     TCopyRun again(View, second);
     again.Start();
-    EXPECT_TRUE(second.Lines.contains("  " + DstFile("a-1.txt")));
-    EXPECT_TRUE(second.Lines.contains(QStringLiteral("  a-1.txt")));
-    EXPECT_EQ(TempTree::Read(DstFile("a-1.txt")), "top");
+    EXPECT_EQ(second.LastStatus(), QStringLiteral("Status: 0 copied, 0 deleted, 2 skipped"))
+        << second.Lines.join(u'\n').toStdString();
+    EXPECT_EQ(TempTree::Read(DstFile("a-1.txt")), secondCopy);
 }
 
 TEST_F(SyncRunTest, AFileOutsideTheTimeSlotLosesItsEarlierCopy)
