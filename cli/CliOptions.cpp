@@ -307,11 +307,14 @@ constexpr struct {
           "not be read, a source could not be moved to the trash, lies outside\n"
           "SOURCE or changed while it was copied, the target folder was moved or\n"
           "removed during the run, the log could not be written, the\n"
-          "synchronization was held back by --max-delete, or the question of\n"
-          "--delete-source was not answered with yes"},
+          "synchronization was held back by --max-delete, a step of --undo\n"
+          "failed, or the question of --delete-source or --undo was not answered\n"
+          "with yes"},
     {"2", "usage error, or the run cannot start: SOURCE missing or not a folder,\n"
           "SOURCE and TARGET the same folder, TARGET cannot be created or written,\n"
-          "or --delete-source without a terminal and without --yes"},
+          "the --log-file cannot be written, --undo finds no run to take back\n"
+          "(none, one taken back already, an undo, or a record it cannot read),\n"
+          "or --delete-source or --undo without a terminal and without --yes"},
     {"130", "stopped by Ctrl-C (the first stops after the current file, the second\n"
             "at once)"},
     {"143, 129", "ended by SIGTERM or SIGHUP: the temporary file is removed, the\n"
@@ -526,6 +529,10 @@ constexpr struct {
     {"tessary-copy --delete-source --yes ~/Scans/inbox ~/Scans",
      "Moves every file it copied to the trash afterwards, without asking (also without a "
      "terminal)."},
+    {"tessary-copy -n --undo",
+     "Shows what taking back the last run would do; without -n it asks and then removes the "
+     "copies that are still as the run wrote them and puts back from the trash what the run "
+     "moved there."},
 };
 
 // Files and what they are to tessary-copy, for the manual; %1 is the folder of the
@@ -542,6 +549,11 @@ constexpr struct {
      "The desktop's trash, where --delete-source moves the copied sources ($XDG_DATA_HOME/Trash "
      "when that is set). A source on another device goes to .Trash-UID at the top of that "
      "device."},
+    {"~/.local/state/tessary/runs/*.record",
+     "The records of the runs of tessary-copy and tessary, one per run that is no preview, "
+     "named by its start time; the newest 100 are kept. Each holds the run's options and every "
+     "change as it was made, and --undo takes the run back from it. $XDG_STATE_HOME stands for "
+     "~/.local/state when it is set."},
     {"TARGET/.tessary-XXXXXXXX",
      "A copy being written; it takes its target's name only when it is complete. One that an "
      "ended run left behind is removed by the next run into TARGET."},
@@ -615,9 +627,12 @@ QString ManualOption(const TOption &option)
         head += QStringLiteral("\\fB\\-%1\\fR, ").arg(QLatin1Char(option.Short));
     head += QStringLiteral("\\fB\\-\\-") + Roff(QLatin1StringView(option.Long).toString()) +
             QStringLiteral("\\fR");
-    if (option.Arg)
-        head += QStringLiteral("=\\fI") + Roff(QLatin1StringView(option.Arg).toString()) +
-                QStringLiteral("\\fR");
+    if (option.Arg) {
+        const QString value = QStringLiteral("=\\fI") +
+                              Roff(QLatin1StringView(option.Arg).toString()) +
+                              QStringLiteral("\\fR");
+        head += option.ValueOptional ? u'[' + value + u']' : value;
+    }
     QString help = QLatin1StringView(option.Help).toString();
     help.replace(u'\n', u' ');
     return head + u'\n' + Roff(help) + u'\n';
