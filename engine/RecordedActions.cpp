@@ -53,12 +53,17 @@ TCopyOutcome TRecordedActions::CopyFileWithTime(const QString &source, const QSt
     // Absolute, so that an undo from another folder finds them.
     entry.Source = AbsolutePath(source);
     entry.Target = AbsolutePath(TargetFolder() + name);
+    // "Never" copies only where the name is free: whatever it makes is new.
     TFileStat before;
-    const bool existed = FInner->StatTarget(name, false, before) == 0;
+    const bool existed =
+        !options.KeepExistingTarget && FInner->StatTarget(name, false, before) == 0;
     const bool keptOld = KeepsAsBackup(source, name, options, entry);
     TCopyOutcome outcome = TCopyOutcome::Copied;
+    TFileStat after;
+    TCopyFileOptions reading = options;
+    reading.Written = &after;
     try {
-        outcome = FInner->CopyFileWithTime(source, name, options);
+        outcome = FInner->CopyFileWithTime(source, name, reading);
     } catch (...) {
         if (keptOld)
             RestoreFromTrash(entry.Trash, entry.Target);
@@ -69,8 +74,7 @@ TCopyOutcome TRecordedActions::CopyFileWithTime(const QString &source, const QSt
             RestoreFromTrash(entry.Trash, entry.Target);
         return outcome;
     }
-    TFileStat after;
-    if (FInner->StatTarget(name, false, after) == 0)
+    if (after.Ino != 0 || FInner->StatTarget(name, false, after) == 0)
         entry.Written = TWrittenFile::Of(after);
     entry.Kind = existed ? TRecordKind::Replaced : TRecordKind::Created;
     FRecord.Write(entry);

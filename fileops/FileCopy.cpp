@@ -311,8 +311,11 @@ void KeepTime(const TTargetPlace &target, TimeSpec atime, TimeSpec mtime,
     const auto arrived = [&] {
         TFileStat st;
         // A copy that cannot be looked at cannot be told wrong either.
-        return StatAt(target.DirFd, target.Name.constData(), false, st) != 0 ||
-               Within(st.MTime, mtime, options.TimeGranularityNs);
+        if (StatAt(target.DirFd, target.Name.constData(), false, st) != 0)
+            return true;
+        if (options.Written)
+            *options.Written = st;
+        return Within(st.MTime, mtime, options.TimeGranularityNs);
     };
     if (arrived())
         return;

@@ -51,6 +51,9 @@ struct TCopyFileOptions {
     int64_t TimeGranularityNs = 1;
     // Told what the target did not keep.
     TCopyNotes *Notes = nullptr;
+    // Told what the finished copy is, as read back under its name (device,
+    // inode, size, time); left as it is where it could not be read.
+    TFileStat *Written = nullptr;
 };
 
 enum class TCopyOutcome {
