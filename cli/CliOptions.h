@@ -22,7 +22,9 @@ struct TCliRequest {
 TCliRequest ParseCommandLine(const QStringList &args);
 
 QString UsageText();
-// The manual page in roff, made from the same table as the help.
-QString ManualPage(const QString &version);
+// The manual page in roff, made from the same table as the help; CatalogFolder
+// is where the message catalogs are installed.
+QString ManualPage(const QString &version,
+                   const QString &catalogFolder = QStringLiteral("/usr/share/locale"));
 // A bash completion script for the options and their words.
 QString BashCompletion();
