@@ -171,6 +171,12 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         lbFiles->scrollToBottom();
         return true;
     }
+    // Also where the window is not the active one (its shortcuts wait for that).
+    if (watched == lbFiles && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        CopySelectedLines();
+        return true;
+    }
     if (watched == edTimeSlot && event->type() == QEvent::MouseButtonRelease) {
         btTimeSlotClick();
         return true;

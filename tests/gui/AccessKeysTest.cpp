@@ -9,6 +9,7 @@
 #include "dialogs/TimeSlotDlg.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
@@ -98,6 +99,26 @@ TEST_P(AccessKeysTest, NoTwoVisibleControlsShareAnAccessKey)
     for (const char *button : {"btTimeSlot", "btFilter", "btSource"})
         QTest::mouseClick(Find<QAbstractButton>(button), Qt::LeftButton);
     EXPECT_EQ(dialogs.size(), 3) << dialogs.join(' ').toStdString();
+}
+
+// The undo of the last run: a picture button with Ctrl+Z, and in the log's
+// menu beside Copy and Save, each with a key of its own.
+TEST_P(AccessKeysTest, TheLogMenuAndTheUndoButtonHaveTheirKeys)
+{
+    ScopedLanguage language(QString::fromLatin1(GetParam()));
+    Open();
+    auto *undo = Find<QAbstractButton>("btUndo");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_TRUE(undo->toolTip().contains(std::string(GetParam()) == "de" ? "Strg+Z" : "Ctrl+Z"))
+        << undo->toolTip().toStdString();
+    QString keys;
+    for (const QAction *action : Find<QWidget>("lbFiles")->actions()) {
+        const QChar key = AccessKey(action->text());
+        EXPECT_FALSE(key.isNull()) << action->text().toStdString();
+        EXPECT_FALSE(keys.contains(key)) << action->text().toStdString();
+        keys += key;
+    }
+    EXPECT_EQ(keys.size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccessKeysTest, testing::Values("en", "de"));

@@ -28,6 +28,8 @@ bool WaitUntil(const std::function<bool()> &done, int timeoutMs)
 MainFormTest::MainFormTest()
 {
     Env.Set("XDG_CONFIG_HOME", Tree.MakeFolder(QStringLiteral("config")));
+    // The run records of this test's runs, and no other's.
+    Env.Set("XDG_STATE_HOME", Tree.MakeFolder(QStringLiteral("state")));
 }
 
 MainFormTest::~MainFormTest()

@@ -9,6 +9,7 @@
 #include "dialogs/NumberEd.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -119,6 +120,46 @@ TEST_F(MainFormRunTest, ARunOntoAFatStickCopiesEveryFileUnderANameItCanHold)
     EXPECT_TRUE(lines.contains("  Meeting 10:30.txt -> Meeting 10_30.txt"))
         << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter("keeps no permission bits").size(), 1);
+}
+
+// A run with the backup taken back from the window: the question lists what
+// will happen, and the target is as it was; the log's lines copy and save.
+TEST_F(MainFormRunTest, TheUndoButtonTakesBackTheLastRunAfterItsQuestion)
+{
+    Env.Set("XDG_DATA_HOME", Tree.MakeFolder("data"));
+    Tree.MakeFile("src/a.txt", "new", 1700000100);
+    Tree.MakeFile("out/a.txt", "old", 1700000000);
+    TMainForm &form = Open();
+    SetFolders(form);
+    Find<QRadioButton>("rbAlways")->click();
+    Find<QCheckBox>("cbBackup")->setChecked(true);
+    RunAndWait(Find<QPushButton>("btCopy"));
+    ASSERT_EQ(TempTree::Read(Tree.Path("out/a.txt")), "new");
+
+    QString question;
+    ModalScript script;
+    script.OnMessage([&](QDialog *box) {
+        question = ShownText(box);
+        Press(box, QStringLiteral("Yes"));
+    });
+    RunAndWait(Find<QPushButton>("btUndo"));
+    EXPECT_TRUE(question.contains("Put back the file the copy replaced: " + Tree.Path("out/a.txt")))
+        << question.toStdString();
+    EXPECT_EQ(TempTree::Read(Tree.Path("out/a.txt")), "old");
+    EXPECT_EQ(Status(), "Undo: 1 done, 0 kept, 0 failed");
+    EXPECT_TRUE(form.LogLines().contains("  Put back the file the copy replaced: " +
+                                         Tree.Path("out/a.txt")));
+
+    // Ctrl+C copies the selected lines; the whole log saves as bytes, mode 0600.
+    auto *log = Find<QListView>("lbFiles");
+    log->setFocus();
+    log->selectAll();
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), form.LogLines().join(u'\n') + u'\n');
+    const QString saved = Tree.Path("saved.log");
+    ASSERT_TRUE(form.SaveLog(saved));
+    EXPECT_EQ(TempTree::Read(saved), (form.LogLines().join(u'\n') + u'\n').toUtf8());
+    EXPECT_EQ(TempTree::Mode(saved) & 0777, 0600u);
 }
 
 // Three files on a slow source, each of them taking a few seconds to read.
