@@ -177,14 +177,14 @@ unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QS
     return DeletePlanned(plan.Names, *actions, log);
 }
 
-static TNameSet SourceNames(const TSelectionList &selection)
+// The names the copies will have, suffixed duplicates included: a copy
+// made by an earlier run under its suffixed name belongs to the selection.
+static TNameSet TargetNames(const TSelectionList &selection)
 {
     QStringList names;
     names.reserve(selection.Count());
-    for (const TSelectionEntry &entry : selection) {
-        const QString &path = entry.Data.Path;
-        names.append(path.mid(path.lastIndexOf(PathDelim) + 1));
-    }
+    for (const TSelectionEntry &entry : selection)
+        names.append(entry.Name);
     return TNameSet(names);
 }
 
@@ -227,7 +227,7 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
         log.AppendLine(LogPrefix::Failed + gettext(RunTexts::SyncSkipped));
         return {};
     }
-    const TNameSet names = SourceNames(selection);
+    const TNameSet names = TargetNames(selection);
     TSyncPlan plan;
     QString filter = options.Filter();
     do {

@@ -86,20 +86,24 @@ TEST_F(SyncRunTest, ReadOnlyHiddenAndTwiceMatchedFilesGoOnce)
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"keep.txt"}));
 }
 
-TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunAreMadeAgain)
+TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunStay)
 {
-    Tree.MakeFile(QStringLiteral("src/a.txt"), "top", T0);
-    Tree.MakeFile(QStringLiteral("src/sub/a.txt"), "sub", T0);
+    Tree.MakeFile(QStringLiteral("src/a/x.jpg"), "a", T0);
+    Tree.MakeFile(QStringLiteral("src/b/x.jpg"), "b", T0);
+    Tree.MakeFile(QStringLiteral("dst/x-2.jpg"), "stale", T0);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
+    Options.Overwrite = omOlder;
     Run.Start();
-    EXPECT_EQ(TempTree::Names(Dst), QStringList({"a-1.txt", "a.txt"}));
+    EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  " + DstFile("x-2.jpg")}));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x-1.jpg", "x.jpg"}));
 
     TRecordingLog second;
     TCopyRun again(View, second);
     again.Start();
-    EXPECT_TRUE(second.Lines.contains("  " + DstFile("a-1.txt")));
-    EXPECT_TRUE(second.Lines.contains(QStringLiteral("  a-1.txt")));
-    EXPECT_EQ(TempTree::Read(DstFile("a-1.txt")), "top");
+    EXPECT_EQ(second.Lines, QStringList({"Delete files:", "  No files", "Copy files:",
+                                         "  * Skipped: x.jpg", "  * Skipped: x-1.jpg"}));
+    EXPECT_EQ(second.LastStatus(), QStringLiteral("Status: 0 copied, 0 deleted, 2 skipped"));
+    EXPECT_EQ(TempTree::Read(DstFile("x-1.jpg")), "b");
 }
 
 TEST_F(SyncRunTest, AFileOutsideTheTimeSlotLosesItsEarlierCopy)
