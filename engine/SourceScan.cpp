@@ -27,6 +27,7 @@ void TSourceScan::ScanFolder(const QString &folder, const QString &mask)
     const QString realFolder = RealPath(folder);
     FRootSystemTree = SystemTreeOf(realFolder);
     ScanTree(folder, realFolder, mask);
+    FEarlierMasks.append(mask);
 }
 
 void TSourceScan::ExcludeFolder(const TFileStat &folder)
@@ -75,12 +76,20 @@ void TSourceScan::ScanTree(const QString &folder, const QString &realFolder, con
          found = files.FindNext(rec)) {
         // What an interrupted copy left behind is never a source.
         if (IsCopyTempName(rec.Name) || !IsFileInTimePeriod(FOptions.TimeSlot(), rec) ||
-            (!exclude.isEmpty() && MatchesAnyMask(rec.Name, exclude)))
+            (!exclude.isEmpty() && MatchesAnyMask(rec.Name, exclude)) ||
+            MatchesEarlierMask(rec.Name))
             continue;
         AddFound(folder, rec);
     }
     files.FindClose();
     FWalking.pop_back();
+}
+
+// A file that an earlier mask found is in the selection already.
+bool TSourceScan::MatchesEarlierMask(const QString &name) const
+{
+    return std::any_of(FEarlierMasks.begin(), FEarlierMasks.end(),
+                       [&](const QString &mask) { return MatchesMask(name, mask); });
 }
 
 bool TSourceScan::IsExcluded(const TFileStat &folder) const

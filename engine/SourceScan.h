@@ -8,6 +8,7 @@
 #include "engine/SelectionList.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct TSearchRec;
@@ -43,6 +44,7 @@ private:
     // RealFolder: Folder with its links resolved, as far as it could be.
     void ScanTree(const QString &folder, const QString &realFolder, const QString &mask);
     bool MayEnter(const QString &realFolder) const;
+    bool MatchesEarlierMask(const QString &name) const;
     void AddFound(const QString &folder, const TSearchRec &entry);
     QString FreeSuffixedName(const QString &name, TFileData &entry) const;
 
@@ -51,6 +53,7 @@ private:
     CopyLog &FLog;
     std::vector<FolderId> FWalking; // the folders from the top down to the current one
     std::vector<FolderId> FExcluded;
+    QStringList FEarlierMasks; // the masks scanned before the current one
     QString FRootSystemTree; // the kernel tree the scanned folder lies in, if any
     bool FFolderUnreadable = false;
 };

@@ -119,6 +119,24 @@ TEST_F(CopyRunTest, FilterItemsAreTakenAsWritten)
     }
 }
 
+// The selection follows the masks: every file of the first mask in the
+// order of the walk, then the files only the second one finds, and so on.
+TEST_F(CopyRunTest, ManyMasksKeepTheOrderOfTheMasks)
+{
+    for (const char *name : {"a/x.jpg", "a/x.png", "a/y.png", "a/skip.jpg", "b/x.jpg", "b/z.png",
+                             "x.png", "w.jpg", "x.doc"})
+        Tree.MakeFile(QStringLiteral("src/") + name, name);
+    Options.Filter = "*.jpg;x*;*.png";
+    Options.Exclude = "skip*;*.doc";
+    Options.Duplicates = TDuplicatePolicy::dpRetainAll;
+    Run.Start();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  x.jpg", "  x-1.jpg", "  w.jpg", "  x.png",
+                                      "  x-1.png", "  y.png", "  z.png"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/x-1.jpg"), "b/x.jpg");
+    EXPECT_EQ(TempTree::Read(Dst + "/x-1.png"), "x.png");
+    EXPECT_EQ(Log.LastStatus(), Final(7, 0));
+}
+
 TEST_F(CopyRunTest, EmptyFolderTextRefusesToStart)
 {
     Tree.MakeFile("src/a.txt");

@@ -157,13 +157,14 @@ TEST_F(SourceScanTest, NamesDifferingInCaseAreOneName)
     EXPECT_EQ(Entries(), L({"Readme.TXT=README.txt", "\u00c4rger.txt=\u00e4rger.txt"}));
 }
 
-TEST_F(SourceScanTest, TheSameMaskTwiceWithKeepAllFindsEveryFileTwice)
+TEST_F(SourceScanTest, AFileThatMatchesTwoMasksIsSelectedOnce)
 {
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
-    Tree.MakeFile("a.txt");
+    Tree.MakeFile("a/x.jpg");
+    Tree.MakeFile("b/x.jpg");
     Tree.MakeFile("b.txt");
-    Scan({"*.txt", "*.txt"});
-    EXPECT_EQ(Entries(), L({"a.txt=a.txt", "b.txt=b.txt", "a-1.txt=a.txt", "b-1.txt=b.txt"}));
+    Scan({"*.jpg", "x*", "*.txt", "*.TXT"});
+    EXPECT_EQ(Entries(), L({"x.jpg=a/x.jpg", "x-1.jpg=b/x.jpg", "b.txt=b.txt"}));
 }
 
 TEST_F(SourceScanTest, RecursionOffStaysInTheFolder)
