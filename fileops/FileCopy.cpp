@@ -287,8 +287,9 @@ TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
     CopyContent(source, *in, target, out, src, options);
     // Time (to the nanosecond, as the source has it) and permission bits go
     // on through the handle, as the last steps before the temporary file
-    // takes the target's place.
-    if (const int err = SetFileLastWriteTime(out.Handle(), src.MTime, true); err != 0)
+    // takes the target's place. A time in the future stays as it is: a copy
+    // dated now would look older than its source to every later run.
+    if (const int err = SetFileLastWriteTime(out.Handle(), src.MTime, false); err != 0)
         Raise(msgErrorTimestamps, target.Path, err);
     if (const int err = SetPermissionsFd(out.Handle(), CopyMode(wanted, src, out.Handle()));
         err != 0)

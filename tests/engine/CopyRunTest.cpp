@@ -213,6 +213,19 @@ TEST_F(CopyRunTest, OverwriteDecision)
     }
 }
 
+TEST_F(CopyRunTest, AFutureDatedSourceIsCopiedOnce)
+{
+    const int64_t ahead = int64_t(time(nullptr)) + 10 * 86'400;
+    Tree.MakeFile("src/a.txt", "A", ahead);
+    Options.Overwrite = omOlder;
+    Run.Start();
+    EXPECT_EQ(Log.LastStatus(), Final(1, 0));
+    EXPECT_EQ(TempTree::MTime(Dst + "/a.txt"), ahead);
+    Log = TRecordingLog();
+    Run.Start();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  * Skipped: a.txt"}));
+}
+
 TEST_F(CopyRunTest, SourceGoneBeforeItsCopy)
 {
     const QString source = Tree.MakeFile("src/a.txt", "A");
