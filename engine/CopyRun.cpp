@@ -186,12 +186,14 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
     // A target inside the source tree holds earlier copies, not sources.
     if (!FTargetMissing)
         scan.ExcludeFolder(targetStat);
-    do {
-        const QString mask = ReadNextMask(filter);
-        const QString source = FOptions.SourceFolder();
-        if (!source.isEmpty())
-            scan.ScanFolder(IncludeTrailingPathDelimiter(source), mask);
-    } while (!filter.isEmpty() && FRunning);
+    QStringList masks;
+    do
+        masks << ReadNextMask(filter);
+    while (!filter.isEmpty());
+    scan.SetKeepRunning([this] { return FRunning.load(); });
+    const QString source = FOptions.SourceFolder();
+    if (!source.isEmpty())
+        scan.ScanFolder(IncludeTrailingPathDelimiter(source), masks);
     FResult.FolderUnreadable = scan.FolderUnreadable();
 }
 

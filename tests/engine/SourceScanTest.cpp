@@ -17,12 +17,11 @@ constexpr int64_t T0 = 1700000000; // a fixed last-write time, seconds since 197
 class SourceScanTest : public ::testing::Test
 {
 protected:
-    // Scans the tree's root for each mask, as a run passes it: with a trailing "/".
+    // Scans the tree's root for the masks, as a run passes it: with a trailing "/".
     void Scan(const QStringList &masks = {QStringLiteral("*.*")})
     {
         TSourceScan scan(Selection, View, Log);
-        for (const QString &mask : masks)
-            scan.ScanFolder(Tree.Path() + u'/', mask);
+        scan.ScanFolder(Tree.Path() + u'/', masks);
         Unreadable = scan.FolderUnreadable();
     }
 

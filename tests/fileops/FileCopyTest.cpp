@@ -159,7 +159,8 @@ TEST(CopyFileWithTime, PermissionBitsAndFutureTimes)
 
     // A source time in the future is kept, to the nanosecond, however far ahead.
     const QString future = tree.Path(QStringLiteral("future"));
-    for (const int64_t ahead : {int64_t(12 * 3600), int64_t(2 * 86'400), int64_t(40) * 365 * 86'400}) {
+    for (const int64_t ahead :
+         {int64_t(12 * 3600), int64_t(2 * 86'400), int64_t(40) * 365 * 86'400}) {
         const int64_t when = time(nullptr) + ahead;
         TempTree::SetMTime(source, when, 987'654'321);
         ExpectCopies(source, future);
