@@ -7,6 +7,7 @@
 #include "engine/SourceBounds.h"
 #include "engine/SourceScan.h"
 #include "engine/SyncTarget.h"
+#include "engine/TargetIndex.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
 #include "fileops/RecycleBin.h"
@@ -220,6 +221,9 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         FLog.Checkpoint();
         return KeepCopying(inFile, fileSize, sinceFileStart.elapsed());
     };
+    // One listing of the target spares a look at every name it does not hold.
+    TTargetIndex present;
+    present.Read(*FActions);
     for (const TSelectionEntry &entry : selection) {
         FLog.SetProgress(done++, FResult.Selected);
         FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
@@ -229,11 +233,12 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         if (!FRunning || !TargetStillThere(false))
             break;
         const unsigned copiedBefore = FResult.Copied, failedBefore = FResult.Failed;
-        if (ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
+        const bool absent = present.KnownAbsent(entry.Name);
+        if (absent || ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
             sinceProgress.invalidate();
             sinceFileStart.start();
             fileSize = entry.Data.Size;
-            CopyEntry(entry.Name, entry.Data.Path, progress);
+            CopyEntry(entry.Name, entry.Data.Path, progress, absent);
         } else {
             FLog.AppendLine(skipped + entry.Name);
             ++FResult.Skipped;
@@ -268,7 +273,9 @@ bool TCopyRun::KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) cons
     return double(std::max<int64_t>(fileSize - inFile, 0)) * msPerByte <= MaxMoreMs;
 }
 
-void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress)
+// NameWasFree: the target did not hold the name when the copy phase began.
+void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
+                         bool nameWasFree)
 {
     int errorCode = 0;
     bool copied = false;
@@ -276,9 +283,12 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
     TCopiedSource read;
     try {
         TCopyFileOptions options;
-        // "Never" takes the name only while it is free, even of a file that appeared meanwhile.
+        // "Never" takes the name only while it is free, even of a file that appeared
+        // meanwhile; so does "only older" for a name that was free, since nobody
+        // has compared the times of a file that appeared there since.
+        const TOverwriteMode mode = FOptions.OverwriteMode();
         options.KeepExistingTarget =
-            FOptions.OverwriteMode() != omOlder && FOptions.OverwriteMode() != omAlways;
+            (mode != omOlder && mode != omAlways) || (mode == omOlder && nameWasFree);
         options.Progress = progress;
         options.Copied = &read;
         outcome = FActions->CopyFileWithTime(source, name, options);

@@ -61,7 +61,8 @@ private:
     void RunPhases(QString filter, const QString &targetBase, const TFileStat &targetStat);
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
     void CopyPhase(const TSelectionList &selection);
-    void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress);
+    void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
+                   bool nameWasFree);
     bool KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) const;
     bool StopRequested() const { return !FRunning.load(); }
     void QueueForTrash(const QString &source, const TCopiedSource &copied);

@@ -225,6 +225,24 @@ TEST_F(CopyRunTest, AFutureDatedSourceIsCopiedOnce)
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  * Skipped: a.txt"}));
 }
 
+// The copy phase lists the target once; a file that appears there under a
+// name it did not hold is no older target to replace: it stays.
+TEST_F(CopyRunTest, AFileThatAppearsDuringTheRunStays)
+{
+    Tree.MakeFile("src/a.txt", "a", T0);
+    Tree.MakeFile("src/b.txt", "b", T0 + 100);
+    Tree.MakeFile("dst/a.txt", "old", T0 - 100);
+    Options.Overwrite = omOlder;
+    Log.OnCheckpoint = [&] {
+        if (Log.LastStatus() == "Copying: b.txt" && !QFileInfo::exists(Dst + "/b.txt"))
+            Tree.MakeFile("dst/b.txt", "theirs", T0);
+    };
+    Run.Start();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "  * Skipped: b.txt"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/a.txt"), "a");
+    EXPECT_EQ(TempTree::Read(Dst + "/b.txt"), "theirs");
+}
+
 TEST_F(CopyRunTest, SourceGoneBeforeItsCopy)
 {
     const QString source = Tree.MakeFile("src/a.txt", "A");
