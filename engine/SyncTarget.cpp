@@ -105,10 +105,13 @@ TTargetListing ReadTargetListing(TFileActions &actions)
     return listing;
 }
 
-// The names of the listing that match Mask and are not in Names, in the
+// Whether a name, its case folded, belongs to the selection.
+using TIsSelected = std::function<bool(const QString &key)>;
+
+// The names of the listing that match Mask and are not selected, in the
 // order of a directory listing.
 std::vector<TCandidate> ReadCandidates(const TTargetListing &listing, const QString &mask,
-                                       const TNameSet &names, const TMaskList &exclude,
+                                       const TIsSelected &selected, const TMaskList &exclude,
                                        unsigned &kept)
 {
     std::vector<TCandidate> candidates;
@@ -116,7 +119,7 @@ std::vector<TCandidate> ReadCandidates(const TTargetListing &listing, const QStr
     for (const TCandidate &entry : listing.Entries) {
         if (!matcher.Matches(entry.FoldedName))
             continue;
-        if (names.ContainsKey(entry.FoldedName) || exclude.Matches(entry.FoldedName))
+        if (selected(entry.FoldedName) || exclude.Matches(entry.FoldedName))
             ++kept;
         else
             candidates.push_back(entry);
@@ -139,10 +142,11 @@ bool IsFileToSync(TFileActions &actions, const QString &name)
     return st.IsRegular() || S_ISLNK(st.Mode);
 }
 
-void PlanFolder(const TTargetListing &listing, const TNameSet &names, const QString &mask,
+void PlanFolder(const TTargetListing &listing, const TIsSelected &selected, const QString &mask,
                 const TMaskList &exclude, TFileActions &actions, TSyncPlan &plan)
 {
-    for (const TCandidate &candidate : ReadCandidates(listing, mask, names, exclude, plan.Kept)) {
+    for (const TCandidate &candidate :
+         ReadCandidates(listing, mask, selected, exclude, plan.Kept)) {
         // A file that matches two masks is deleted once.
         if (!plan.Planned.contains(candidate.Name) && IsFileToSync(actions, candidate.Name)) {
             plan.Planned.insert(candidate.Name);
@@ -182,19 +186,10 @@ unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QS
     if (actions->OpenTarget(folder) != 0)
         return 0;
     TSyncPlan plan;
-    PlanFolder(ReadTargetListing(*actions), names, mask, {}, *actions, plan);
+    PlanFolder(
+        ReadTargetListing(*actions), [&](const QString &key) { return names.ContainsKey(key); },
+        mask, {}, *actions, plan);
     return DeletePlanned(plan.Names, *actions, log);
-}
-
-// The names the copies will have, suffixed duplicates included: a copy
-// made by an earlier run under its suffixed name belongs to the selection.
-static TNameSet TargetNames(const TSelectionList &selection)
-{
-    QStringList names;
-    names.reserve(selection.Count());
-    for (const TSelectionEntry &entry : selection)
-        names.append(entry.Name);
-    return TNameSet(names);
 }
 
 // Whether the planned deletions may go ahead; logs why not.
@@ -236,7 +231,9 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
         log.AppendLine(LogPrefix::Failed + gettext(RunTexts::SyncSkipped));
         return {};
     }
-    const TNameSet names = TargetNames(selection);
+    // The names the copies will have, suffixed duplicates included: a copy
+    // made by an earlier run under its suffixed name belongs to the selection.
+    const TIsSelected selected = [&](const QString &key) { return selection.Contains(key); };
     TSyncPlan plan;
     const TMaskList exclude(SplitMasks(request.Exclude));
     TTargetListing listing;
@@ -245,7 +242,7 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
     QString filter = options.Filter();
     do {
         const QString mask = ReadNextMask(filter);
-        PlanFolder(listing, names, mask, exclude, actions, plan);
+        PlanFolder(listing, selected, mask, exclude, actions, plan);
     } while (!filter.isEmpty() && keepRunning());
     TSyncResult result;
     if (!MayDelete(plan, request, actions.TargetFolder(), log)) {
