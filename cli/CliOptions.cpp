@@ -30,6 +30,7 @@ struct TOption {
     const char *Help;
     THandler Apply;
     const char *Words = nullptr; // the words the value may be, separated by blanks, for completion
+    bool ValueOptional = false;  // a flag that may take a value after "=" (--undo=RECORD)
 };
 
 template <typename T, typename V> QString Assign(T &field, const V &value)
@@ -228,6 +229,20 @@ constexpr TOption CopyOptions[] = {
      }},
     {'q', "quiet", nullptr, "standard output gets only problems and the\nstatus line",
      [](auto &, auto &r) { return Assign(r.Quiet, true); }},
+    {0, "backup", nullptr,
+     "a target that a copy replaces or --sync deletes\ngoes to the trash first, so that "
+     "--undo can\nbring it back",
+     [](auto &, auto &r) { return Assign(r.Options.Backup, true); }},
+    {0, "log-file", "PATH", "write every log line to PATH as well (mode 0600)",
+     [](auto &arg, auto &r) { return Assign(r.LogFile, arg.Value); }},
+    {0, "undo", "RECORD",
+     "take back the last run (or the run of RECORD, a\nfile of ~/.local/state/tessary/runs); "
+     "asks\nfirst, and without a terminal needs --yes;\nwith -n shows what it would do",
+     [](auto &arg, auto &r) {
+         r.Undo = true;
+         return Assign(r.UndoRecord, arg.Value);
+     },
+     nullptr, true},
 };
 
 constexpr TOption TimeSlotOptions[] = {
@@ -272,23 +287,39 @@ const char UsageHead[] =
     "A repeated option takes its last value.\n";
 
 const char UsageTail[] =
+    "On FAT, exFAT, NTFS and SMB targets (USB sticks, SD cards, Windows shares)\n"
+    "the characters \\ : * ? \" < > |, control characters, and dots and blanks at\n"
+    "the end of a name are replaced by _ (\"Meeting 10:30.jpg\" is copied as\n"
+    "\"Meeting 10_30.jpg\"); such targets keep no permission bits, FAT keeps times\n"
+    "to 2 seconds and takes no file of 4 GiB or more.\n"
     "Every log line goes to standard output, the final status line last; the lines\n"
     "that report a problem (they begin with \"*\") go to standard error as well.\n"
     "On a terminal, standard error shows the progress of the copy and a summary.\n"
-    "Control characters in names are written as \\n, \\t or \\xHH (and \\ as \\\\).\n"
-    "Exit status:\n"
-    "  0    done\n"
-    "  1    a copy failed (also one a file-size limit stopped), a folder could\n"
-    "       not be read, a source could not be moved to the trash or lies outside\n"
-    "       SOURCE, the synchronization was held back by --max-delete, or the\n"
-    "       question of --delete-source was not answered with yes\n"
-    "  2    usage error, or the run cannot start: SOURCE missing or not a folder,\n"
-    "       SOURCE and TARGET the same folder, TARGET cannot be created or written,\n"
-    "       or --delete-source without a terminal and without --yes\n"
-    "  130  stopped by Ctrl-C (the first stops after the current file, the second\n"
-    "       at once)\n"
-    "  143, 129  ended by SIGTERM or SIGHUP: the temporary file is removed, the\n"
-    "       old targets stay whole\n";
+    "Control characters in names are written as \\n, \\t or \\xHH (and \\ as \\\\).\n";
+
+// The exit statuses with their meanings (lines separated by \n), for the help and the manual.
+constexpr struct {
+    const char *Status;
+    const char *Meaning;
+} ExitStatuses[] = {
+    {"0", "done"},
+    {"1", "a copy failed (also one a file-size limit stopped), a folder could\n"
+          "not be read, a source could not be moved to the trash, lies outside\n"
+          "SOURCE or changed while it was copied, the target folder was moved or\n"
+          "removed during the run, the log could not be written, the\n"
+          "synchronization was held back by --max-delete, a step of --undo\n"
+          "failed, or the question of --delete-source or --undo was not answered\n"
+          "with yes"},
+    {"2", "usage error, or the run cannot start: SOURCE missing or not a folder,\n"
+          "SOURCE and TARGET the same folder, TARGET cannot be created or written,\n"
+          "the --log-file cannot be written, --undo finds no run to take back\n"
+          "(none, one taken back already, an undo, or a record it cannot read),\n"
+          "or --delete-source or --undo without a terminal and without --yes"},
+    {"130", "stopped by Ctrl-C (the first stops after the current file, the second\n"
+            "at once)"},
+    {"143, 129", "ended by SIGTERM or SIGHUP: the temporary file is removed, the\n"
+                 "old targets stay whole"},
+};
 
 // The options in the order of the help, in groups, each under its heading.
 constexpr struct {
@@ -371,7 +402,7 @@ private:
             return QStringLiteral("option '--%1' takes no value").arg(name);
         if (eq >= 0)
             value = text.mid(eq + 1);
-        else if (option->Arg)
+        else if (option->Arg && !option->ValueOptional)
             if (QString error = NextValue(QStringLiteral("--") + name, value); !error.isEmpty())
                 return error;
         return option->Apply({option->Long, value}, FRequest);
@@ -412,8 +443,10 @@ QString HelpLines(const TOption &option)
     names += QStringLiteral("--");
     names += QLatin1StringView(option.Long);
     if (option.Arg) {
-        names += u'=';
+        names += option.ValueOptional ? QStringLiteral("[=") : QStringLiteral("=");
         names += QLatin1StringView(option.Arg);
+        if (option.ValueOptional)
+            names += u']';
     }
     const QString indent(HelpColumn, u' ');
     const QString help = QLatin1StringView(option.Help).toString().replace(u'\n', u'\n' + indent);
@@ -431,6 +464,13 @@ TCliRequest ParseCommandLine(const QStringList &args)
     request.Error = ArgReader(args, request).Read(folders);
     if (request.Error.isEmpty() && request.What != TCliRequest::Run)
         return request;
+    if (request.Error.isEmpty() && request.Undo) {
+        if (!folders.isEmpty())
+            request.Error = QStringLiteral("--undo takes no folders: it takes back the run of "
+                                           "its record");
+        else
+            return request;
+    }
     if (request.Error.isEmpty() && folders.size() != 2)
         request.Error = folders.size() < 2 ? QStringLiteral("missing SOURCE or TARGET folder")
                                            : QStringLiteral("too many arguments");
@@ -457,11 +497,72 @@ QString UsageText()
     }
     text += u'\n';
     text += QLatin1StringView(UsageTail);
+    text += QStringLiteral("Exit status:\n");
+    const QString indent(7, u' ');
+    for (const auto &exit : ExitStatuses) {
+        const QString status = QLatin1StringView(exit.Status).toString();
+        text += QStringLiteral("  ") +
+                (status.size() < 4 ? status.leftJustified(5) : status + QStringLiteral("  ")) +
+                QLatin1StringView(exit.Meaning).toString().replace(u'\n', u'\n' + indent) + u'\n';
+    }
     return text;
 }
 
 namespace
 {
+// Commands and what they do, for the manual's examples.
+constexpr struct {
+    const char *Command;
+    const char *Meaning;
+} ManualExamples[] = {
+    {"tessary-copy ~/Camera ~/Flat -f '*.jpg;*.png' -d all",
+     "Copies the pictures of ~/Camera and its subfolders into ~/Flat; of files with the same "
+     "name all are kept, the later ones as IMG_0001-1.jpg, IMG_0001-2.jpg, ..."},
+    {"tessary-copy -n --sync ~/Camera ~/Flat -f '*.jpg'",
+     "Shows what a synchronising run would copy and delete, and changes nothing."},
+    {"tessary-copy --sync --max-delete=100 -x '*.tmp;Thumbs.db' ~/Camera ~/Flat",
+     "Deletes the files of ~/Flat that are no longer in ~/Camera first, but none when that "
+     "would be more than 100; *.tmp and Thumbs.db are neither copied nor deleted."},
+    {"tessary-copy -q -o older --last-days=7 /media/card/DCIM ~/Photos",
+     "Copies the files of the last seven days, replaces only older copies, and prints only "
+     "the problems and the status line, as a cron job would want."},
+    {"tessary-copy --delete-source --yes ~/Scans/inbox ~/Scans",
+     "Moves every file it copied to the trash afterwards, without asking (also without a "
+     "terminal)."},
+    {"tessary-copy -n --undo",
+     "Shows what taking back the last run would do; without -n it asks and then removes the "
+     "copies that are still as the run wrote them and puts back from the trash what the run "
+     "moved there."},
+};
+
+// Files and what they are to tessary-copy, for the manual; %1 is the folder of the
+// installed message catalogs.
+constexpr struct {
+    const char *File;
+    const char *Meaning;
+} ManualFiles[] = {
+    {"~/.config/Velmora/tessary.cfg",
+     "The language file of the desktop program tessary, read (never written) by tessary-copy "
+     "too: the key LangID of its section [Language] chooses the language when --lang is not "
+     "given. $XDG_CONFIG_HOME stands for ~/.config when it is set."},
+    {"~/.local/share/Trash",
+     "The desktop's trash, where --delete-source moves the copied sources ($XDG_DATA_HOME/Trash "
+     "when that is set). A source on another device goes to .Trash-UID at the top of that "
+     "device."},
+    {"~/.local/state/tessary/runs/*.record",
+     "The records of the runs of tessary-copy and tessary, one per run that is no preview, "
+     "named by its start time; the newest 100 are kept. Each holds the run's options and every "
+     "change as it was made, and --undo takes the run back from it. $XDG_STATE_HOME stands for "
+     "~/.local/state when it is set."},
+    {"TARGET/.tessary-XXXXXXXX",
+     "A copy being written; it takes its target's name only when it is complete. One that an "
+     "ended run left behind is removed by the next run into TARGET."},
+    {"%1/CODE/LC_MESSAGES/tessary-DOMAIN.mo",
+     "The installed message catalogs of the language CODE. A catalog "
+     "locale/CODE/LC_MESSAGES/DOMAIN.mo in the program's own folder comes first, the installed "
+     "one next, and the catalogs built into the program (German) last."},
+};
+
 // Text for roff: backslashes and hyphens escaped, no line that begins with a control character.
 QString Roff(const QString &text)
 {
@@ -475,6 +576,50 @@ QString Roff(const QString &text)
     return lines.join(u'\n');
 }
 
+// A command as typed: quotes stay straight, so that it can be copied.
+QString RoffCommand(const QString &command)
+{
+    return Roff(command).replace(u'\'', QStringLiteral("\\(aq"));
+}
+
+// One item of a list: its name in bold (or as given), then its text.
+QString ManualItem(const QString &name, const char *text)
+{
+    QString body = QLatin1StringView(text).toString();
+    body.replace(u'\n', u' ');
+    return QStringLiteral(".TP\n") + name + u'\n' + Roff(body) + u'\n';
+}
+
+QString ManualExitStatus()
+{
+    QString section = QStringLiteral(".SH EXIT STATUS\n");
+    for (const auto &exit : ExitStatuses)
+        section += ManualItem(QStringLiteral(".B ") + QLatin1StringView(exit.Status), exit.Meaning);
+    return section;
+}
+
+QString ManualExamplesSection()
+{
+    QString section = QStringLiteral(".SH EXAMPLES\n");
+    for (const auto &example : ManualExamples)
+        section += QStringLiteral(".PP\n.EX\n") +
+                   RoffCommand(QLatin1StringView(example.Command).toString()) +
+                   QStringLiteral("\n.EE\n.RS\n") +
+                   Roff(QLatin1StringView(example.Meaning).toString()) + QStringLiteral("\n.RE\n");
+    return section;
+}
+
+QString ManualFilesSection(const QString &catalogFolder)
+{
+    QString section = QStringLiteral(".SH FILES\n");
+    for (const auto &file : ManualFiles) {
+        const QString name =
+            QLatin1StringView(file.File).toString().replace(QStringLiteral("%1"), catalogFolder);
+        section += ManualItem(QStringLiteral(".I ") + Roff(name), file.Meaning);
+    }
+    return section;
+}
+
 QString ManualOption(const TOption &option)
 {
     QString head = QStringLiteral(".TP\n");
@@ -482,16 +627,19 @@ QString ManualOption(const TOption &option)
         head += QStringLiteral("\\fB\\-%1\\fR, ").arg(QLatin1Char(option.Short));
     head += QStringLiteral("\\fB\\-\\-") + Roff(QLatin1StringView(option.Long).toString()) +
             QStringLiteral("\\fR");
-    if (option.Arg)
-        head += QStringLiteral("=\\fI") + Roff(QLatin1StringView(option.Arg).toString()) +
-                QStringLiteral("\\fR");
+    if (option.Arg) {
+        const QString value = QStringLiteral("=\\fI") +
+                              Roff(QLatin1StringView(option.Arg).toString()) +
+                              QStringLiteral("\\fR");
+        head += option.ValueOptional ? u'[' + value + u']' : value;
+    }
     QString help = QLatin1StringView(option.Help).toString();
     help.replace(u'\n', u' ');
     return head + u'\n' + Roff(help) + u'\n';
 }
 } // namespace
 
-QString ManualPage(const QString &version)
+QString ManualPage(const QString &version, const QString &catalogFolder)
 {
     QString page =
         QStringLiteral(".TH TESSARY\\-COPY 1 \"\" \"tessary\\-copy %1\" \"User Commands\"\n")
@@ -512,6 +660,8 @@ QString ManualPage(const QString &version)
     QString tail = QLatin1StringView(UsageTail).toString();
     tail.replace(u'\n', u' ');
     page += QStringLiteral(".SH NOTES\n") + Roff(tail.trimmed()) + u'\n';
+    page += ManualExitStatus() + ManualExamplesSection() + ManualFilesSection(catalogFolder);
+    page += QStringLiteral(".SH SEE ALSO\n.BR tessary (1)\n");
     return page;
 }
 

@@ -13,13 +13,18 @@ struct TCliRequest {
     bool AssumeYes = false; // answer the question before deleting sources with Yes
     QString Language;       // --lang; empty: the language file, then the system's
     bool Quiet = false;     // standard output gets only problems and the final status
+    bool Undo = false;      // take back a run instead of copying
+    QString UndoRecord;     // the record of the run to take back; empty: the last run
+    QString LogFile;        // --log-file: every log line to this file as well
 };
 
 // Arguments without the program name.
 TCliRequest ParseCommandLine(const QStringList &args);
 
 QString UsageText();
-// The manual page in roff, made from the same table as the help.
-QString ManualPage(const QString &version);
+// The manual page in roff, made from the same table as the help; CatalogFolder
+// is where the message catalogs are installed.
+QString ManualPage(const QString &version,
+                   const QString &catalogFolder = QStringLiteral("/usr/share/locale"));
 // A bash completion script for the options and their words.
 QString BashCompletion();

@@ -122,12 +122,29 @@ void TConsoleLog::ReportWriteError(FILE *stream, int error)
 // standard error as well: it must reach whoever discards the log.
 void TConsoleLog::AppendLine(const QString &line)
 {
+    WriteToLogFile(line);
     if (FQuiet && !line.startsWith(u'*'))
         return;
-    AppendAlways(line);
+    ShowLine(line);
 }
 
 void TConsoleLog::AppendAlways(const QString &line)
+{
+    WriteToLogFile(line);
+    ShowLine(line);
+}
+
+void TConsoleLog::WriteToLogFile(const QString &line)
+{
+    if (!FLogFile)
+        return;
+    const QByteArray bytes = EncodePath(line) + '\n';
+    if (fwrite(bytes.constData(), 1, size_t(bytes.size()), FLogFile) != size_t(bytes.size()) ||
+        fflush(FLogFile) != 0)
+        FWriteFailed = true;
+}
+
+void TConsoleLog::ShowLine(const QString &line)
 {
     EndStatus();
     const QString text = EscapeControls(line) + u'\n';
@@ -212,6 +229,12 @@ bool TConsoleLog::ConfirmDeleteSource(const QString &question)
 
 // A script has no one to ask: it goes on as it always did, and sets its own
 // brake with --max-delete.
+bool TConsoleLog::ConfirmUndo(const QString &question)
+{
+    FAnswer = Ask(question);
+    return FAnswer == TAnswer::Yes;
+}
+
 bool TConsoleLog::ConfirmDeleteAll(const QString &question)
 {
     if (!isatty(STDIN_FILENO))

@@ -26,6 +26,10 @@ public:
     void SetAssumeYes(bool yes) { FAssumeYes = yes; }
     // Only problems (lines that begin with "*") go to standard output.
     void SetQuiet(bool quiet) { FQuiet = quiet; }
+    // Every line goes to File as well, names as their bytes (--log-file).
+    void SetLogFile(FILE *file) { FLogFile = file; }
+    // The question before an undo; true for Yes.
+    bool ConfirmUndo(const QString &question);
 
     // How the question before deleting sources was answered.
     enum class TAnswer { NotAsked, Yes, No, NoTerminal, Interrupted };
@@ -58,6 +62,8 @@ public:
 private:
     void Write(FILE *stream, const QString &text);
     void ReportWriteError(FILE *stream, int error);
+    void ShowLine(const QString &line);
+    void WriteToLogFile(const QString &line);
     TAnswer Ask(const QString &question);
     void ShowProgress();
 
@@ -76,6 +82,7 @@ private:
     QElapsedTimer FSinceStatus;
     QString FStatus;
     bool FQuiet = false;
+    FILE *FLogFile = nullptr;
     bool FWriteFailed = false;
     bool FLogErrorSaid = false;
     QElapsedTimer FSinceStart;     // the whole run, for the summary

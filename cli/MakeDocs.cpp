@@ -1,5 +1,6 @@
 // Writes the manual page and the bash completion of tessary-copy from its
-// option table, at build time: makedocs MANPAGE COMPLETION VERSION.
+// option table, at build time:
+// tessary-copy-docs MANPAGE COMPLETION VERSION CATALOG-FOLDER
 
 #include "cli/CliOptions.h"
 
@@ -15,12 +16,14 @@ static bool WriteFile(const char *path, const QString &text)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4) {
-        fputs("usage: tessary-copy-docs MANPAGE COMPLETION VERSION\n", stderr);
+    if (argc != 5) {
+        fputs("usage: tessary-copy-docs MANPAGE COMPLETION VERSION CATALOG-FOLDER\n", stderr);
         return 2;
     }
     const QString version = QString::fromLocal8Bit(argv[3]);
-    if (!WriteFile(argv[1], ManualPage(version)) || !WriteFile(argv[2], BashCompletion())) {
+    const QString catalogFolder = QString::fromLocal8Bit(argv[4]);
+    if (!WriteFile(argv[1], ManualPage(version, catalogFolder)) ||
+        !WriteFile(argv[2], BashCompletion())) {
         fputs("tessary-copy-docs: cannot write the files\n", stderr);
         return 1;
     }

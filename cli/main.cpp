@@ -5,11 +5,15 @@
 #include "cli/OutputEscape.h"
 #include "cli/SignalThread.h"
 #include "engine/CopyRun.h"
+#include "engine/RunUndo.h"
+#include "fileops/SafeFormat.h"
+#include "fileops/SystemErrors.h"
 #include "frame/InitProg.h"
 #include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -75,6 +79,35 @@ void ChooseLanguage(const QString &code)
     fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
+// The file of --log-file, made with mode 0600: it names the user's files.
+FILE *OpenLogFile(const QString &path)
+{
+    const int fd =
+        open(EncodePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    return fd < 0 ? nullptr : fdopen(fd, "w");
+}
+
+// --undo: takes back the run of a record, after the question.
+int RunUndoCommand(const TCliRequest &request, TConsoleLog &log)
+{
+    const TUndoPlan plan =
+        PlanUndo(request.UndoRecord.isEmpty() ? LastRunRecord() : request.UndoRecord);
+    if (!plan.Refusal.isEmpty()) {
+        log.ShowStartError(plan.Refusal);
+        return 2;
+    }
+    const bool preview = request.Options.Preview;
+    if (!preview && plan.Changes() > 0 && !log.ConfirmUndo(UndoQuestion(plan))) {
+        if (log.Answer() == TConsoleLog::TAnswer::NoTerminal)
+            return UsageError(
+                QStringLiteral("--undo needs --yes when standard input is not a terminal"));
+        return log.Answer() == TConsoleLog::TAnswer::Interrupted ? 128 + SIGINT : 1;
+    }
+    const TUndoResult result = RunUndo(plan, log, preview);
+    log.AppendAlways(log.Status());
+    return result.Failed > 0 || log.WriteFailed() ? 1 : 0;
+}
+
 int RunCopy(const TCliRequest &request)
 {
     ChooseLanguage(request.Language);
@@ -82,10 +115,21 @@ int RunCopy(const TCliRequest &request)
     // A file-size limit fails that one copy with EFBIG instead of killing the program.
     signal(SIGXFSZ, SIG_IGN);
     TConsoleLog log(stdout, stderr, gInterrupts);
+    FILE *logFile = nullptr;
+    if (!request.LogFile.isEmpty() && !(logFile = OpenLogFile(request.LogFile)))
+        return UsageError(QStringLiteral("cannot write the log file '%1': %2")
+                              .arg(request.LogFile, SystemMessageText(errno)));
+    const auto closeLogFile = qScopeGuard([logFile] {
+        if (logFile)
+            fclose(logFile);
+    });
+    log.SetLogFile(logFile);
+    log.SetAssumeYes(request.AssumeYes);
+    if (request.Undo)
+        return RunUndoCommand(request, log);
     const TCopyOptionsView options(request.Options);
     TCopyRun run(options, log);
     log.SetRun(&run);
-    log.SetAssumeYes(request.AssumeYes);
     log.SetQuiet(request.Quiet);
     run.Start();
     log.EndStatus();

@@ -1,5 +1,7 @@
 #include "engine/CopyJob.h"
 
+#include "engine/RunUndo.h"
+
 #include <QElapsedTimer>
 #include <chrono>
 #include <functional>
@@ -39,7 +41,7 @@ public:
     }
     void Checkpoint() override
     {
-        if (FJob.FStopRequested && FJob.FRun->Running())
+        if (FJob.FStopRequested && FJob.FRun && FJob.FRun->Running())
             FJob.FRun->RequestStop(TStopWhen::Now);
         if (FSinceReport.elapsed() >= ReportIntervalMs)
             Report();
@@ -58,6 +60,7 @@ public:
     {
         return Ask(&TJobQuestions::ConfirmDeleteAll, question);
     }
+    bool ConfirmUndo(const QString &question) { return Ask(&TJobQuestions::ConfirmUndo, question); }
     void ShowCopyError(const QString &message) override
     {
         Show(&TJobQuestions::ShowCopyError, message);
@@ -157,6 +160,36 @@ bool TCopyJob::Start(const TCopyOptionValues &options)
     return true;
 }
 
+bool TCopyJob::StartUndo(const QString &record)
+{
+    if (FRunning)
+        return false;
+    if (FThread.joinable())
+        FThread.join();
+    FLog = std::make_unique<TWorkerLog>(*this);
+    FRun.reset();
+    FStopRequested = false;
+    FRunning = true;
+    FThread = std::thread([this, record] { Undo(record); });
+    return true;
+}
+
+// The plan reads the record and looks at every file it names: on the worker,
+// since a record of a large run is long.
+void TCopyJob::Undo(const QString &record)
+{
+    const TUndoPlan plan = PlanUndo(record.isEmpty() ? LastRunRecord() : record);
+    if (!plan.Refusal.isEmpty())
+        FLog->ShowStartError(plan.Refusal);
+    else if (plan.Changes() == 0 || FLog->ConfirmUndo(UndoQuestion(plan))) {
+        FLog->RunningChanged(true);
+        RunUndo(plan, *FLog, false);
+        FLog->RunningChanged(false);
+    }
+    FLog->Report();
+    QMetaObject::invokeMethod(this, &TCopyJob::Done, Qt::QueuedConnection);
+}
+
 void TCopyJob::RequestStop()
 {
     FStopRequested = true;
@@ -172,7 +205,7 @@ void TCopyJob::Work()
 void TCopyJob::Done()
 {
     FThread.join();
-    FResult = FRun->LastResult();
+    FResult = FRun ? FRun->LastResult() : TRunResult{};
     FRunning = false;
     emit Finished();
 }

@@ -36,6 +36,8 @@ public:
     virtual void ShowCopyError(const QString &message) = 0;
     virtual void ShowStartError(const QString &message) = 0;
     virtual void ReportSyncHeld(const QString &message) = 0;
+    // The question before an undo, with what it will do; true for Yes.
+    virtual bool ConfirmUndo(const QString &question) = 0;
 };
 
 class TCopyJob : public QObject
@@ -52,6 +54,9 @@ public:
 
     // Starts a run of Options; false when one goes on.
     bool Start(const TCopyOptionValues &options);
+    // Takes back the run of Record (empty: the last run) after the question,
+    // reported as a run is; false when a run or an undo goes on.
+    bool StartUndo(const QString &record);
     // Asks the run to stop now: the copy under way is abandoned.
     void RequestStop();
     // From Start until Finished has been sent.
@@ -69,6 +74,7 @@ private:
     friend class TWorkerLog;
 
     void Work();
+    void Undo(const QString &record);
     void Done();
 
     TJobQuestions &FQuestions;

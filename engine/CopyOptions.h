@@ -34,6 +34,8 @@ public:
     virtual int64_t MaxDelete() const { return -1; }
     // Masks (separated by ";") of names that are never selected nor deleted.
     virtual QString Exclude() const { return {}; }
+    // A target that a copy replaces or the sync deletes goes to the trash first.
+    virtual bool Backup() const { return false; }
 };
 
 // Options held as plain values, for the command line and for tests.
@@ -52,6 +54,7 @@ struct TCopyOptionValues {
     bool Preview = false;
     int64_t MaxDelete = -1;
     QString Exclude;
+    bool Backup = false;
 };
 
 // The run's view of values held elsewhere: each is read when the run asks,
@@ -73,6 +76,7 @@ public:
     bool DeleteSource() const override { return FValues.DeleteSource; }
     TTimePeriod TimeSlot() const override { return FValues.TimeSlot; }
     bool Preview() const override { return FValues.Preview; }
+    bool Backup() const override { return FValues.Backup; }
     int64_t MaxDelete() const override { return FValues.MaxDelete; }
     QString Exclude() const override { return FValues.Exclude; }
 

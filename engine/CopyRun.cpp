@@ -1,11 +1,13 @@
 #include "engine/CopyRun.h"
 
 #include "engine/OverwriteDecision.h"
+#include "engine/RecordedActions.h"
 #include "engine/RunTexts.h"
 #include "engine/ScanNames.h"
 #include "engine/SelectionList.h"
 #include "engine/SourceBounds.h"
 #include "engine/SourceScan.h"
+#include "engine/StorableNames.h"
 #include "engine/SyncTarget.h"
 #include "engine/TargetIndex.h"
 #include "fileops/FileCopy.h"
@@ -14,6 +16,7 @@
 #include "fileops/SafeFormat.h"
 #include "fileops/SystemErrors.h"
 #include "platform/FileSystem.h"
+#include "platform/Mounts.h"
 #include "platform/Trash.h"
 
 #include <algorithm>
@@ -39,6 +42,7 @@ void TCopyRun::Start()
         return;
     FResult = TRunResult{};
     FStopNow = false;
+    FSaidNoPermissions = FSaidTimeNotKept = false;
     ChooseActions();
     TFileStat sourceStat;
     if (!CanStart(sourceStat))
@@ -56,6 +60,8 @@ void TCopyRun::Start()
     if (!filter.isEmpty() && !PrepareTarget(targetBase, sourceStat, targetStat))
         return;
 
+    if (!FResult.Preview && !filter.isEmpty())
+        StartRecord();
     FRunning = true;
     FLog.RunningChanged(true);
     FResult.Started = true;
@@ -121,10 +127,45 @@ void TCopyRun::ChooseActions()
 {
     FResult.Preview = FOptions.Preview();
     FTargetMissing = false;
-    if (FResult.Preview)
+    if (FMakeActions)
+        FActions = FMakeActions(FResult.Preview);
+    else if (FResult.Preview)
         FActions = std::make_unique<TPreviewActions>();
     else
         FActions = MakeRealFileActions();
+}
+
+namespace
+{
+const char *const DuplicateWords[] = {"recent", "oldest", "all"};
+const char *const OverwriteWords[] = {"never", "older", "always"};
+} // namespace
+
+// From here on every change the run makes is written to its record as it
+// is made. A record that cannot be written keeps no run from its work.
+void TCopyRun::StartRecord()
+{
+    FRecord = std::make_unique<TRunRecordWriter>();
+    if (!FRecord->Create())
+        return;
+    FResult.Record = FRecord->Path();
+    const auto option = [this](const char *name, const QString &value) {
+        TRecordEntry entry;
+        entry.Source = QString::fromLatin1(name);
+        entry.Target = value;
+        FRecord->Write(entry);
+    };
+    const auto flag = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
+    option("source", AbsolutePath(FOptions.SourceFolder()));
+    option("target", IncludeTrailingPathDelimiter(AbsolutePath(FOptions.TargetFolder())));
+    option("filter", FOptions.Filter());
+    option("duplicates", QString::fromLatin1(DuplicateWords[int(FOptions.DuplicatePolicy())]));
+    option("overwrite", QString::fromLatin1(OverwriteWords[std::clamp(
+                            int(FOptions.OverwriteMode()), int(omNever), int(omAlways))]));
+    option("sync", flag(FOptions.SyncTarget()));
+    option("delete-source", flag(FOptions.DeleteSource()));
+    option("backup", flag(FOptions.Backup()));
+    FActions = std::make_unique<TRecordedActions>(std::move(FActions), *FRecord, FOptions.Backup());
 }
 
 bool TCopyRun::StartError(const QString &message)
@@ -187,6 +228,7 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
     // A target inside the source tree holds earlier copies, not sources.
     if (!FTargetMissing)
         scan.ExcludeFolder(targetStat);
+    scan.ReplaceUnstorableNames(FActions->TargetTraits().RestrictedNames);
     QStringList masks;
     do
         masks << ReadNextMask(filter);
@@ -201,6 +243,8 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
 void TCopyRun::CopyPhase(const TSelectionList &selection)
 {
     FLog.AppendLine(gettext(RunTexts::CopyFiles));
+    if (!FActions->TargetTraits().KeepsPermissions)
+        NoteWhatTargetDropped({true, false}, {});
     // The language is fixed while the program runs: translate once per phase.
     const QString copying = gettext(RunTexts::Copying);
     const QString skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
@@ -234,14 +278,14 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
             break;
         const unsigned copiedBefore = FResult.Copied, failedBefore = FResult.Failed;
         const bool absent = present.KnownAbsent(entry.Name);
-        if (absent || ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
+        if (!absent && !ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
+            FLog.AppendLine(skipped + LoggedName(entry.Name, entry.Data.Path));
+            ++FResult.Skipped;
+        } else if (FitsTarget(entry.Name, entry.Data.Path, entry.Data.Size)) {
             sinceProgress.invalidate();
             sinceFileStart.start();
             fileSize = entry.Data.Size;
             CopyEntry(entry.Name, entry.Data.Path, progress, absent);
-        } else {
-            FLog.AppendLine(skipped + entry.Name);
-            ++FResult.Skipped;
         }
         const auto size = uint64_t(std::max<int64_t>(entry.Data.Size, 0));
         bytesDone += size;
@@ -273,14 +317,20 @@ bool TCopyRun::KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) cons
     return double(std::max<int64_t>(fileSize - inFile, 0)) * msPerByte <= MaxMoreMs;
 }
 
-// NameWasFree: the target did not hold the name when the copy phase began.
-void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
-                         bool nameWasFree)
+struct TCopyRun::TCopyAttempt {
+    TCopyOutcome Outcome = TCopyOutcome::Copied;
+    bool Copied = false;
+    bool Abandoned = false; // stopped inside the file: nothing of it is left
+    int ErrorCode = 0;
+    QString Message;
+    TCopiedSource Read;
+    TCopyNotes Notes;
+};
+
+TCopyRun::TCopyAttempt TCopyRun::TryCopy(const QString &name, const QString &source,
+                                         const TChunkProgress &progress, bool nameWasFree)
 {
-    int errorCode = 0;
-    bool copied = false;
-    TCopyOutcome outcome = TCopyOutcome::Copied;
-    TCopiedSource read;
+    TCopyAttempt attempt;
     try {
         TCopyFileOptions options;
         // "Never" takes the name only while it is free, even of a file that appeared
@@ -290,37 +340,106 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
         options.KeepExistingTarget =
             (mode != omOlder && mode != omAlways) || (mode == omOlder && nameWasFree);
         options.Progress = progress;
-        options.Copied = &read;
-        outcome = FActions->CopyFileWithTime(source, name, options);
-        copied = true;
+        options.Copied = &attempt.Read;
+        options.Notes = &attempt.Notes;
+        attempt.Outcome = FActions->CopyFileWithTime(source, name, options);
+        attempt.Copied = true;
     } catch (const ECopyError &e) {
-        // A copy abandoned for a stop is no failure: nothing of it is left.
-        if (e.ErrorCode == ECANCELED && StopRequested())
-            return;
-        errorCode = e.ErrorCode;
-        FLog.ShowCopyError(gettext(RunTexts::ErrorCopyingFile) + name + LineBreak + e.Message() +
-                           LineBreak + SystemErrorText(errorCode));
+        attempt.Abandoned = e.ErrorCode == ECANCELED && StopRequested();
+        attempt.ErrorCode = e.ErrorCode;
+        attempt.Message = e.Message();
     } catch (...) {
         // Anything else is logged as failed, with no code and no dialog.
     }
-    if (outcome == TCopyOutcome::TargetExists) {
-        FLog.AppendLine(LogPrefix::Skipped + gettext(RunTexts::Skipped) + name);
+    return attempt;
+}
+
+void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
+                         bool nameWasFree)
+{
+    QString used = name;
+    TCopyAttempt attempt = TryCopy(used, source, progress, nameWasFree);
+    // A file system whose type did not tell that it takes Windows' names
+    // refuses the name itself: once more with the name such a one can store.
+    if (!attempt.Copied && attempt.ErrorCode == EINVAL && StorableName(name) != name) {
+        used = StorableName(name);
+        attempt = TryCopy(used, source, progress, false);
+    }
+    // A copy abandoned for a stop is no failure: nothing of it is left.
+    if (attempt.Abandoned)
+        return;
+    const QString logged = LoggedName(used, source);
+    if (!attempt.Copied && !attempt.Message.isEmpty())
+        FLog.ShowCopyError(gettext(RunTexts::ErrorCopyingFile) + logged + LineBreak +
+                           attempt.Message + LineBreak + SystemErrorText(attempt.ErrorCode));
+    if (attempt.Outcome == TCopyOutcome::TargetExists) {
+        FLog.AppendLine(LogPrefix::Skipped + gettext(RunTexts::Skipped) + logged);
         ++FResult.Skipped;
         return;
     }
-    const bool sameFile = outcome == TCopyOutcome::SameFile;
-    if (copied) {
-        FLog.AppendLine(LogPrefix::Done + name);
+    if (attempt.Copied) {
+        FLog.AppendLine(LogPrefix::Done + logged);
         ++FResult.Copied;
+        NoteWhatTargetDropped(attempt.Notes, used);
         // A source that is its own target is the only copy there is.
-        if (!sameFile && FOptions.DeleteSource())
-            QueueForTrash(source, read);
+        if (attempt.Outcome != TCopyOutcome::SameFile && FOptions.DeleteSource())
+            QueueForTrash(source, attempt.Read);
         return;
     }
     ++FResult.Failed;
-    FLog.AppendLine(LogPrefix::Failed + name +
-                    SafeFormat(gettext(RunTexts::ErrorCode), {int64_t(errorCode)}));
+    FLog.AppendLine(LogPrefix::Failed + logged +
+                    SafeFormat(gettext(RunTexts::ErrorCode), {int64_t(attempt.ErrorCode)}));
     FLog.AppendLine(LogPrefix::FailedDetail + gettext(RunTexts::Source) + source);
+}
+
+// A file larger than the target's file system holds is refused before a
+// byte is written, so that no partial copy of it is left.
+bool TCopyRun::FitsTarget(const QString &name, const QString &source, int64_t size)
+{
+    const TFileSystemTraits traits = FActions->TargetTraits();
+    if (traits.MaxFileSize < 0 || size <= traits.MaxFileSize)
+        return true;
+    constexpr int64_t GiB = int64_t(1) << 30;
+    const QString limit = (traits.MaxFileSize + 1) % GiB == 0
+                              ? QStringLiteral("%1 GiB - 1").arg((traits.MaxFileSize + 1) / GiB)
+                              : QString::number(traits.MaxFileSize);
+    ++FResult.Failed;
+    FLog.AppendLine(LogPrefix::Failed + LoggedName(name, source) +
+                    SafeFormat(gettext(RunTexts::TooLargeForTarget), {traits.Name, limit}));
+    FLog.AppendLine(LogPrefix::FailedDetail + gettext(RunTexts::Source) + source);
+    return false;
+}
+
+// What the target's file system could not keep of a copy, said once a run:
+// missing permission bits as a remark, a lost time as a problem.
+void TCopyRun::NoteWhatTargetDropped(const TCopyNotes &notes, const QString &name)
+{
+    if (notes.PermissionsRefused && !FSaidNoPermissions) {
+        FSaidNoPermissions = true;
+        FLog.AppendLine(LogPrefix::Done +
+                        SafeFormat(gettext(RunTexts::NoPermissionBits), {TargetTypeName()}));
+    }
+    if (notes.TimeNotKept && !FSaidTimeNotKept) {
+        FSaidTimeNotKept = true;
+        FLog.AppendLine(LogPrefix::Failed +
+                        SafeFormat(gettext(RunTexts::TimeNotKept), {TargetTypeName(), name}));
+    }
+}
+
+QString TCopyRun::TargetTypeName() const
+{
+    const QString known = FActions->TargetTraits().Name;
+    return known.isEmpty() ? MountOf(FActions->TargetFolder()).Type : known;
+}
+
+// The target name as the log shows it: after the source's own name where
+// characters the target cannot store were replaced in it.
+QString TCopyRun::LoggedName(const QString &name, const QString &source) const
+{
+    const QString own = ExtractFileName(source);
+    if (own == name || StorableName(own) == own || StorableName(name) != name)
+        return name;
+    return own + QStringLiteral(" -> ") + name;
 }
 
 // A source leaves only once its copy is on the disk, so that a power cut
@@ -387,7 +506,7 @@ void TCopyRun::DeleteSource(const QString &source, const TCopiedSource &copied)
         notDeleted = gettext(RunTexts::SourceChangedNotDeleted);
     int result = 0;
     if (notDeleted.isEmpty()) {
-        result = FActions->RecycleFile(source, copied.Opened);
+        result = FActions->RecycleFile(source, copied.Opened, nullptr);
         if (result == TrashFileChanged)
             notDeleted = gettext(RunTexts::SourceChangedNotDeleted);
     }

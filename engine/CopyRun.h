@@ -6,11 +6,13 @@
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
 #include "engine/FileActions.h"
+#include "engine/RunRecord.h"
 #include "platform/FileSystem.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,7 @@ struct TRunResult {
     unsigned Selected = 0;         // entries of the copy phase
     uint64_t BytesSelected = 0;
     uint64_t BytesCopied = 0;
+    QString Record; // the record of what the run changed; empty for a preview
 };
 
 // When a requested stop takes effect.
@@ -53,6 +56,12 @@ public:
     // After the run; not while it runs on another thread.
     const TRunResult &LastResult() const { return FResult; }
 
+    // Where the file actions of later runs come from: by default the real
+    // ones, or the preview's for a preview. For tests of targets that
+    // behave as this machine's cannot.
+    using TActionsMaker = std::function<std::unique_ptr<TFileActions>(bool preview)>;
+    void SetActionsMaker(TActionsMaker maker) { FMakeActions = std::move(maker); }
+
 private:
     bool CanStart(TFileStat &sourceStat);
     bool PrepareTarget(const QString &targetBase, const TFileStat &sourceStat,
@@ -61,8 +70,16 @@ private:
     void RunPhases(QString filter, const QString &targetBase, const TFileStat &targetStat);
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
     void CopyPhase(const TSelectionList &selection);
+    // NameWasFree: the target did not hold the name when the copy phase began.
     void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
                    bool nameWasFree);
+    struct TCopyAttempt;
+    TCopyAttempt TryCopy(const QString &name, const QString &source, const TChunkProgress &progress,
+                         bool nameWasFree);
+    bool FitsTarget(const QString &name, const QString &source, int64_t size);
+    void NoteWhatTargetDropped(const TCopyNotes &notes, const QString &name);
+    QString TargetTypeName() const;
+    QString LoggedName(const QString &name, const QString &source) const;
     bool KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) const;
     bool StopRequested() const { return !FRunning.load(); }
     void QueueForTrash(const QString &source, const TCopiedSource &copied);
@@ -73,6 +90,7 @@ private:
     void Finish();
     QString PreviewStatus() const;
     void ChooseActions();
+    void StartRecord();
     void SyncStep(const TSelectionList &selection, const QString &targetBase);
 
     const CopyOptions &FOptions;
@@ -82,7 +100,9 @@ private:
     TRunResult FResult;
     QString FSourceRealPath; // the source folder with its links resolved, for the trash
     std::unique_ptr<TFileActions> FActions; // every change the run makes goes here
-    bool FTargetMissing = false;            // a preview found no target folder
+    TActionsMaker FMakeActions;
+    std::unique_ptr<TRunRecordWriter> FRecord; // what a real run changes, to take it back
+    bool FTargetMissing = false;               // a preview found no target folder
     QElapsedTimer FSinceTargetCheck;
     // Copied sources that go to the trash once their copies are on the disk.
     struct TQueuedSource {
@@ -91,4 +111,7 @@ private:
     };
     std::vector<TQueuedSource> FTrashQueue;
     uint64_t FTrashQueueBytes = 0;
+    // What the target cannot keep is said once a run.
+    bool FSaidNoPermissions = false;
+    bool FSaidTimeNotKept = false;
 };

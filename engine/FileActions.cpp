@@ -8,6 +8,7 @@
 #include "platform/FolderHandle.h"
 #include "platform/Translation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -20,9 +21,15 @@ class TRealActions : public TFileActions
 {
 public:
     int ForceDirectories(const QString &folder) override { return ::ForceDirectories(folder); }
-    int OpenTarget(const QString &folder) override { return FTarget.Open(folder); }
+    int OpenTarget(const QString &folder) override
+    {
+        const int err = FTarget.Open(folder);
+        FTraits = err == 0 ? FileSystemTraitsOf(folder) : TFileSystemTraits{};
+        return err;
+    }
     int CheckTarget() override { return FTarget.CheckStillThere(); }
     QString TargetFolder() const override { return FTarget.Path(); }
+    TFileSystemTraits TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles() override { return ::RemoveLeftoverTempFiles(FTarget); }
     int ReadTargetNames(QStringList &names) override { return FTarget.ReadNames(names); }
     int ForEachTargetName(const std::function<void(const char *name)> &take) override
@@ -36,12 +43,19 @@ public:
     TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                   const TCopyFileOptions &options) override
     {
-        return ::CopyFileWithTime(source, FTarget, name, options);
+        TCopyFileOptions onTarget = options;
+        onTarget.SetPermissions = options.SetPermissions && FTraits.KeepsPermissions;
+        onTarget.TimeGranularityNs = std::max(options.TimeGranularityNs, FTraits.TimeGranularityNs);
+        return ::CopyFileWithTime(source, FTarget, name, onTarget);
     }
     int FlushTarget() override { return syncfs(FTarget.Fd()) == 0 ? 0 : errno; }
-    int RecycleFile(const QString &path, const TFileStat &expected) override
+    int RecycleFile(const QString &path, const TFileStat &expected, TTrashedFile *where) override
     {
-        return RecycleFileIfUnchanged(path, expected);
+        return RecycleFileIfUnchanged(path, expected, where);
+    }
+    int TrashTargetFile(const QString &name, TTrashedFile *where) override
+    {
+        return MoveToTrash(FTarget.PathOf(name), where);
     }
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override
     {
@@ -50,6 +64,7 @@ public:
 
 private:
     TFolderHandle FTarget;
+    TFileSystemTraits FTraits;
 };
 
 bool IsWritableFolder(const QString &folder)
@@ -104,6 +119,7 @@ int TPreviewActions::ForceDirectories(const QString &folder)
 int TPreviewActions::OpenTarget(const QString &folder)
 {
     FFolder = IncludeTrailingPathDelimiter(folder);
+    FTraits = FileSystemTraitsOf(folder);
     return 0;
 }
 
@@ -172,9 +188,14 @@ TCopyOutcome TPreviewActions::CopyFileWithTime(const QString &source, const QStr
     return TCopyOutcome::Copied;
 }
 
-int TPreviewActions::RecycleFile(const QString &, const TFileStat &)
+int TPreviewActions::RecycleFile(const QString &, const TFileStat &, TTrashedFile *)
 {
     return 0;
+}
+
+int TPreviewActions::TrashTargetFile(const QString &name, TTrashedFile *)
+{
+    return DeleteTargetFile(name) == TDeleteResult::Deleted ? 0 : EIO;
 }
 
 int TPreviewActions::StatTarget(const QString &name, bool followLinks, TFileStat &st)

@@ -9,6 +9,8 @@
 
 #include "fileops/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "platform/Mounts.h"
+#include "platform/Trash.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,6 +40,9 @@ public:
     virtual int CheckTarget() = 0;
     // The target folder with a trailing delimiter, for messages.
     virtual QString TargetFolder() const = 0;
+    // What the target's file system can keep, from OpenTarget on. The real
+    // copy sets no permission bits where it keeps none.
+    virtual TFileSystemTraits TargetTraits() const = 0;
 
     // Removes the temporary files that ended programs left in the target; their paths.
     virtual QStringList RemoveLeftoverTempFiles() = 0;
@@ -52,8 +57,13 @@ public:
     // Puts what was written into the target on the disk: 0 or an errno value.
     virtual int FlushTarget() = 0;
     // Moves Path to the trash only while it is Expected, unchanged: 0 or an
-    // errno value (TrashFileChanged when it is not).
-    virtual int RecycleFile(const QString &path, const TFileStat &expected) = 0;
+    // errno value (TrashFileChanged when it is not). Where, when given, is
+    // told where it went.
+    virtual int RecycleFile(const QString &path, const TFileStat &expected,
+                            TTrashedFile *where) = 0;
+    // Moves the target Name to the trash (a file kept instead of replaced or
+    // deleted): 0 or an errno value.
+    virtual int TrashTargetFile(const QString &name, TTrashedFile *where) = 0;
     // What the target Name is now, after the run's own changes: 0 or an errno value.
     virtual int StatTarget(const QString &name, bool followLinks, TFileStat &st) = 0;
 };
@@ -71,17 +81,20 @@ public:
     int OpenTarget(const QString &folder) override;
     int CheckTarget() override { return 0; }
     QString TargetFolder() const override { return FFolder; }
+    TFileSystemTraits TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles() override;
     int ReadTargetNames(QStringList &names) override;
     TDeleteResult DeleteTargetFile(const QString &name) override;
     TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                   const TCopyFileOptions &options) override;
     int FlushTarget() override { return 0; }
-    int RecycleFile(const QString &path, const TFileStat &expected) override;
+    int RecycleFile(const QString &path, const TFileStat &expected, TTrashedFile *where) override;
+    int TrashTargetFile(const QString &name, TTrashedFile *where) override;
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override;
 
 private:
     QString FFolder;
+    TFileSystemTraits FTraits;
     QHash<QString, QString> FCreated; // target name -> the source it would be a copy of
     QSet<QString> FDeleted;
 };

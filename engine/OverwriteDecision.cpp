@@ -3,6 +3,7 @@
 #include "fileops/FileTimes.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -19,11 +20,16 @@ bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QStrin
         return true;
     const int64_t d =
         FileTimeToUnixSeconds(sourceTime) - FileTimeToUnixSeconds(TimeSpecToFileTime(st.MTime));
-    if (d <= options.Tolerance())
+    // A target that keeps times only to 2 s (FAT) is up to date within 2 s.
+    constexpr int64_t NsPerSecond = 1'000'000'000;
+    const int64_t granularity =
+        (actions.TargetTraits().TimeGranularityNs + NsPerSecond - 1) / NsPerSecond;
+    const int64_t tolerance = std::max<int64_t>(options.Tolerance(), granularity);
+    if (d <= tolerance)
         return false;
     if (!options.IgnoreDst())
         return true;
-    return std::llabs(d - DstShift) > options.Tolerance();
+    return std::llabs(d - DstShift) > tolerance;
 }
 } // namespace
 

@@ -57,6 +57,13 @@ inline constexpr const char *StoppedWithFailedDeleted =
 inline constexpr const char *PreviewWithDeleted =
     N_("Preview: %u to copy, %u to delete, %u skipped");
 inline constexpr const char *PreviewCopiedSkipped = N_("Preview: %u to copy, %u skipped");
+inline constexpr const char *NoPermissionBits =
+    N_("The target's file system (%s) keeps no permission bits: the copies have the ones it gives "
+       "every file");
+inline constexpr const char *TimeNotKept =
+    N_("The target's file system (%s) did not keep the modification time of %s");
+inline constexpr const char *TooLargeForTarget =
+    N_(": too large for the target's file system (%s: at most %s)");
 inline constexpr const char *PreviewCreatesTarget = N_("The target folder would be created: %s");
 inline constexpr const char *ConfirmDeleteAll =
     N_("The synchronization would delete all %u matching files in the target folder for good "

@@ -3,6 +3,7 @@
 #include "engine/RunTexts.h"
 #include "engine/ScanNames.h"
 #include "engine/SourceBounds.h"
+#include "engine/StorableNames.h"
 #include "engine/SyncTarget.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
@@ -154,8 +155,11 @@ void TSourceScan::AddFound(const QString &folder, const TSearchRec &entry)
         ts = 0;
     const QString path = JoinPath(folder, entry.Name);
     const int64_t size = entry.Stat.Size;
-    const qsizetype found =
-        FSelection.FindOrAppend(entry.Name, entry.FoldedName, TFileData(path, ts, fileTime, size));
+    // The name the file has in the target, which is the one the duplicates share.
+    const QString name = FReplaceNames ? StorableName(entry.Name) : entry.Name;
+    const QString key =
+        !FReplaceNames || name == entry.Name ? entry.FoldedName : TSelectionList::KeyOf(name);
+    const qsizetype found = FSelection.FindOrAppend(name, key, TFileData(path, ts, fileTime, size));
     if (found < 0)
         return;
     TFileData &data = FSelection[found].Data;
@@ -169,7 +173,7 @@ void TSourceScan::AddFound(const QString &folder, const TSearchRec &entry)
             data.Update(path, ts, fileTime, size);
         break;
     case TDuplicatePolicy::dpRetainAll:
-        FSelection.Append(FreeSuffixedName(entry.Name, data), TFileData(path, ts, fileTime, size));
+        FSelection.Append(FreeSuffixedName(name, data), TFileData(path, ts, fileTime, size));
         break;
     }
 }

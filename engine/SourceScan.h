@@ -43,6 +43,10 @@ public:
     // A folder never entered, wherever it is met (the run's target folder).
     void ExcludeFolder(const TFileStat &folder);
 
+    // Gives each file the name a target of Windows' rules can store
+    // (StorableName) before the duplicate policy looks at it.
+    void ReplaceUnstorableNames(bool replace) { FReplaceNames = replace; }
+
     // True once a folder could not be listed; its files are missing from the selection.
     bool FolderUnreadable() const { return FFolderUnreadable; }
 
@@ -78,4 +82,5 @@ private:
     bool FStopped = false;
     QString FRootSystemTree; // the kernel tree the scanned folder lies in, if any
     bool FFolderUnreadable = false;
+    bool FReplaceNames = false;
 };

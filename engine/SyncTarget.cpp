@@ -231,8 +231,8 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
         log.AppendLine(LogPrefix::Failed + gettext(RunTexts::SyncSkipped));
         return {};
     }
-    // The names the copies will have, suffixed duplicates included: a copy
-    // made by an earlier run under its suffixed name belongs to the selection.
+    // The names the selection gives its files in the target, suffixes and
+    // replaced characters included: the copies the sync keeps.
     const TIsSelected selected = [&](const QString &key) { return selection.Contains(key); };
     TSyncPlan plan;
     const TMaskList exclude(SplitMasks(request.Exclude));

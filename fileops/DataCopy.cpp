@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -201,6 +202,25 @@ bool NextDataExtent(int fd, int64_t from, int64_t size, int64_t &start, int64_t 
     return start < end;
 }
 
+// Gives Out the length Size, which makes the holes at its end: 0 or an
+// errno value. A file system that cannot set a length (the FUSE driver of
+// FAT refuses even the length a file has) gets its last byte written instead.
+int SetLength(int out, int64_t size)
+{
+    struct stat st {
+    };
+    const bool known = fstat(out, &st) == 0;
+    if (known && st.st_size == size)
+        return 0;
+    if (ftruncate(out, size) == 0)
+        return 0;
+    const int err = errno;
+    if (!known || st.st_size >= size)
+        return err;
+    const char zero = 0;
+    return pwrite(out, &zero, 1, size - 1) == 1 ? 0 : err;
+}
+
 } // namespace
 
 TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
@@ -218,10 +238,8 @@ TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
             break;
     if (result.Error != 0)
         return result;
-    // Holes at the end (and the size) come from the length alone.
     if (!copier.EndedEarly())
         result.Size = size;
-    if (ftruncate(out, result.Size) != 0)
-        result.Error = errno;
+    result.Error = SetLength(out, result.Size);
     return result;
 }

@@ -5,6 +5,7 @@
 #include "platform/FolderHandle.h"
 #include "platform/Translation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -271,6 +272,58 @@ void CopyContent(const QString &source, TExtFileStream &in, const TTargetPlace &
     }
 }
 
+// Errors of a file system that holds no permission bits (FAT, many shares).
+bool RefusesPermissions(int err)
+{
+    return err == EPERM || err == ENOSYS || err == EOPNOTSUPP || err == EINVAL;
+}
+
+void SetCopyPermissions(int copyFd, mode_t wanted, const TFileStat &source,
+                        const TTargetPlace &target, const TCopyFileOptions &options)
+{
+    if (!options.SetPermissions)
+        return;
+    const int err = SetPermissionsFd(copyFd, CopyMode(wanted, source, copyFd));
+    if (err == 0)
+        return;
+    if (!RefusesPermissions(err))
+        Raise(msgErrorAttributes, target.Path, err);
+    if (options.Notes)
+        options.Notes->PermissionsRefused = true;
+}
+
+bool Within(TimeSpec a, TimeSpec b, int64_t granularityNs)
+{
+    constexpr int64_t NsPerSecond = 1'000'000'000;
+    const int64_t seconds = a.Sec - b.Sec;
+    if (seconds > 1000 || seconds < -1000)
+        return false;
+    const int64_t ns = seconds * NsPerSecond + (int64_t(a.NSec) - int64_t(b.NSec));
+    return (ns < 0 ? -ns : ns) <= std::max<int64_t>(granularityNs, 0);
+}
+
+// Some file systems drop the time at the rename (FAT through FUSE): the
+// copy's time is read back once and set again on its name when it did not
+// arrive; one that still does not arrive is noted.
+void KeepTime(const TTargetPlace &target, TimeSpec atime, TimeSpec mtime,
+              const TCopyFileOptions &options)
+{
+    const auto arrived = [&] {
+        TFileStat st;
+        // A copy that cannot be looked at cannot be told wrong either.
+        if (StatAt(target.DirFd, target.Name.constData(), false, st) != 0)
+            return true;
+        if (options.Written)
+            *options.Written = st;
+        return Within(st.MTime, mtime, options.TimeGranularityNs);
+    };
+    if (arrived())
+        return;
+    SetFileTimesAt(target.DirFd, target.Name.constData(), atime, mtime);
+    if (!arrived() && options.Notes)
+        options.Notes->TimeNotKept = true;
+}
+
 TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
                       const TCopyFileOptions &options)
 {
@@ -285,17 +338,18 @@ TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
     TempTarget temp(target);
     TExtFileStream &out = temp.Stream();
     CopyContent(source, *in, target, out, src, options);
-    // Time (to the nanosecond, as the source has it) and permission bits go
-    // on through the handle, as the last steps before the temporary file
+    // Times (to the nanosecond, as the source has them) and permission bits
+    // go on through the handle, as the last steps before the temporary file
     // takes the target's place. A time in the future stays as it is: a copy
     // dated now would look older than its source to every later run.
-    if (const int err = SetFileLastWriteTime(out.Handle(), src.MTime, false); err != 0)
+    const TimeSpec mtime = CheckedLastWriteTime(src.MTime, false);
+    if (const int err = SetFileTimesFd(out.Handle(), src.ATime, mtime); err != 0)
         Raise(msgErrorTimestamps, target.Path, err);
-    if (const int err = SetPermissionsFd(out.Handle(), CopyMode(wanted, src, out.Handle()));
-        err != 0)
-        Raise(msgErrorAttributes, target.Path, err);
-    return temp.Commit(options.KeepExistingTarget) ? TCopyOutcome::Copied
-                                                   : TCopyOutcome::TargetExists;
+    SetCopyPermissions(out.Handle(), wanted, src, target, options);
+    if (!temp.Commit(options.KeepExistingTarget))
+        return TCopyOutcome::TargetExists;
+    KeepTime(target, src.ATime, mtime, options);
+    return TCopyOutcome::Copied;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
-// Copies one file with its content, last-write time and permission bits.
+// Copies one file with its content, last-write time and permission bits
+// (where the target's file system keeps them: one that refuses them gets the
+// copy without).
 // The content goes to a temporary file beside the target, which replaces the
 // target only when complete: a failed or interrupted copy leaves an existing
 // target as it was. Holes of a sparse source stay holes. Set-user-ID and
@@ -25,6 +27,12 @@ struct TCopiedSource {
     bool ChangedWhileCopied = false;
 };
 
+// What the target's file system did not keep of a finished copy.
+struct TCopyNotes {
+    bool PermissionsRefused = false; // it refused the permission bits; the copy stands
+    bool TimeNotKept = false;        // its time is off the source's by more than the granularity
+};
+
 struct TCopyFileOptions {
     int Attributes = -1; // the permission bits for the target; negative takes the source's
     int64_t BufferSize = CopyBufferSize;
@@ -36,6 +44,16 @@ struct TCopyFileOptions {
     TChunkProgress Progress;
     // Filled in when the source was opened.
     TCopiedSource *Copied = nullptr;
+    // False where the target's file system keeps no permission bits: none are set.
+    bool SetPermissions = true;
+    // How far off the source's time the copy's may come out (the granularity
+    // of the target's file system) before it counts as not kept.
+    int64_t TimeGranularityNs = 1;
+    // Told what the target did not keep.
+    TCopyNotes *Notes = nullptr;
+    // Told what the finished copy is, as read back under its name (device,
+    // inode, size, time); left as it is where it could not be read.
+    TFileStat *Written = nullptr;
 };
 
 enum class TCopyOutcome {

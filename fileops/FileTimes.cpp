@@ -167,7 +167,7 @@ void GetSearchRecInfo(const TSearchRec &entry, TFileInfo &info)
     info.Res = entry.Stat.IsLink ? ReparseTagSymlink : 0;
 }
 
-int SetFileLastWriteTime(int handle, TimeSpec lastWrite, bool checkFuture)
+TimeSpec CheckedLastWriteTime(TimeSpec lastWrite, bool checkFuture)
 {
     if (checkFuture) {
         struct timespec now {
@@ -177,5 +177,10 @@ int SetFileLastWriteTime(int handle, TimeSpec lastWrite, bool checkFuture)
         if (lastWrite.Sec > limit || (lastWrite.Sec == limit && lastWrite.NSec > now.tv_nsec))
             lastWrite = {now.tv_sec, static_cast<int32_t>(now.tv_nsec)};
     }
-    return SetModificationTimeFd(handle, lastWrite);
+    return lastWrite;
+}
+
+int SetFileLastWriteTime(int handle, TimeSpec lastWrite, bool checkFuture)
+{
+    return SetModificationTimeFd(handle, CheckedLastWriteTime(lastWrite, checkFuture));
 }

@@ -51,3 +51,8 @@ QString ParentDirectory(const QString &path)
     const qsizetype last = trimmed.lastIndexOf(PathDelim);
     return last >= 1 ? trimmed.left(last) : trimmed;
 }
+
+QString ExtractFileName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(PathDelim) + 1);
+}

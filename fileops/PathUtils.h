@@ -21,3 +21,5 @@ bool NotSpecialDir(const QString &name, const QString &excludedFirstChars);
 
 // The path without its last component.
 QString ParentDirectory(const QString &path);
+// The last component of Path: what follows its last delimiter.
+QString ExtractFileName(const QString &path);

@@ -8,9 +8,9 @@ int RecycleFile(const QString &path)
     return MoveToTrash(path);
 }
 
-int RecycleFileIfUnchanged(const QString &path, const TFileStat &expected)
+int RecycleFileIfUnchanged(const QString &path, const TFileStat &expected, TTrashedFile *where)
 {
-    return MoveToTrashIfUnchanged(path, expected);
+    return MoveToTrashIfUnchanged(path, expected, where);
 }
 
 int RecycleFolder(const QString &path)

@@ -5,6 +5,7 @@
 // else the code of the step that failed.
 
 #include "platform/FileSystem.h"
+#include "platform/Trash.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,7 +14,8 @@
 int RecycleFile(const QString &path);
 // Only while Path is the file Expected, unchanged; TrashFileChanged
 // (platform/Trash.h) otherwise, with the file where it was.
-int RecycleFileIfUnchanged(const QString &path, const TFileStat &expected);
+int RecycleFileIfUnchanged(const QString &path, const TFileStat &expected,
+                           TTrashedFile *where = nullptr);
 // The folder Path, with or without a trailing path delimiter.
 int RecycleFolder(const QString &path);
 

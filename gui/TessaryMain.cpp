@@ -99,6 +99,8 @@ void TMainForm::ConnectHandlers()
     connect(btnQuit, &QPushButton::clicked, this, [this] { btnQuitClick(); });
     connect(btCopy, &QPushButton::clicked, this, [this] { btCopyClick(); });
     connect(btPreview, &QPushButton::clicked, this, [this] { btPreviewClick(); });
+    connect(btUndo, &QPushButton::clicked, this, [this] { btUndoClick(); });
+    SetUpLogActions();
     connect(&FJob, &TCopyJob::Reported, this, &TMainForm::JobReported);
     connect(&FJob, &TCopyJob::Finished, this, &TMainForm::JobFinished);
     lbFiles->installEventFilter(this);
@@ -122,11 +124,11 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::SetTabOrder()
 {
     const QList<QWidget *> order = {
-        edSource,       btSource,       edFilter,    btFilter,   edTimeSlot,
-        btTimeSlot,     edDest,         btTarget,    rbNever,    rbOlder,
-        rbAlways,       pcOptions,      cbSubDir,    cbSync,     cbSourceDelete,
-        rbRetainRecent, rbRetainOldest, rbRetainAll, reTimeDiff, cbDstIgnore,
-        btInfo,         btPreview,      btCopy,      btnQuit,    lbFiles};
+        edSource,    btSource,   edFilter,       btFilter, edTimeSlot,     btTimeSlot,
+        edDest,      btTarget,   rbNever,        rbOlder,  rbAlways,       pcOptions,
+        cbSubDir,    cbSync,     cbSourceDelete, cbBackup, rbRetainRecent, rbRetainOldest,
+        rbRetainAll, reTimeDiff, cbDstIgnore,    btUndo,   btInfo,         btPreview,
+        btCopy,      btnQuit,    lbFiles};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

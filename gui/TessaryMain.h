@@ -94,6 +94,11 @@ public:
     void ShowCopyError(const QString &message) override;
     void ShowStartError(const QString &message) override;
     void ReportSyncHeld(const QString &) override {}
+    bool ConfirmUndo(const QString &question) override;
+
+    // The log's lines, names as their bytes, into the file Path (mode 0600); false when
+    // it could not be written.
+    bool SaveLog(const QString &path) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -132,6 +137,11 @@ private:
     void RememberText(THistoryCombo *combo);
     void btCopyClick();
     void btPreviewClick();
+    void btUndoClick();
+    // TessaryMainLog.cpp
+    void SetUpLogActions();
+    void CopySelectedLines() const;
+    void SaveLogAs();
     void RunOnce(bool preview);
     bool ToleranceInRange();
     void JobReported(const TJobReport &report);
@@ -184,6 +194,7 @@ private:
     QWidget *tsOptions;
     QCheckBox *cbSubDir;
     QCheckBox *cbSync;
+    QCheckBox *cbBackup;
     QCheckBox *cbSourceDelete;
     QWidget *tsDuplicates;
     QRadioButton *rbRetainRecent;
@@ -197,6 +208,7 @@ private:
     QPushButton *btInfo;
     QPushButton *btCopy;
     QPushButton *btPreview;
+    QPushButton *btUndo;
     QPushButton *btnQuit;
     QLabel *Label4;
     QListView *lbFiles;

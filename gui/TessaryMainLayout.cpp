@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -196,8 +197,11 @@ QWidget *TMainForm::BuildOptionPages()
         NewCheckBox(tsOptions, "cbSourceDelete", N_("De&lete source files after successful copy"));
     cbSourceDelete->setToolTip(
         N_("Source files will be moved to Recycle Bin if copied successfully"));
+    cbBackup =
+        NewCheckBox(tsOptions, "cbBackup", N_("&Keep replaced and deleted files in the trash"));
+    cbBackup->setToolTip(N_("So that the run can be taken back whole (tessary-copy --undo)"));
     auto *options = new QVBoxLayout(tsOptions);
-    for (QWidget *control : {cbSubDir, cbSync, cbSourceDelete})
+    for (QWidget *control : {cbSubDir, cbSync, cbSourceDelete, cbBackup})
         options->addWidget(control);
     options->addStretch(1);
     pcOptions->addTab(tsOptions, N_("&Options"));
@@ -256,6 +260,15 @@ QWidget *TMainForm::BuildButtonRow()
     btPreview->setToolTip(N_("Show in the log what Start would do, and change nothing"));
     btnQuit = Named(new QPushButton(N_("E&xit"), row), "btnQuit");
     btnQuit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // A picture as the about button has: every letter of a caption is some
+    // other control's access key already. Ctrl+Z is its key.
+    btUndo = Named(new QPushButton(row), "btUndo");
+    btUndo->setIcon(
+        QIcon::fromTheme(QStringLiteral("edit-undo"), style()->standardIcon(QStyle::SP_ArrowBack)));
+    btUndo->setToolTip(N_("Undo the last run (Ctrl+Z): takes back what it changed, after a "
+                          "question that lists it"));
+    btUndo->setShortcut(QKeySequence::Undo);
+    line->addWidget(btUndo);
     line->addStretch(1);
     line->addWidget(btInfo);
     line->addWidget(btPreview);

@@ -48,6 +48,17 @@ void TMainForm::btPreviewClick()
         RunOnce(true);
 }
 
+void TMainForm::btUndoClick()
+{
+    if (FJob.Running())
+        return;
+    FAllFilesNote = false;
+    FPendingProgress = TProgressState{};
+    btPreview->setEnabled(false);
+    btUndo->setEnabled(false);
+    FJob.StartUndo({});
+}
+
 // A tolerance outside its range is never taken, also not by a quick click
 // that leaves the edit and presses a button at once: the error comes first,
 // on its page. Where the page is hidden (no "only older") the value is not
@@ -75,6 +86,7 @@ void TMainForm::RunOnce(bool preview)
         RememberText(combo);
     FPendingProgress = TProgressState{};
     btPreview->setEnabled(false);
+    btUndo->setEnabled(false);
     // The caption turns to Stop when the run has begun, not for a question
     // or an error before it.
     FJob.Start(RunOptions(preview));
@@ -98,6 +110,7 @@ void TMainForm::JobReported(const TJobReport &report)
 void TMainForm::JobFinished()
 {
     btPreview->setEnabled(true);
+    btUndo->setEnabled(true);
     SetRunningCaption(false);
     FPendingProgress = TProgressState{};
     FlushView();
@@ -183,6 +196,7 @@ TCopyOptionValues TMainForm::RunOptions(bool preview) const
     options.IgnoreDst = IgnoreDst();
     options.Sync = SyncTarget();
     options.DeleteSource = DeleteSource();
+    options.Backup = cbBackup->isChecked();
     options.TimeSlot = TimeSlot();
     options.Preview = preview;
     return options;
@@ -250,6 +264,12 @@ bool TMainForm::ConfirmDeleteAll(const QString &question)
 {
     return AskForRun(
         [&] { return ConfirmDialog(BottomRightOf(btCopy), question, mbNo, dmActiveForm); });
+}
+
+bool TMainForm::ConfirmUndo(const QString &question)
+{
+    return AskForRun(
+        [&] { return ConfirmDialog(BottomRightOf(btUndo), question, mbNo, dmActiveForm); });
 }
 
 bool TMainForm::ConfirmDeleteSource(const QString &question)

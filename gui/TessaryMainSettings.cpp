@@ -37,6 +37,7 @@ const QString Overwrite = QStringLiteral("Overwrite");
 const QString TimeMargin = QStringLiteral("TimeMargin");
 const QString IgnoreDst = QStringLiteral("IgnoreDst");
 const QString DeleteSource = QStringLiteral("DeleteSource");
+const QString Backup = QStringLiteral("Backup");
 const QString Duplicates = QStringLiteral("Duplicates");
 const QString TimeMode = QStringLiteral("TimeMode");
 const QString TimeRef = QStringLiteral("TimeRef");
@@ -239,6 +240,7 @@ void TMainForm::ReadConfig(const TIniFile &ini)
     reTimeDiff->SetValue(ini.ReadInteger(c, Key::TimeMargin, 2));
     cbDstIgnore->setChecked(ini.ReadBool(c, Key::IgnoreDst, false));
     cbSourceDelete->setChecked(ini.ReadBool(c, Key::DeleteSource, false));
+    cbBackup->setChecked(ini.ReadBool(c, Key::Backup, false));
     const int duplicates = ini.ReadInteger(c, Key::Duplicates, 0);
     (duplicates == 0   ? rbRetainRecent
      : duplicates == 1 ? rbRetainOldest
@@ -315,6 +317,7 @@ void TMainForm::WriteConfig(TIniFile &ini)
         int(std::clamp(reTimeDiff->Value(), reTimeDiff->MinValue(), reTimeDiff->MaxValue())));
     ini.WriteBool(c, Key::IgnoreDst, cbDstIgnore->isChecked());
     ini.WriteBool(c, Key::DeleteSource, cbSourceDelete->isChecked());
+    ini.WriteBool(c, Key::Backup, cbBackup->isChecked());
     ini.WriteInteger(c, Key::Duplicates,
                      rbRetainRecent->isChecked()   ? 0
                      : rbRetainOldest->isChecked() ? 1

@@ -117,7 +117,8 @@ int main(int argc, char *argv[])
     ChooseScaleRounding();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tessary")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tessary"));
+    // The desktop entry's name: on Wayland the window is matched to its entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSARY_APP_ID));
 
     auto *form = new TMainForm;
     TMainDialogs dialogs;

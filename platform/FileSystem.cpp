@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -168,9 +169,19 @@ int RemoveFolder(const QString &path)
     return rmdir(EncodePath(path).constData()) == 0 ? 0 : errno;
 }
 
+namespace
+{
+std::atomic<TSetPermissionsCall> SetPermissionsCall = fchmod;
+} // namespace
+
+TSetPermissionsCall ReplaceSetPermissionsCall(TSetPermissionsCall call)
+{
+    return SetPermissionsCall.exchange(call);
+}
+
 int SetPermissionsFd(int fd, mode_t mode)
 {
-    return fchmod(fd, mode & 07777) == 0 ? 0 : errno;
+    return SetPermissionsCall.load()(fd, mode & 07777) == 0 ? 0 : errno;
 }
 
 int SetModificationTime(const QString &path, TimeSpec mtime)
@@ -188,6 +199,29 @@ int SetModificationTimeFd(int fd, TimeSpec mtime)
     const struct timespec times[2] = {{0, UTIME_OMIT},
                                       {static_cast<time_t>(mtime.Sec), mtime.NSec}};
     return futimens(fd, times) == 0 ? 0 : errno;
+}
+
+namespace
+{
+struct TTimePair {
+    struct timespec Times[2];
+    TTimePair(TimeSpec atime, TimeSpec mtime)
+        : Times{{static_cast<time_t>(atime.Sec), atime.NSec},
+                {static_cast<time_t>(mtime.Sec), mtime.NSec}}
+    {
+    }
+};
+} // namespace
+
+int SetFileTimesFd(int fd, TimeSpec atime, TimeSpec mtime)
+{
+    return futimens(fd, TTimePair(atime, mtime).Times) == 0 ? 0 : errno;
+}
+
+int SetFileTimesAt(int dirFd, const char *name, TimeSpec atime, TimeSpec mtime)
+{
+    return utimensat(dirFd, name, TTimePair(atime, mtime).Times, AT_SYMLINK_NOFOLLOW) == 0 ? 0
+                                                                                           : errno;
 }
 
 int64_t UtcOffsetNow()

@@ -74,12 +74,21 @@ int ForceDirectories(const QString &path);
 int DeleteFilePath(const QString &path);
 int RemoveFolder(const QString &path);
 
-// Sets the permission bits.
+// Sets the permission bits: 0 or an errno value.
 int SetPermissionsFd(int fd, mode_t mode);
+// The call SetPermissionsFd makes (fchmod), which a test may replace to
+// play a file system that refuses it; returns the call it replaced.
+using TSetPermissionsCall = int (*)(int fd, mode_t mode);
+TSetPermissionsCall ReplaceSetPermissionsCall(TSetPermissionsCall call);
 
 // Sets the modification time only; the access time stays as it is.
 int SetModificationTime(const QString &path, TimeSpec mtime);
 int SetModificationTimeFd(int fd, TimeSpec mtime);
+// Sets the access and the modification time together: some file systems
+// (exFAT through FUSE) drop a modification time that comes alone. At: Name
+// in the folder DirFd, a link itself.
+int SetFileTimesFd(int fd, TimeSpec atime, TimeSpec mtime);
+int SetFileTimesAt(int dirFd, const char *name, TimeSpec atime, TimeSpec mtime);
 
 // The offset of local time from UTC in seconds, as in effect at this moment.
 int64_t UtcOffsetNow();

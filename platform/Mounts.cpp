@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,17 +57,94 @@ TMountEntry MountOf(const QString &path, const QByteArray &mountInfo)
         const QString mountPoint = DecodePath(UnescapeMountField(fields[4]));
         // A later mount on the same point hides the earlier one.
         if (Covers(mountPoint, clean) && mountPoint.size() >= best.MountPoint.size())
-            best = {mountPoint, QString::fromUtf8(fields[dash + 1])};
+            best = {mountPoint, QString::fromUtf8(fields[dash + 1]),
+                    dash + 3 < fields.size() ? QString::fromUtf8(fields[dash + 3]) : QString()};
     }
     return best;
 }
 
+namespace
+{
+std::mutex ReplacedTableLock;
+QByteArray ReplacedTable;
+} // namespace
+
+void ReplaceMountTable(const QByteArray &table)
+{
+    const std::lock_guard lock(ReplacedTableLock);
+    ReplacedTable = table;
+}
+
 TMountEntry MountOf(const QString &path)
 {
+    {
+        const std::lock_guard lock(ReplacedTableLock);
+        if (!ReplacedTable.isEmpty())
+            return MountOf(path, ReplacedTable);
+    }
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (!table.open(QIODevice::ReadOnly))
         return {};
     return MountOf(path, table.readAll());
+}
+
+namespace
+{
+constexpr int64_t NsPerSecond = 1'000'000'000;
+
+TFileSystemTraits WindowsTraits(const char *name, int64_t granularityNs)
+{
+    TFileSystemTraits traits;
+    traits.Name = QString::fromLatin1(name);
+    traits.KeepsPermissions = false;
+    traits.RestrictedNames = true;
+    traits.TimeGranularityNs = granularityNs;
+    return traits;
+}
+
+// An SMB share of a server with the Unix extensions keeps modes and names as a Linux disk.
+bool HasUnixExtensions(const QString &options)
+{
+    const QStringList list = options.split(u',');
+    return !list.contains(QStringLiteral("nounix")) &&
+           (list.contains(QStringLiteral("unix")) || list.contains(QStringLiteral("posix")));
+}
+} // namespace
+
+TFileSystemTraits TraitsOfType(const QString &type, const QString &options)
+{
+    if (type == u"vfat" || type == u"msdos" || type == u"fat" || type == u"fuse.fusefat") {
+        TFileSystemTraits fat = WindowsTraits("FAT", 2 * NsPerSecond);
+        fat.MaxFileSize = (int64_t(1) << 32) - 1;
+        return fat;
+    }
+    if (type == u"exfat")
+        return WindowsTraits("exFAT", 10'000'000);
+    if (type == u"ntfs" || type == u"ntfs3")
+        return WindowsTraits("NTFS", 100);
+    // The FUSE drivers of block devices: ntfs-3g and exfat-fuse, which keeps whole seconds.
+    if (type == u"fuseblk" || type == u"fuse.exfat" || type == u"fuse.ntfs-3g")
+        return WindowsTraits(type == u"fuse.exfat" ? "exFAT" : "NTFS/exFAT", NsPerSecond);
+    if ((type == u"cifs" || type == u"smb3") && !HasUnixExtensions(options))
+        return WindowsTraits("SMB", 100);
+    return {};
+}
+
+TFileSystemTraits FileSystemTraitsOf(const QString &path)
+{
+    // A folder not made yet lies on the file system of its parent.
+    QString real;
+    for (QString at = QDir::cleanPath(QDir::current().absoluteFilePath(path)); real.isEmpty();
+         at = QDir::cleanPath(at + QStringLiteral("/.."))) {
+        if (char *resolved = realpath(EncodePath(at).constData(), nullptr)) {
+            real = DecodePath(QByteArray(resolved));
+            free(resolved);
+        } else if (at == u"/") {
+            real = at;
+        }
+    }
+    const TMountEntry mount = MountOf(real);
+    return TraitsOfType(mount.Type, mount.Options);
 }
 
 bool IsNetworkFileSystemType(const QString &type)

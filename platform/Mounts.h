@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 // The mount point and type ("ext4", "nfs4", "fuse.sshfs") of the file system
 // that holds Path in a mount table of the /proc/self/mountinfo format. Path
@@ -13,10 +14,30 @@
 struct TMountEntry {
     QString MountPoint;
     QString Type;
+    QString Options; // the file system's own options ("rw,nounix,..."), as the table gives them
 };
 TMountEntry MountOf(const QString &path, const QByteArray &mountInfo);
 // The same in the running process's mount table.
 TMountEntry MountOf(const QString &path);
+
+// Takes Table in place of the running process's mount table, for tests of
+// file systems this machine cannot mount; an empty Table gives the real one back.
+void ReplaceMountTable(const QByteArray &table);
+
+// What a file system can keep of a copy, by the rules of the systems it
+// comes from: FAT, exFAT, NTFS and SMB shares keep no permission bits, take
+// no name with \ : * ? " < > |, a control character or a trailing dot or
+// blank, and keep times only to their granularity.
+struct TFileSystemTraits {
+    QString Name; // for messages: "FAT", "exFAT", "NTFS", "SMB"; empty where nothing is special
+    bool KeepsPermissions = true;
+    bool RestrictedNames = false;
+    int64_t MaxFileSize = -1;      // the largest file it holds; negative: no limit of its own
+    int64_t TimeGranularityNs = 1; // how close a time it sets comes to the time asked for
+};
+TFileSystemTraits TraitsOfType(const QString &type, const QString &options = {});
+// The traits of the file system that holds Path (links resolved).
+TFileSystemTraits FileSystemTraitsOf(const QString &path);
 
 // NFS, SMB/CIFS, sshfs and the other file systems that reach another machine.
 bool IsNetworkFileSystemType(const QString &type);

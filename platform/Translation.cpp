@@ -2,6 +2,7 @@
 
 #include "platform/MoCatalog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -65,25 +66,31 @@ QStringList CandidateCodes(const QString &code)
     return codes;
 }
 
-// The catalog of a domain: below the catalog folder first, then built in,
-// for each candidate code in turn. A file that is no catalog counts as missing.
+// The catalog in a file; nothing for a missing file or one that is no catalog.
+std::shared_ptr<const MoCatalog> CatalogFile(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return nullptr;
+    auto catalog = std::make_shared<const MoCatalog>(MoCatalog::FromFile(file));
+    return catalog->IsValid() ? catalog : nullptr;
+}
+
+// The catalog of a domain, for each candidate code in turn: below the catalog
+// folder first, then among the installed catalogs, then built in.
 std::shared_ptr<const MoCatalog> ReadCatalog(const QString &folder, const QString &language,
                                              const QString &domain)
 {
     if (domain.isEmpty() || domain.contains(u'/'))
         return std::make_shared<const MoCatalog>();
+    const QString installed = InstalledCatalogFolder(folder);
     for (const QString &code : CandidateCodes(language)) {
-        const QString relative =
-            QStringLiteral("locale/") + code + QStringLiteral("/LC_MESSAGES/") + domain + ".mo";
-        const QString file = folder + u'/' + relative;
-        if (QFileInfo::exists(file)) {
-            auto catalog = std::make_shared<const MoCatalog>(MoCatalog::FromFile(file));
-            if (catalog->IsValid())
+        const QString messages = code + QStringLiteral("/LC_MESSAGES/");
+        const QString relative = QStringLiteral("locale/") + messages + domain + ".mo";
+        for (const QString &file :
+             {folder + u'/' + relative, installed + u'/' + messages + InstalledCatalogName(domain),
+              QStringLiteral(":/") + relative})
+            if (auto catalog = CatalogFile(file))
                 return catalog;
-        }
-        auto builtIn = std::make_shared<const MoCatalog>(MoCatalog::FromFile(":/" + relative));
-        if (builtIn->IsValid())
-            return builtIn;
     }
     return std::make_shared<const MoCatalog>();
 }
@@ -120,6 +127,16 @@ QStringList ResourceDomainsCopy()
 }
 
 } // namespace
+
+QString InstalledCatalogFolder(const QString &catalogFolder)
+{
+    return QDir::cleanPath(catalogFolder + QStringLiteral("/" TESSARY_LOCALE_FROM_BIN));
+}
+
+QString InstalledCatalogName(const QString &domain)
+{
+    return QStringLiteral("tessary-") + domain + QStringLiteral(".mo");
+}
 
 QString gettext(const char *msgid)
 {

@@ -5,8 +5,11 @@
 // here ever fails.
 //
 // Catalogs are looked up as <catalog folder>/locale/<code>/LC_MESSAGES/<domain>.mo
-// (the catalog folder is the program's folder), then among the catalogs built
-// into the program. A code such as "de_DE" falls back to the catalogs of "de".
+// (the catalog folder is the program's folder), then among the installed ones,
+// <prefix>/share/locale/<code>/LC_MESSAGES/tessary-<domain>.mo (the prefix is
+// the catalog folder's parent, as the program is installed in <prefix>/bin),
+// then among the catalogs built into the program. A code such as "de_DE" falls
+// back to the catalogs of "de".
 
 #include <QString>
 #include <QStringList>
@@ -73,5 +76,12 @@ QString CurrentLanguage();
 // The folder below which locale/<code>/LC_MESSAGES is searched; by default
 // (and for an empty folder) the folder of the running program.
 void SetCatalogFolder(const QString &folder);
+
+// Where the catalogs are installed for programs in CatalogFolder
+// (<prefix>/share/locale for <prefix>/bin), and the file name of a domain's
+// catalog there: the domains carry the program's name, as they share the
+// folder with every other program.
+QString InstalledCatalogFolder(const QString &catalogFolder);
+QString InstalledCatalogName(const QString &domain);
 
 } // namespace gnugettext

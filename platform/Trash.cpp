@@ -286,7 +286,8 @@ bool IsExpectedNow(const QByteArray &path, const TFileStat &expected, TFileStat 
 
 // The information file is written first and claims the name (O_EXCL); a
 // taken name gets a counter.
-int MoveInto(const TTrashSource &source, const TTrashFolder &trash, TExpected expected)
+int MoveInto(const TTrashSource &source, const TTrashFolder &trash, TExpected expected,
+             TTrashedFile *where)
 {
     const QByteArray content = InfoContent(source, trash);
     const QByteArray base = source.Name.left(MaxTrashNameLength);
@@ -300,8 +301,12 @@ int MoveInto(const TTrashSource &source, const TTrashFolder &trash, TExpected ex
             return written;
         const QByteArray moved = trash.Folder + "/files/" + name;
         const int err = RenameNoReplace(source.Path, moved);
-        if (err == 0)
-            return CheckMoved(source, moved, infoPath, expected);
+        if (err == 0) {
+            const int checked = CheckMoved(source, moved, infoPath, expected);
+            if (checked == 0 && where)
+                *where = {DecodePath(moved), DecodePath(infoPath)};
+            return checked;
+        }
         unlink(infoPath.constData());
         if (err != EEXIST)
             return err;
@@ -309,7 +314,7 @@ int MoveInto(const TTrashSource &source, const TTrashFolder &trash, TExpected ex
     return EEXIST;
 }
 
-int MoveToTrashChecked(const QString &path, const TFileStat *expected)
+int MoveToTrashChecked(const QString &path, const TFileStat *expected, TTrashedFile *where)
 {
     TTrashSource source;
     if (const int err = ReadSource(path, source); err != 0)
@@ -323,7 +328,7 @@ int MoveToTrashChecked(const QString &path, const TFileStat *expected)
     TTrashFolder trash;
     if (const int err = ChooseTrash(source, trash); err != 0)
         return err;
-    return MoveInto(source, trash, expected ? &check : nullptr);
+    return MoveInto(source, trash, expected ? &check : nullptr, where);
 }
 
 bool KeptAsItIs(char c)
@@ -352,12 +357,26 @@ QByteArray TrashInfoPathValue(const QByteArray &path)
     return value;
 }
 
-int MoveToTrash(const QString &path)
+int MoveToTrash(const QString &path, TTrashedFile *where)
 {
-    return MoveToTrashChecked(path, nullptr);
+    return MoveToTrashChecked(path, nullptr, where);
 }
 
-int MoveToTrashIfUnchanged(const QString &path, const TFileStat &expected)
+int MoveToTrashIfUnchanged(const QString &path, const TFileStat &expected, TTrashedFile *where)
 {
-    return MoveToTrashChecked(path, &expected);
+    return MoveToTrashChecked(path, &expected, where);
+}
+
+int RestoreFromTrash(const TTrashedFile &trashed, const QString &path, bool replace)
+{
+    const qsizetype slash = path.lastIndexOf(PathDelim);
+    if (slash > 0)
+        ForceDirectories(path.left(slash));
+    const QByteArray from = EncodePath(trashed.File);
+    const QByteArray to = EncodePath(path);
+    const int err = replace ? (rename(from.constData(), to.constData()) == 0 ? 0 : errno)
+                            : RenameNoReplace(from, to);
+    if (err == 0)
+        unlink(EncodePath(trashed.Info).constData());
+    return err;
 }

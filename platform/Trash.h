@@ -17,7 +17,20 @@
 #include <QString>
 #include <cerrno>
 
-int MoveToTrash(const QString &path);
+// Where a move into the trash put a file: the file itself and its information file.
+struct TTrashedFile {
+    QString File;
+    QString Info;
+};
+
+// Where is told where the file went, when it is given.
+int MoveToTrash(const QString &path, TTrashedFile *where = nullptr);
+
+// Puts a trashed file back at Path (its parent folders made where missing)
+// and removes its information file: 0 or an errno value, EEXIST when
+// something has the name Path now (then the file stays in the trash).
+// Replace: what has the name Path now is replaced instead, in one step.
+int RestoreFromTrash(const TTrashedFile &trashed, const QString &path, bool replace = false);
 
 // The code of MoveToTrashIfUnchanged for a path that is no longer the file
 // expected.
@@ -28,7 +41,8 @@ inline constexpr int TrashFileChanged = ESTALE;
 // leads to (the link is moved): looked at before the move, and again on what
 // was moved, which is put back when another file took the name in between.
 // TrashFileChanged when the file was not Expected.
-int MoveToTrashIfUnchanged(const QString &path, const TFileStat &expected);
+int MoveToTrashIfUnchanged(const QString &path, const TFileStat &expected,
+                           TTrashedFile *where = nullptr);
 
 // The bytes of a path as the Path= line of a trash information file holds
 // them: letters, digits, "-._~/" as they are, every other byte as %XX.

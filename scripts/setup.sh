@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only those missing) and
-# builds into build/ (or build-asan/ with --sanitize, build-tsan/ with --tsan).
+# builds into build/ (or build-asan/ with --sanitize, build-tsan/ with --tsan,
+# or, with --package, a Release build for /usr without the tests into
+# build-pkg/, with what making and checking the Debian package needs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-dejavu-core gettext libgtest-dev
-          libgmock-dev desktop-file-utils python3-fusepy fuse3 strace xvfb openbox xdotool imagemagick)
+          libgmock-dev desktop-file-utils python3-fusepy fuse3 dosfstools fusefat exfatprogs exfat-fuse
+          strace xvfb openbox xdotool imagemagick librsvg2-bin appstream man-db)
+[ "${1:-}" = "--package" ] && packages+=(dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -29,6 +33,15 @@ if [ "${1:-}" = "--sanitize" ]; then
 elif [ "${1:-}" = "--tsan" ]; then
     build=build-tsan
     flags=(-DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE_THREAD=ON)
+elif [ "${1:-}" = "--package" ]; then
+    build=build-pkg
+    # Debian's hardening flags, as a package of the distribution is built with
+    # (without -g: the packaged programs are stripped anyway).
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+    flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTESSARY_BUILD_TESTS=OFF
+           "-DCMAKE_CXX_FLAGS=${cxxflags//-g /}"
+           "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
 fi
 # CI sets TESSARY_WERROR=ON: there a warning fails the build.
 flags+=(-DTESSARY_WERROR="${TESSARY_WERROR:-OFF}")

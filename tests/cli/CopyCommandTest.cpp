@@ -1,5 +1,6 @@
 // tessary-copy run as a program on real folders: its output and exit status.
 
+#include "ImageMount.h"
 #include "SlowMount.h"
 #include "TempTree.h"
 #include "fileops/CopyTempFiles.h"
@@ -1003,4 +1004,57 @@ TEST_F(CopyCommandTest, TheFirstCtrlCEndsTheFileUnlessItWouldTakeLong)
         EXPECT_EQ(run.Out.value(run.Out.size() - 2), "* Stopped by the user");
         EXPECT_EQ(TempTree::Names(dst), c.Dst) << "no partial and no temporary file";
     }
+}
+
+// A USB stick as most are: FAT32, through Debian's FUSE driver.
+TEST_F(CopyCommandTest, APhotoTreeGoesOntoAFatStickWithStatusZeroAndStaysUpToDate)
+{
+    TImageMount stick;
+    if (const QString why = stick.Mount(TImageKind::Fat32, Tree.MakeFolder("fs")); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    Tree.MakeFile("src/2026-03/Meeting 10:30.jpg", "m", 1773568800);
+    Tree.MakeFile("src/2026-03/what?.jpg", "w", 1773568800);
+    const QString target = stick.MountPoint() + QStringLiteral("/photos");
+    const TOutput first = RunCopy({Src, target, "--overwrite=older"});
+    EXPECT_EQ(first.Exit, 0) << first.Out.join(u'\n').toStdString() << first.Err.toStdString();
+    EXPECT_TRUE(first.Out.contains("  Meeting 10:30.jpg -> Meeting 10_30.jpg"));
+    EXPECT_EQ(first.Out.last(), "Status: 2 copied, 0 skipped");
+    EXPECT_EQ(first.Err, "") << "no problem line";
+    EXPECT_EQ(TempTree::MTime(target + "/what_.jpg") / 2, 1773568800 / 2);
+    const TOutput second = RunCopy({Src, target, "--overwrite=older"});
+    EXPECT_EQ(second.Exit, 0);
+    EXPECT_EQ(second.Out.last(), "Status: 0 copied, 2 skipped");
+}
+
+// A run with --backup taken back with --undo: asked for without a terminal,
+// previewed with -n, carried out with --yes, refused the second time.
+TEST_F(CopyCommandTest, UndoTakesBackARunWithBackupAndTheLogFileHoldsEveryLine)
+{
+    const QStringList env = {"env", "XDG_STATE_HOME=" + Tree.Path("state"),
+                             "XDG_DATA_HOME=" + Tree.Path("data")};
+    Tree.MakeFile("src/a/x.jpg", "new", 1700000100);
+    Tree.MakeFile("dst/x.jpg", "old", 1700000000);
+    Tree.MakeFile("dst/stale.jpg", "stale", 1700000000);
+    const QString log = Tree.Path("log.txt");
+    const TOutput run =
+        RunCopy({Src, Dst, "--overwrite=older", "--sync", "--backup", "--log-file=" + log}, env);
+    EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x.jpg"}));
+    EXPECT_EQ(QString::fromUtf8(TempTree::Read(log)).split(u'\n', Qt::SkipEmptyParts), run.Out);
+    EXPECT_EQ(TempTree::Mode(log) & 0777, 0600u);
+
+    EXPECT_EQ(RunCopy({"--undo"}, env).Exit, 2) << "no terminal and no --yes";
+    const TOutput preview = RunCopy({"--undo", "-n"}, env);
+    EXPECT_EQ(preview.Exit, 0);
+    EXPECT_EQ(preview.Out.last(), "Undo preview: 2 to do, 0 kept");
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x.jpg"}));
+    const TOutput undo = RunCopy({"--undo", "--yes"}, env);
+    EXPECT_EQ(undo.Exit, 0) << undo.Err.toStdString();
+    EXPECT_EQ(undo.Out.last(), "Undo: 2 done, 0 kept, 0 failed");
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"stale.jpg", "x.jpg"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/x.jpg"), "old");
+    const TOutput again = RunCopy({"--undo", "--yes"}, env);
+    EXPECT_EQ(again.Exit, 2);
+    EXPECT_TRUE(again.Err.contains("taken back already")) << again.Err.toStdString();
+    EXPECT_EQ(RunCopy({"--undo", Src}, env).Exit, 2) << "--undo takes no folders";
 }

@@ -32,6 +32,11 @@ public:
     void ShowCopyError(const QString &message) override { Asked << message; }
     void ShowStartError(const QString &message) override { Asked << message; }
     void ReportSyncHeld(const QString &) override {}
+    bool ConfirmUndo(const QString &question) override
+    {
+        Asked << question;
+        return true;
+    }
 
     QStringList Asked;
     QThread *OnThread = nullptr;

@@ -86,7 +86,7 @@ TEST_F(SyncRunTest, ReadOnlyHiddenAndTwiceMatchedFilesGoOnce)
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"keep.txt"}));
 }
 
-TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunStay)
+TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunStayAndAreUpToDate)
 {
     Tree.MakeFile(QStringLiteral("src/a/x.jpg"), "a", T0);
     Tree.MakeFile(QStringLiteral("src/b/x.jpg"), "b", T0);

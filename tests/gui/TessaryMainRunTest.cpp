@@ -2,6 +2,7 @@
 // line, Stop inside a file of a slow source, closing the window during a
 // run and during a question.
 
+#include "ImageMount.h"
 #include "MainFormFixture.h"
 #include "ModalScript.h"
 #include "SlowMount.h"
@@ -95,6 +96,29 @@ TEST_F(MainFormRunTest, StartCopiesTheTreeAndEndsWithTheStatusLine)
 
     RunAndWait(start);
     EXPECT_EQ(Status(), "Status: 0 copied, 5 skipped");
+}
+
+// A run onto a FAT32 stick: names it cannot hold are replaced and logged
+// under both names, its lack of permission bits is said once, and the
+// status reads as a run without trouble.
+TEST_F(MainFormRunTest, ARunOntoAFatStickCopiesEveryFileUnderANameItCanHold)
+{
+    TImageMount stick;
+    if (const QString why = stick.Mount(TImageKind::Fat32, Tree.MakeFolder("fs")); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    Tree.MakeFile("src/Meeting 10:30.txt", "m");
+    Tree.MakeFile("src/sub/plain.txt", "p");
+    TMainForm &form = Open();
+    SetFolders(form);
+    const QString target = stick.MountPoint() + QStringLiteral("/out");
+    SetText(Find<QComboBox>("edDest"), target);
+    RunAndWait(Find<QPushButton>("btCopy"));
+    EXPECT_EQ(Status(), "Status: 2 copied, 0 skipped");
+    EXPECT_EQ(TempTree::Names(target), QStringList({"Meeting 10_30.txt", "plain.txt"}));
+    const QStringList lines = form.LogLines();
+    EXPECT_TRUE(lines.contains("  Meeting 10:30.txt -> Meeting 10_30.txt"))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter("keeps no permission bits").size(), 1);
 }
 
 // Three files on a slow source, each of them taking a few seconds to read.

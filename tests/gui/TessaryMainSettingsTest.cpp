@@ -81,9 +81,10 @@ TEST_F(MainFormTest, EveryKeyReadsIntoItsControlAndIsWrittenBackAsItWas)
     const QString dayTime = SettingsTimeText(QTime(17, 45, 30));
     const QString from = SettingsDateText(QDate(2026, 3, 1));
     const QString to = SettingsDateText(QDate(2026, 11, 30));
-    WriteIni(QStringLiteral("[Config]\nSubdirectories=0\nOverwrite=1\nTimeMargin=30\n"
-                            "IgnoreDst=1\nDeleteSource=1\nDuplicates=1\nTimeMode=3\nTimeRef=1\n"
-                            "Days=12\nDayTime=%1\nDateFrom=%2\nDateTo=%3\n[Other]\nKeep=me\n")
+    WriteIni(QStringLiteral(
+                 "[Config]\nSubdirectories=0\nOverwrite=1\nTimeMargin=30\n"
+                 "IgnoreDst=1\nDeleteSource=1\nBackup=1\nDuplicates=1\nTimeMode=3\nTimeRef=1\n"
+                 "Days=12\nDayTime=%1\nDateFrom=%2\nDateTo=%3\n[Other]\nKeep=me\n")
                  .arg(dayTime, from, to));
     TMainForm &form = Open();
     EXPECT_FALSE(Find<QCheckBox>("cbSubDir")->isChecked());
@@ -92,6 +93,7 @@ TEST_F(MainFormTest, EveryKeyReadsIntoItsControlAndIsWrittenBackAsItWas)
     EXPECT_EQ(form.Tolerance(), 30);
     EXPECT_TRUE(form.IgnoreDst());
     EXPECT_TRUE(form.DeleteSource());
+    EXPECT_TRUE(form.RunOptions(false).Backup);
     EXPECT_EQ(form.DuplicatePolicy(), TDuplicatePolicy::dpRetainOldest);
     EXPECT_EQ(form.OverwriteMode(), omOlder);
     const TTimePeriod slot = form.TimeSlot();
@@ -110,9 +112,10 @@ TEST_F(MainFormTest, EveryKeyReadsIntoItsControlAndIsWrittenBackAsItWas)
         const char *Key;
         QString Value;
     } written[] = {{"Subdirectories", "0"}, {"Overwrite", "1"},    {"TimeMargin", "30"},
-                   {"IgnoreDst", "1"},      {"DeleteSource", "1"}, {"Duplicates", "1"},
-                   {"TimeMode", "3"},       {"TimeRef", "1"},      {"Days", "12"},
-                   {"DayTime", dayTime},    {"DateFrom", from},    {"DateTo", to}};
+                   {"IgnoreDst", "1"},      {"DeleteSource", "1"}, {"Backup", "1"},
+                   {"Duplicates", "1"},     {"TimeMode", "3"},     {"TimeRef", "1"},
+                   {"Days", "12"},          {"DayTime", dayTime},  {"DateFrom", from},
+                   {"DateTo", to}};
     for (const auto &w : written)
         EXPECT_EQ(IniValue("Config", w.Key), w.Value) << w.Key;
     EXPECT_EQ(IniValue("Other", "Keep"), "me");

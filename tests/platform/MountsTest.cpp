@@ -67,4 +67,42 @@ TEST(MountsTest, NetworkTypesAndTheRunningSystem)
     EXPECT_FALSE(DirectoryExistsWithin(QStringLiteral("/no/such/folder"), 100));
 }
 
+TEST(MountsTest, WhatEachFileSystemKeeps)
+{
+    constexpr int64_t S = 1'000'000'000;
+    const struct {
+        const char *Type, *Options, *Name;
+        bool Permissions, RestrictedNames;
+        int64_t MaxSize, Granularity;
+    } cases[] = {
+        {"vfat", "rw,fmask=0022", "FAT", false, true, (int64_t(1) << 32) - 1, 2 * S},
+        {"fuse.fusefat", "rw", "FAT", false, true, (int64_t(1) << 32) - 1, 2 * S},
+        {"exfat", "rw", "exFAT", false, true, -1, 10'000'000},
+        {"ntfs3", "rw", "NTFS", false, true, -1, 100},
+        {"fuseblk", "rw,allow_other", "NTFS/exFAT", false, true, -1, S},
+        {"cifs", "rw,vers=3.1.1", "SMB", false, true, -1, 100},
+        {"smb3", "rw,nounix", "SMB", false, true, -1, 100},
+        {"cifs", "rw,vers=3.1.1,unix", "", true, false, -1, 1},
+        {"ext4", "rw", "", true, false, -1, 1},
+        {"", "", "", true, false, -1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Type) + " " + c.Options);
+        const TFileSystemTraits traits =
+            TraitsOfType(QString::fromLatin1(c.Type), QString::fromLatin1(c.Options));
+        EXPECT_EQ(traits.Name, QString::fromLatin1(c.Name));
+        EXPECT_EQ(traits.KeepsPermissions, c.Permissions);
+        EXPECT_EQ(traits.RestrictedNames, c.RestrictedNames);
+        EXPECT_EQ(traits.MaxFileSize, c.MaxSize);
+        EXPECT_EQ(traits.TimeGranularityNs, c.Granularity);
+    }
+    // The options come from the mount table, and a folder not made yet has its parent's.
+    EXPECT_EQ(MountOf(QStringLiteral("/home/anna/my share/x"), Table).Options, "rw");
+    ReplaceMountTable("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                      "2 1 8:17 / /tmp rw - vfat /dev/sdb1 rw,fmask=0022\n");
+    EXPECT_EQ(FileSystemTraitsOf(QStringLiteral("/tmp/not/made/yet")).Name, "FAT");
+    ReplaceMountTable({});
+    EXPECT_TRUE(FileSystemTraitsOf(QStringLiteral("/")).KeepsPermissions);
+}
+
 } // namespace

@@ -115,6 +115,51 @@ TEST_F(TranslationTest, CatalogBelowTheCatalogFolderComesFirstAndRegionFallsBack
     }
 }
 
+// An installed catalog replaces the built-in one and adds a language; one
+// below the program's folder replaces both. Each code is looked up in all
+// three places before its fallback.
+TEST_F(TranslationTest, InstalledCatalogComesAfterTheProgramFolderAndBeforeTheBuiltInOne)
+{
+    struct Placed {
+        bool Installed;
+        const char *Code;
+        const char *Catalog; // nullptr: a file that is no catalog
+    };
+    const struct {
+        std::vector<Placed> Layout;
+        const char *Code;
+        const char *Msgid;
+        const char *Expected;
+    } cases[] = {
+        {{{true, "de", "installed-de"}}, "de", "Copy files:", "Dateien kopieren (installiert):"},
+        {{{true, "de", "installed-de"}}, "de_CH", "Copy files:", "Dateien kopieren (installiert):"},
+        {{{true, "de", "installed-de"}, {false, "de", "folder-de"}},
+         "de",
+         "Copy files:",
+         "Dateien kopieren (Ordner de):"},
+        {{{true, "de_AT", "installed-de"}, {false, "de", "folder-de"}},
+         "de_AT",
+         "Copy files:",
+         "Dateien kopieren (installiert):"},
+        {{{true, "de", nullptr}}, "de", "Copy files:", "Dateien kopieren:"},
+        {{{true, "xx", "xx-default"}}, "xx", "alpha", "Alpha (default)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Code);
+        CatalogFolder folder;
+        for (const Placed &p : c.Layout) {
+            if (p.Installed)
+                folder.AddInstalled(p.Code, DefaultDomain, p.Catalog);
+            else
+                folder.Add(p.Code, DefaultDomain, p.Catalog);
+        }
+        SetCatalogFolder(folder.Path());
+        EXPECT_TRUE(HasCatalog(c.Code));
+        UseLanguage(QString::fromUtf8(c.Code));
+        EXPECT_EQ(gettext(c.Msgid), QString::fromUtf8(c.Expected));
+    }
+}
+
 TEST_F(TranslationTest, CatalogFolderIsTheProgramFolderByDefault)
 {
     UseLanguage(QStringLiteral("yy"));

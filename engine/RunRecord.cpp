@@ -1,0 +1,222 @@
+#include "engine/RunRecord.h"
+
+#include "platform/PathCodec.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+const QByteArray Header = "tessary-record\t1\n";
+constexpr int FieldCount = 9;
+
+const char *const KindWords[] = {"option",  "created", "replaced", "deleted",
+                                 "trashed", "removed", "restored", "undone"};
+
+QByteArray Escaped(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray Unescaped(const QByteArray &field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            out += field[i];
+            continue;
+        }
+        const char next = field[++i];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return out;
+}
+
+QByteArray PathField(const QString &path)
+{
+    return Escaped(EncodePath(path));
+}
+
+QByteArray Line(const TRecordEntry &e)
+{
+    const TWrittenFile &w = e.Written;
+    const QList<QByteArray> fields = {KindWords[int(e.Kind)],
+                                      PathField(e.Source),
+                                      PathField(e.Target),
+                                      QByteArray::number(w.Size),
+                                      QByteArray::number(w.MTime.Sec) + '.' +
+                                          QByteArray::number(w.MTime.NSec),
+                                      QByteArray::number(w.Dev),
+                                      QByteArray::number(w.Ino),
+                                      PathField(e.Trash.File),
+                                      PathField(e.Trash.Info)};
+    return fields.join('\t') + '\n';
+}
+
+bool ParseLine(const QByteArray &line, TRecordEntry &e)
+{
+    const QList<QByteArray> f = line.split('\t');
+    if (f.size() != FieldCount)
+        return false;
+    const auto kind = std::find(std::begin(KindWords), std::end(KindWords), f[0]);
+    if (kind == std::end(KindWords))
+        return false;
+    e.Kind = TRecordKind(kind - std::begin(KindWords));
+    e.Source = DecodePath(Unescaped(f[1]));
+    e.Target = DecodePath(Unescaped(f[2]));
+    bool sizeOk = false, secOk = false, nsecOk = false, devOk = false, inoOk = false;
+    e.Written.Size = f[3].toLongLong(&sizeOk);
+    const QList<QByteArray> time = f[4].split('.');
+    if (time.size() != 2)
+        return false;
+    e.Written.MTime.Sec = time[0].toLongLong(&secOk);
+    e.Written.MTime.NSec = time[1].toInt(&nsecOk);
+    e.Written.Dev = f[5].toULongLong(&devOk);
+    e.Written.Ino = f[6].toULongLong(&inoOk);
+    e.Trash = {DecodePath(Unescaped(f[7])), DecodePath(Unescaped(f[8]))};
+    return sizeOk && secOk && nsecOk && devOk && inoOk;
+}
+
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QString StateHome()
+{
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    return state.startsWith(u'/') ? state : QDir::homePath() + QStringLiteral("/.local/state");
+}
+
+const QString RecordSuffix = QStringLiteral(".record");
+
+} // namespace
+
+TWrittenFile TWrittenFile::Of(const TFileStat &st)
+{
+    return {st.Size, st.MTime, uint64_t(st.Dev), uint64_t(st.Ino)};
+}
+
+bool TWrittenFile::Matches(const TFileStat &st) const
+{
+    return uint64_t(st.Dev) == Dev && uint64_t(st.Ino) == Ino && st.Size == Size &&
+           st.MTime.Sec == MTime.Sec && st.MTime.NSec == MTime.NSec;
+}
+
+QString RunRecordFolder()
+{
+    const QString folder = StateHome() + QStringLiteral("/tessary/runs");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QStringList RunRecords()
+{
+    const QString folder = RunRecordFolder();
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("*") + RecordSuffix}, QDir::Files, QDir::Name);
+    for (QString &name : names)
+        name = folder + u'/' + name;
+    return names;
+}
+
+TRunRecordWriter::~TRunRecordWriter()
+{
+    if (FFd >= 0)
+        close(FFd);
+}
+
+bool TRunRecordWriter::Create(int keep)
+{
+    const QString folder = RunRecordFolder();
+    // Names sort as the times they hold; a second run in the same millisecond counts on.
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss.zzz"));
+    for (int n = 0; n < 100 && FFd < 0; ++n) {
+        FPath =
+            folder + u'/' + stamp + (n ? QStringLiteral("-%1").arg(n) : QString()) + RecordSuffix;
+        FFd = open(EncodePath(FPath).constData(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+        if (FFd < 0 && errno != EEXIST)
+            break;
+    }
+    if (FFd < 0) {
+        FPath.clear();
+        return false;
+    }
+    WriteAll(FFd, Header);
+    const QStringList records = RunRecords();
+    for (qsizetype i = 0; i + keep < records.size(); ++i)
+        QFile::remove(records[i]);
+    return true;
+}
+
+void TRunRecordWriter::Write(const TRecordEntry &entry)
+{
+    if (FFd >= 0)
+        WriteAll(FFd, Line(entry));
+}
+
+bool ReadRunRecord(const QString &path, std::vector<TRecordEntry> &entries)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll();
+    if (!content.startsWith(Header))
+        return false;
+    entries.clear();
+    // Only whole lines count: the last one of a killed run may be cut short.
+    const qsizetype end = content.lastIndexOf('\n');
+    for (const QByteArray &line : content.mid(Header.size(), end + 1 - Header.size()).split('\n')) {
+        TRecordEntry entry;
+        if (!line.isEmpty() && ParseLine(line, entry))
+            entries.push_back(entry);
+    }
+    return true;
+}
+
+bool AppendToRunRecord(const QString &path, const TRecordEntry &entry)
+{
+    const int fd = open(EncodePath(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = WriteAll(fd, Line(entry));
+    close(fd);
+    return ok;
+}
