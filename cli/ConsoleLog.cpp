@@ -16,12 +16,17 @@ namespace
 {
 constexpr qint64 StatusIntervalMs = 50;
 
+// Log lines reach standard output at least this often; in between they
+// gather in the stream's buffer (one write per line would cost more than
+// an up-to-date file's whole check).
+constexpr qint64 OutFlushIntervalMs = 50;
+
 // False when the text could not be written all; errno says why.
-bool WriteText(FILE *stream, const QString &text)
+bool WriteText(FILE *stream, const QString &text, bool flush)
 {
     const QByteArray bytes = EncodePath(text); // names as the system gave them
     const size_t size = size_t(bytes.size());
-    return fwrite(bytes.constData(), 1, size, stream) == size && fflush(stream) == 0;
+    return fwrite(bytes.constData(), 1, size, stream) == size && (!flush || fflush(stream) == 0);
 }
 
 // A message that may hold names, its lines separated by CR LF: each line
@@ -61,18 +66,48 @@ int TerminalWidth(FILE *stream)
 
 TConsoleLog::TConsoleLog(FILE *out, FILE *err, TInterruptState &interrupts)
     : FOut(out), FErr(err), FInterrupts(interrupts), FLiveStatus(isatty(fileno(err))),
-      FErrIsOut(SameFile(out, err))
+      FErrIsOut(SameFile(out, err)), FOutIsTerminal(isatty(fileno(out)))
 {
     FSinceStart.start();
+    FSinceOutFlush.start();
+}
+
+TConsoleLog::~TConsoleLog()
+{
+    Flush();
 }
 
 // A log that cannot be written fails the run, said once on standard error.
-// What standard error cannot take is not said anywhere.
+// What standard error cannot take is not said anywhere. Standard output goes
+// first, so that a line on standard error follows the log lines before it.
 void TConsoleLog::Write(FILE *stream, const QString &text)
 {
-    if (WriteText(stream, text))
+    if (stream != FOut)
+        Flush();
+    const bool flush =
+        stream != FOut || FOutIsTerminal || FSinceOutFlush.elapsed() >= OutFlushIntervalMs;
+    if (stream == FOut) {
+        FOutPending = !flush;
+        if (flush)
+            FSinceOutFlush.start();
+    }
+    if (WriteText(stream, text, flush))
         return;
-    const int error = errno;
+    ReportWriteError(stream, errno);
+}
+
+void TConsoleLog::Flush()
+{
+    if (!FOutPending)
+        return;
+    FOutPending = false;
+    FSinceOutFlush.start();
+    if (fflush(FOut) != 0)
+        ReportWriteError(FOut, errno);
+}
+
+void TConsoleLog::ReportWriteError(FILE *stream, int error)
+{
     clearerr(stream);
     FWriteFailed = true;
     if (stream == FErr || FLogErrorSaid)
@@ -144,6 +179,8 @@ void TConsoleLog::EndStatus()
 
 void TConsoleLog::Checkpoint()
 {
+    if (FOutPending && FSinceOutFlush.elapsed() >= OutFlushIntervalMs)
+        Flush();
     if (FInterrupts.Presses > 0 && FRun && FRun->Running())
         FRun->RequestStop(TStopWhen::AfterThisFile);
 }

@@ -19,6 +19,9 @@ public:
     // After a Ctrl-C the run is asked to stop at its next pause, and a
     // question on the terminal ends unanswered.
     TConsoleLog(FILE *out, FILE *err, TInterruptState &interrupts);
+    ~TConsoleLog() override;
+    TConsoleLog(const TConsoleLog &) = delete;
+    TConsoleLog &operator=(const TConsoleLog &) = delete;
     void SetRun(TCopyRun *run) { FRun = run; }
     void SetAssumeYes(bool yes) { FAssumeYes = yes; }
     // Only problems (lines that begin with "*") go to standard output.
@@ -51,11 +54,14 @@ public:
     void EndStatus();
     // A line for standard output that quiet does not hold back (the final status).
     void AppendAlways(const QString &line);
+    // Writes out the log lines that wait in the buffer (at most about 50 ms old).
+    void Flush();
     // On a terminal, the line after the run: files and bytes copied, time and rate.
     void ShowSummary(unsigned copied, uint64_t bytes);
 
 private:
     void Write(FILE *stream, const QString &text);
+    void ReportWriteError(FILE *stream, int error);
     void ShowLine(const QString &line);
     void WriteToLogFile(const QString &line);
     TAnswer Ask(const QString &question);
@@ -69,6 +75,9 @@ private:
     TAnswer FAnswer = TAnswer::NotAsked;
     bool FLiveStatus; // stderr is a terminal
     bool FErrIsOut;   // stdout and stderr are the same file
+    bool FOutIsTerminal;
+    bool FOutPending = false; // log lines wait in the buffer of standard output
+    QElapsedTimer FSinceOutFlush;
     bool FStatusShown = false;
     QElapsedTimer FSinceStatus;
     QString FStatus;

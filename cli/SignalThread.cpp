@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -21,6 +22,17 @@ sigset_t EndingSignals()
     return set;
 }
 
+// The log lines that wait in the buffer of standard output belong to the
+// log: they go out before the end, unless the run is writing to it this
+// very moment (then waiting could hold the end back).
+void FlushWaitingLog()
+{
+    if (ftrylockfile(stdout) != 0)
+        return;
+    fflush_unlocked(stdout);
+    funlockfile(stdout);
+}
+
 [[noreturn]] void TakeSignals(TInterruptState &state, const QByteArray notice)
 {
     const sigset_t set = EndingSignals();
@@ -28,8 +40,10 @@ sigset_t EndingSignals()
         const int signal = sigwaitinfo(&set, nullptr);
         if (signal < 0)
             continue; // EINTR
-        if (signal != SIGINT || ++presses >= 2)
+        if (signal != SIGINT || ++presses >= 2) {
+            FlushWaitingLog();
             EndWithoutPendingTempFile(128 + signal);
+        }
         // The notice comes before the run can see the press: the run's own
         // line about stopping follows it.
         if (!state.Asking) {

@@ -138,6 +138,7 @@ int RunCopy(const TCliRequest &request)
         log.AppendAlways(log.Status());
     if (result.Started && !result.Preview)
         log.ShowSummary(result.Copied, result.BytesCopied);
+    log.Flush();
     return ExitStatus(run.LastResult(), log);
 }
 

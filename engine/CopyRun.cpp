@@ -9,6 +9,7 @@
 #include "engine/SourceScan.h"
 #include "engine/StorableNames.h"
 #include "engine/SyncTarget.h"
+#include "engine/TargetIndex.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
 #include "fileops/RecycleBin.h"
@@ -228,12 +229,14 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
     if (!FTargetMissing)
         scan.ExcludeFolder(targetStat);
     scan.ReplaceUnstorableNames(FActions->TargetTraits().RestrictedNames);
-    do {
-        const QString mask = ReadNextMask(filter);
-        const QString source = FOptions.SourceFolder();
-        if (!source.isEmpty())
-            scan.ScanFolder(IncludeTrailingPathDelimiter(source), mask);
-    } while (!filter.isEmpty() && FRunning);
+    QStringList masks;
+    do
+        masks << ReadNextMask(filter);
+    while (!filter.isEmpty());
+    scan.SetKeepRunning([this] { return FRunning.load(); });
+    const QString source = FOptions.SourceFolder();
+    if (!source.isEmpty())
+        scan.ScanFolder(IncludeTrailingPathDelimiter(source), masks);
     FResult.FolderUnreadable = scan.FolderUnreadable();
 }
 
@@ -262,6 +265,9 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         FLog.Checkpoint();
         return KeepCopying(inFile, fileSize, sinceFileStart.elapsed());
     };
+    // One listing of the target spares a look at every name it does not hold.
+    TTargetIndex present;
+    present.Read(*FActions);
     for (const TSelectionEntry &entry : selection) {
         FLog.SetProgress(done++, FResult.Selected);
         FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
@@ -271,14 +277,15 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         if (!FRunning || !TargetStillThere(false))
             break;
         const unsigned copiedBefore = FResult.Copied, failedBefore = FResult.Failed;
-        if (!ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
+        const bool absent = present.KnownAbsent(entry.Name);
+        if (!absent && !ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
             FLog.AppendLine(skipped + LoggedName(entry.Name, entry.Data.Path));
             ++FResult.Skipped;
         } else if (FitsTarget(entry.Name, entry.Data.Path, entry.Data.Size)) {
             sinceProgress.invalidate();
             sinceFileStart.start();
             fileSize = entry.Data.Size;
-            CopyEntry(entry.Name, entry.Data.Path, progress);
+            CopyEntry(entry.Name, entry.Data.Path, progress, absent);
         }
         const auto size = uint64_t(std::max<int64_t>(entry.Data.Size, 0));
         bytesDone += size;
@@ -321,14 +328,17 @@ struct TCopyRun::TCopyAttempt {
 };
 
 TCopyRun::TCopyAttempt TCopyRun::TryCopy(const QString &name, const QString &source,
-                                         const TChunkProgress &progress)
+                                         const TChunkProgress &progress, bool nameWasFree)
 {
     TCopyAttempt attempt;
     try {
         TCopyFileOptions options;
-        // "Never" takes the name only while it is free, even of a file that appeared meanwhile.
+        // "Never" takes the name only while it is free, even of a file that appeared
+        // meanwhile; so does "only older" for a name that was free, since nobody
+        // has compared the times of a file that appeared there since.
+        const TOverwriteMode mode = FOptions.OverwriteMode();
         options.KeepExistingTarget =
-            FOptions.OverwriteMode() != omOlder && FOptions.OverwriteMode() != omAlways;
+            (mode != omOlder && mode != omAlways) || (mode == omOlder && nameWasFree);
         options.Progress = progress;
         options.Copied = &attempt.Read;
         options.Notes = &attempt.Notes;
@@ -344,15 +354,16 @@ TCopyRun::TCopyAttempt TCopyRun::TryCopy(const QString &name, const QString &sou
     return attempt;
 }
 
-void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress)
+void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
+                         bool nameWasFree)
 {
     QString used = name;
-    TCopyAttempt attempt = TryCopy(used, source, progress);
+    TCopyAttempt attempt = TryCopy(used, source, progress, nameWasFree);
     // A file system whose type did not tell that it takes Windows' names
     // refuses the name itself: once more with the name such a one can store.
     if (!attempt.Copied && attempt.ErrorCode == EINVAL && StorableName(name) != name) {
         used = StorableName(name);
-        attempt = TryCopy(used, source, progress);
+        attempt = TryCopy(used, source, progress, false);
     }
     // A copy abandoned for a stop is no failure: nothing of it is left.
     if (attempt.Abandoned)

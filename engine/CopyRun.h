@@ -70,10 +70,12 @@ private:
     void RunPhases(QString filter, const QString &targetBase, const TFileStat &targetStat);
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
     void CopyPhase(const TSelectionList &selection);
-    void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress);
+    // NameWasFree: the target did not hold the name when the copy phase began.
+    void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
+                   bool nameWasFree);
     struct TCopyAttempt;
-    TCopyAttempt TryCopy(const QString &name, const QString &source,
-                         const TChunkProgress &progress);
+    TCopyAttempt TryCopy(const QString &name, const QString &source, const TChunkProgress &progress,
+                         bool nameWasFree);
     bool FitsTarget(const QString &name, const QString &source, int64_t size);
     void NoteWhatTargetDropped(const TCopyNotes &notes, const QString &name);
     QString TargetTypeName() const;

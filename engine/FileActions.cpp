@@ -32,6 +32,10 @@ public:
     TFileSystemTraits TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles() override { return ::RemoveLeftoverTempFiles(FTarget); }
     int ReadTargetNames(QStringList &names) override { return FTarget.ReadNames(names); }
+    int ForEachTargetName(const std::function<void(const char *name)> &take) override
+    {
+        return FTarget.ForEachName(take);
+    }
     TDeleteResult DeleteTargetFile(const QString &name) override
     {
         return ::DeleteTargetFile(FTarget, name);
@@ -72,6 +76,15 @@ bool IsWritableFolder(const QString &folder)
 const char *const msgFileNotFound = R_("File not found: \"%s\"");
 const char *const msgErrorOpening = R_("Error opening \"%s\"");
 } // namespace
+
+int TFileActions::ForEachTargetName(const std::function<void(const char *name)> &take)
+{
+    QStringList names;
+    const int err = ReadTargetNames(names);
+    for (const QString &name : names)
+        take(EncodePath(name).constData());
+    return err;
+}
 
 std::unique_ptr<TFileActions> MakeRealFileActions()
 {

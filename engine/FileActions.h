@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 enum class TDeleteResult {
@@ -47,6 +48,8 @@ public:
     virtual QStringList RemoveLeftoverTempFiles() = 0;
     // The names in the target folder, no entry examined.
     virtual int ReadTargetNames(QStringList &names) = 0;
+    // The same, each name as the system's bytes, none kept.
+    virtual int ForEachTargetName(const std::function<void(const char *name)> &take);
     virtual TDeleteResult DeleteTargetFile(const QString &name) = 0;
     // As the file layer's copy; raises ECopyError.
     virtual TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,

@@ -27,6 +27,10 @@ public:
     TFileSystemTraits TargetTraits() const override { return FInner->TargetTraits(); }
     QStringList RemoveLeftoverTempFiles() override { return FInner->RemoveLeftoverTempFiles(); }
     int ReadTargetNames(QStringList &names) override { return FInner->ReadTargetNames(names); }
+    int ForEachTargetName(const std::function<void(const char *name)> &take) override
+    {
+        return FInner->ForEachTargetName(take);
+    }
     TDeleteResult DeleteTargetFile(const QString &name) override;
     TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                   const TCopyFileOptions &options) override;

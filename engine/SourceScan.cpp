@@ -20,14 +20,26 @@ constexpr qsizetype StatusPathLength = 50;
 const QString AllEntries = QStringLiteral("*.*");
 } // namespace
 
-void TSourceScan::ScanFolder(const QString &folder, const QString &mask)
+void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
 {
+    FMasks = TMaskList(masks);
+    FExclude = TMaskList(SplitMasks(FOptions.Exclude()));
+    FLater.assign(size_t(std::max(FMasks.Count() - 1, 0)), {});
+    FStopped = false;
     TFileStat st;
     if (StatPath(folder, true, st) == 0 && IsExcluded(st))
         return;
     const QString realFolder = RealPath(folder);
     FRootSystemTree = SystemTreeOf(realFolder);
-    ScanTree(folder, realFolder, mask);
+    ScanTree(folder, realFolder);
+    // The files of the later masks come after those of the first, mask by mask.
+    for (const std::vector<TLaterFind> &finds : FLater)
+        for (const TLaterFind &find : finds) {
+            if (FStopped)
+                break;
+            AddFound(find.Folder, find.Entry);
+        }
+    FLater.clear();
 }
 
 void TSourceScan::ExcludeFolder(const TFileStat &folder)
@@ -35,10 +47,14 @@ void TSourceScan::ExcludeFolder(const TFileStat &folder)
     FExcluded.push_back({folder.Dev, folder.Ino});
 }
 
-void TSourceScan::ScanTree(const QString &folder, const QString &realFolder, const QString &mask)
+void TSourceScan::ScanTree(const QString &folder, const QString &realFolder)
 {
     FLog.SetStatus(gettext(RunTexts::Scanning) + ShortenPath(folder, StatusPathLength));
     FLog.Checkpoint();
+    if (FKeepRunning && !FKeepRunning())
+        FStopped = true;
+    if (FStopped)
+        return;
 
     TDirListing listing;
     if (const int err = listing.Read(folder); err != 0) {
@@ -53,10 +69,10 @@ void TSourceScan::ScanTree(const QString &folder, const QString &realFolder, con
         return;
     FWalking.push_back({listing.FolderStat().Dev, listing.FolderStat().Ino});
 
-    TSearchRec rec;
     if (FOptions.Recurse()) {
+        TSearchRec rec;
         TDirSearch folders(listing);
-        for (bool found = folders.FindFirst(AllEntries, faAnyFile, rec); found;
+        for (bool found = folders.FindFirst(AllEntries, faAnyFile, rec); found && !FStopped;
              found = folders.FindNext(rec)) {
             if (!NotSpecialDir(rec.Name) || !(rec.Attr & faDirectory) || IsExcluded(rec.Stat))
                 continue;
@@ -65,23 +81,34 @@ void TSourceScan::ScanTree(const QString &folder, const QString &realFolder, con
             const QString realSubfolder =
                 (rec.Attr & faSymLink) ? RealPath(subfolder) : JoinPath(realFolder, rec.Name);
             if (MayEnter(realSubfolder))
-                ScanTree(subfolder, realSubfolder, mask);
+                ScanTree(subfolder, realSubfolder);
         }
         folders.FindClose();
     }
+    if (!FStopped)
+        ScanFiles(folder, listing);
+    FWalking.pop_back();
+}
 
-    const QString exclude = FOptions.Exclude();
+// Every file of the folder is tested against all masks at once: the first
+// mask that matches decides where it goes in the selection.
+void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
+{
+    TSearchRec rec;
     TDirSearch files(listing);
-    for (bool found = files.FindFirst(mask, FilesOnlyAttributes, rec); found;
+    for (bool found = files.FindFirst(QStringLiteral("*"), FilesOnlyAttributes, rec); found;
          found = files.FindNext(rec)) {
+        const int mask = FMasks.FirstMatch(rec.FoldedName);
         // What an interrupted copy left behind is never a source.
-        if (IsCopyTempName(rec.Name) || !IsFileInTimePeriod(FOptions.TimeSlot(), rec) ||
-            (!exclude.isEmpty() && MatchesAnyMask(rec.Name, exclude)))
+        if (mask < 0 || IsCopyTempName(rec.Name) || FExclude.Matches(rec.FoldedName) ||
+            !IsFileInTimePeriod(FOptions.TimeSlot(), rec))
             continue;
-        AddFound(folder, rec);
+        if (mask == 0)
+            AddFound(folder, rec);
+        else
+            FLater[size_t(mask - 1)].push_back({folder, rec});
     }
     files.FindClose();
-    FWalking.pop_back();
 }
 
 bool TSourceScan::IsExcluded(const TFileStat &folder) const

@@ -1,17 +1,21 @@
 #pragma once
-// The source scan: walks a folder tree for one mask and enters every file
-// that passes the time slot into the selection, resolving same names by the
-// duplicate policy.
+// The source scan: walks a folder tree once for all masks of the filter and
+// enters every file that passes the time slot into the selection, resolving
+// same names by the duplicate policy. The selection takes the files of the
+// first mask in the order of the walk, then the files that only the second
+// mask finds, and so on: a file is selected once, however many masks it
+// matches.
 
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
 #include "engine/SelectionList.h"
+#include "platform/DirSearch.h"
+#include "platform/FileMask.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <vector>
-
-struct TSearchRec;
-struct TFileStat;
 
 class TSourceScan
 {
@@ -21,10 +25,20 @@ public:
     {
     }
 
-    // Folder with or without a trailing delimiter; Mask is one name pattern.
-    // Folder links are followed, but never into the kernel's own trees
-    // (/proc, /sys, /dev) unless Folder itself lies in that tree.
-    void ScanFolder(const QString &folder, const QString &mask);
+    // Folder with or without a trailing delimiter; Masks are name patterns
+    // (an empty one finds nothing). Folder links are followed, but never
+    // into the kernel's own trees (/proc, /sys, /dev) unless Folder itself
+    // lies in that tree.
+    void ScanFolder(const QString &folder, const QStringList &masks);
+    void ScanFolder(const QString &folder, const QString &mask)
+    {
+        ScanFolder(folder, QStringList{mask});
+    }
+    // Asked at every folder; false ends the walk, and what it found stays unselected.
+    void SetKeepRunning(std::function<bool()> keepRunning)
+    {
+        FKeepRunning = std::move(keepRunning);
+    }
 
     // A folder never entered, wherever it is met (the run's target folder).
     void ExcludeFolder(const TFileStat &folder);
@@ -44,8 +58,14 @@ private:
     static bool IsIn(const std::vector<FolderId> &folders, const TFileStat &folder);
     bool IsBeingWalked(const TFileStat &folder) const;
     bool IsExcluded(const TFileStat &folder) const;
+    // A file found by a later mask than the first, entered after the walk.
+    struct TLaterFind {
+        QString Folder;
+        TSearchRec Entry;
+    };
     // RealFolder: Folder with its links resolved, as far as it could be.
-    void ScanTree(const QString &folder, const QString &realFolder, const QString &mask);
+    void ScanTree(const QString &folder, const QString &realFolder);
+    void ScanFiles(const QString &folder, const TDirListing &listing);
     bool MayEnter(const QString &realFolder) const;
     void AddFound(const QString &folder, const TSearchRec &entry);
     QString FreeSuffixedName(const QString &name, TFileData &entry) const;
@@ -55,6 +75,11 @@ private:
     CopyLog &FLog;
     std::vector<FolderId> FWalking; // the folders from the top down to the current one
     std::vector<FolderId> FExcluded;
+    TMaskList FMasks;
+    TMaskList FExclude;
+    std::vector<std::vector<TLaterFind>> FLater; // per mask after the first
+    std::function<bool()> FKeepRunning;
+    bool FStopped = false;
     QString FRootSystemTree; // the kernel tree the scanned folder lies in, if any
     bool FFolderUnreadable = false;
     bool FReplaceNames = false;

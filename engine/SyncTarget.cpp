@@ -6,6 +6,7 @@
 #include "fileops/PathUtils.h"
 #include "fileops/SafeFormat.h"
 #include "platform/DirSearch.h"
+#include "platform/FileMask.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderHandle.h"
 
@@ -66,17 +67,6 @@ bool ForceDeleteFile(const QString &path)
     return DeleteTargetFile(path) != TDeleteResult::Failed;
 }
 
-bool MatchesAnyMask(const QString &name, const QString &masks)
-{
-    QString rest = masks;
-    while (!rest.isEmpty()) {
-        const QString mask = ReadNextMask(rest);
-        if (!mask.isEmpty() && MatchesMask(name, mask))
-            return true;
-    }
-    return false;
-}
-
 namespace
 {
 struct TCandidate {
@@ -91,30 +81,55 @@ struct TSyncPlan {
     unsigned Kept = 0; // names that match a mask and stay
 };
 
-// The names in Folder that match Mask and are not in Names, in the order of
-// a directory listing. Only names are read: in an up-to-date target nearly
+// The names of the target folder that a synchronisation may delete, read
+// once for every mask. Only names are read: in an up-to-date target nearly
 // every name is in the set, and the few others are looked at one by one.
-bool ReadCandidates(TFileActions &actions, const QString &mask, const TNameSet &names,
-                    const QString &exclude, std::vector<TCandidate> &candidates, unsigned &kept)
+struct TTargetListing {
+    bool Readable = false; // a missing target folder holds nothing to delete
+    std::vector<TCandidate> Entries;
+};
+
+TTargetListing ReadTargetListing(TFileActions &actions)
 {
+    TTargetListing listing;
     QStringList found;
     if (actions.ReadTargetNames(found) != 0)
-        return false;
-    for (QString &name : found) {
-        if (!NotSpecialDir(name) || IsCopyTempName(name) || !MatchesMask(name, mask))
+        return listing;
+    listing.Readable = true;
+    listing.Entries.reserve(size_t(found.size()));
+    for (QString &name : found)
+        if (NotSpecialDir(name) && !IsCopyTempName(name)) {
+            QString folded = name.toCaseFolded();
+            listing.Entries.push_back({std::move(name), std::move(folded)});
+        }
+    return listing;
+}
+
+// Whether a name, its case folded, belongs to the selection.
+using TIsSelected = std::function<bool(const QString &key)>;
+
+// The names of the listing that match Mask and are not selected, in the
+// order of a directory listing.
+std::vector<TCandidate> ReadCandidates(const TTargetListing &listing, const QString &mask,
+                                       const TIsSelected &selected, const TMaskList &exclude,
+                                       unsigned &kept)
+{
+    std::vector<TCandidate> candidates;
+    const TFileMask matcher(mask);
+    for (const TCandidate &entry : listing.Entries) {
+        if (!matcher.Matches(entry.FoldedName))
             continue;
-        QString folded = name.toCaseFolded();
-        if (names.ContainsKey(folded) || (!exclude.isEmpty() && MatchesAnyMask(name, exclude)))
+        if (selected(entry.FoldedName) || exclude.Matches(entry.FoldedName))
             ++kept;
         else
-            candidates.push_back({std::move(name), std::move(folded)});
+            candidates.push_back(entry);
     }
     std::sort(candidates.begin(), candidates.end(), [](const TCandidate &a, const TCandidate &b) {
         if (const int c = a.FoldedName.compare(b.FoldedName); c != 0)
             return c < 0;
         return a.Name < b.Name;
     });
-    return true;
+    return candidates;
 }
 
 // What the files-only search takes: a file, hidden or not, or a link that
@@ -127,13 +142,11 @@ bool IsFileToSync(TFileActions &actions, const QString &name)
     return st.IsRegular() || S_ISLNK(st.Mode);
 }
 
-void PlanFolder(const TNameSet &names, const QString &mask, const QString &exclude,
-                TFileActions &actions, TSyncPlan &plan)
+void PlanFolder(const TTargetListing &listing, const TIsSelected &selected, const QString &mask,
+                const TMaskList &exclude, TFileActions &actions, TSyncPlan &plan)
 {
-    std::vector<TCandidate> candidates;
-    if (!ReadCandidates(actions, mask, names, exclude, candidates, plan.Kept))
-        return; // a missing target folder holds nothing to delete
-    for (const TCandidate &candidate : candidates) {
+    for (const TCandidate &candidate :
+         ReadCandidates(listing, mask, selected, exclude, plan.Kept)) {
         // A file that matches two masks is deleted once.
         if (!plan.Planned.contains(candidate.Name) && IsFileToSync(actions, candidate.Name)) {
             plan.Planned.insert(candidate.Name);
@@ -173,19 +186,10 @@ unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QS
     if (actions->OpenTarget(folder) != 0)
         return 0;
     TSyncPlan plan;
-    PlanFolder(names, mask, {}, *actions, plan);
+    PlanFolder(
+        ReadTargetListing(*actions), [&](const QString &key) { return names.ContainsKey(key); },
+        mask, {}, *actions, plan);
     return DeletePlanned(plan.Names, *actions, log);
-}
-
-// The names the selection gives its files in the target, suffixes and
-// replaced characters included: the copies the sync keeps.
-static TNameSet TargetNames(const TSelectionList &selection)
-{
-    QStringList names;
-    names.reserve(selection.Count());
-    for (const TSelectionEntry &entry : selection)
-        names.append(entry.Name);
-    return TNameSet(names);
 }
 
 // Whether the planned deletions may go ahead; logs why not.
@@ -227,13 +231,18 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
         log.AppendLine(LogPrefix::Failed + gettext(RunTexts::SyncSkipped));
         return {};
     }
-    const TNameSet names = TargetNames(selection);
+    // The names the selection gives its files in the target, suffixes and
+    // replaced characters included: the copies the sync keeps.
+    const TIsSelected selected = [&](const QString &key) { return selection.Contains(key); };
     TSyncPlan plan;
+    const TMaskList exclude(SplitMasks(request.Exclude));
+    TTargetListing listing;
+    if (!targetFolder.isEmpty()) // never the root folder
+        listing = ReadTargetListing(actions);
     QString filter = options.Filter();
     do {
         const QString mask = ReadNextMask(filter);
-        if (!targetFolder.isEmpty()) // never the root folder
-            PlanFolder(names, mask, request.Exclude, actions, plan);
+        PlanFolder(listing, selected, mask, exclude, actions, plan);
     } while (!filter.isEmpty() && keepRunning());
     TSyncResult result;
     if (!MayDelete(plan, request, actions.TargetFolder(), log)) {

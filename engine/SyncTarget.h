@@ -49,9 +49,6 @@ bool ForceDeleteFile(const QString &path);
 unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QString &mask,
                           CopyLog &log);
 
-// True when Name matches one of Masks (separated by ";", as the filter).
-bool MatchesAnyMask(const QString &name, const QString &masks);
-
 // How a synchronisation may go.
 struct TSyncRequest {
     TFileActions *Actions = nullptr;  // where the deletions go; nullptr: the real operations

@@ -340,8 +340,9 @@ TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
     CopyContent(source, *in, target, out, src, options);
     // Times (to the nanosecond, as the source has them) and permission bits
     // go on through the handle, as the last steps before the temporary file
-    // takes the target's place.
-    const TimeSpec mtime = CheckedLastWriteTime(src.MTime, true);
+    // takes the target's place. A time in the future stays as it is: a copy
+    // dated now would look older than its source to every later run.
+    const TimeSpec mtime = CheckedLastWriteTime(src.MTime, false);
     if (const int err = SetFileTimesFd(out.Handle(), src.ATime, mtime); err != 0)
         Raise(msgErrorTimestamps, target.Path, err);
     SetCopyPermissions(out.Handle(), wanted, src, target, options);

@@ -1,5 +1,6 @@
 #include "platform/DirSearch.h"
 
+#include "platform/FileMask.h"
 #include "platform/FolderHandle.h"
 
 #include <algorithm>
@@ -16,62 +17,11 @@ struct DirCloser {
     void operator()(DIR *dir) const { closedir(dir); }
 };
 
-bool ContainsDot(const QChar *from, const QChar *end)
-{
-    return std::find(from, end, u'.') != end;
-}
-
-bool SameChar(QChar a, QChar b)
-{
-    return a == b || a.toCaseFolded() == b.toCaseFolded();
-}
-
-// "*" and "?" only; a star is retried one character further at a time, which
-// keeps the work at most name length times pattern length.
-bool Glob(const QChar *p, const QChar *pEnd, const QChar *n, const QChar *nEnd)
-{
-    const QChar *starP = nullptr;
-    const QChar *starN = nullptr;
-    while (n != nEnd) {
-        if (p != pEnd && *p == u'*') {
-            starP = ++p;
-            starN = n;
-        } else if (p != pEnd && (*p == u'?' || SameChar(*p, *n))) {
-            ++p;
-            ++n;
-        } else if (starP) {
-            p = starP;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p != pEnd && *p == u'*')
-        ++p;
-    return p == pEnd;
-}
-
 } // namespace
 
 bool MatchesMask(const QString &name, const QString &pattern)
 {
-    if (pattern.isEmpty() || pattern.contains(PathDelim))
-        return false;
-    if (pattern == u"*" || pattern == u"*.*")
-        return true;
-    const QChar *p = pattern.constData();
-    const QChar *pEnd = p + pattern.size();
-    const QChar *n = name.constData();
-    const QChar *nEnd = n + name.size();
-    if (Glob(p, pEnd, n, nEnd))
-        return true;
-    // A trailing ".*" also matches where the name ends; a trailing "."
-    // stands for the end of a name that has no dot at all.
-    if (pattern.endsWith(QStringLiteral(".*")))
-        return Glob(p, pEnd - 2, n, nEnd);
-    if (pattern.endsWith(u'.'))
-        return !ContainsDot(n, nEnd) && Glob(p, pEnd - 1, n, nEnd);
-    return false;
+    return TFileMask(pattern).Matches(name.toCaseFolded());
 }
 
 // FIFOs, sockets and devices are not files; a dangling link is.
@@ -133,7 +83,7 @@ int ReadFolderNames(const QString &folder, QStringList &names)
 
 bool TDirSearch::FindFirst(const QString &pattern, uint32_t attrMask, TSearchRec &rec)
 {
-    FPattern = pattern;
+    FMask = TFileMask(pattern);
     FAttrMask = attrMask;
     FPos = 0;
     return FindNext(rec);
@@ -155,7 +105,7 @@ bool TDirSearch::Accept(const TDirListing::Entry &entry, TSearchRec &rec) const
     // Hidden, system and folder entries only where the mask asks for them.
     if (attr & (faHidden | faSysFile | faDirectory) & ~FAttrMask)
         return false;
-    if (!MatchesMask(entry.Name, FPattern))
+    if (!FMask.Matches(entry.FoldedName))
         return false;
     rec.Name = entry.Name;
     rec.FoldedName = entry.FoldedName;

@@ -3,6 +3,7 @@
 // into a TDirListing (sorted by name, as an NTFS listing comes); any number
 // of searches then run over that listing.
 
+#include "platform/FileMask.h"
 #include "platform/FileSystem.h"
 
 #include <QString>
@@ -57,7 +58,7 @@ private:
     bool Accept(const TDirListing::Entry &entry, TSearchRec &rec) const;
 
     const TDirListing &FListing;
-    QString FPattern;
+    TFileMask FMask{QString()};
     uint32_t FAttrMask = 0;
     size_t FPos = 0;
 };

@@ -49,6 +49,11 @@ int TFolderHandle::Stat(const QString &name, bool followLink, TFileStat &st) con
 int TFolderHandle::ReadNames(QStringList &names) const
 {
     names.clear();
+    return ForEachName([&](const char *name) { names << DecodePath(QByteArray(name)); });
+}
+
+int TFolderHandle::ForEachName(const std::function<void(const char *name)> &take) const
+{
     // The listing needs a handle of its own: it reads from its own position.
     const int fd = openat(FFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -68,7 +73,7 @@ int TFolderHandle::ReadNames(QStringList &names) const
             break;
         }
         if (strcmp(ent->d_name, ".") != 0 && strcmp(ent->d_name, "..") != 0)
-            names << DecodePath(QByteArray(ent->d_name));
+            take(ent->d_name);
     }
     closedir(dir);
     return err;

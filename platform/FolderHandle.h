@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TFolderHandle
 {
@@ -32,6 +33,8 @@ public:
     int Stat(const QString &name, bool followLink, TFileStat &st) const;
     // The names in the folder, "." and ".." left out, no entry examined.
     int ReadNames(QStringList &names) const;
+    // The same, each name given as the system's bytes, none kept.
+    int ForEachName(const std::function<void(const char *name)> &take) const;
 
 private:
     int FFd = -1;

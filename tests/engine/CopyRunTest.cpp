@@ -99,14 +99,13 @@ TEST_F(CopyRunTest, FilterItemsAreTakenAsWritten)
     Options.Recurse = false;
     const struct {
         const char *Filter;
-        int Scans;
         QStringList Lines;
     } cases[] = {
-        {"*.txt;", 1, {"Copy files:", "  a.txt"}},
-        {";*.txt", 2, {"Copy files:", "  a.txt"}}, // an empty mask first, which finds nothing
-        {"*.txt;;*.doc", 3, {"Copy files:", "  a.txt", "  b.doc"}},
-        {"*.txt; *.doc", 2, {"Copy files:", "  a.txt", "  b.doc"}}, // blanks around a mask go
-        {"B.DOC", 1, {"Copy files:", "  b.doc"}},
+        {"*.txt;", {"Copy files:", "  a.txt"}},
+        {";*.txt", {"Copy files:", "  a.txt"}}, // an empty mask, which finds nothing
+        {"*.txt;;*.doc", {"Copy files:", "  a.txt", "  b.doc"}},
+        {"*.txt; *.doc", {"Copy files:", "  a.txt", "  b.doc"}}, // blanks around a mask go
+        {"B.DOC", {"Copy files:", "  b.doc"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Filter);
@@ -114,9 +113,27 @@ TEST_F(CopyRunTest, FilterItemsAreTakenAsWritten)
         Log = TRecordingLog();
         Options.Filter = QString::fromUtf8(c.Filter);
         Run.Start();
-        EXPECT_EQ(ScansOfRoot(), c.Scans);
+        EXPECT_EQ(ScansOfRoot(), 1); // one walk, whatever the number of masks
         EXPECT_EQ(Log.Lines, c.Lines);
     }
+}
+
+// The selection follows the masks: every file of the first mask in the
+// order of the walk, then the files only the second one finds, and so on.
+TEST_F(CopyRunTest, ManyMasksKeepTheOrderOfTheMasks)
+{
+    for (const char *name : {"a/x.jpg", "a/x.png", "a/y.png", "a/skip.jpg", "b/x.jpg", "b/z.png",
+                             "x.png", "w.jpg", "x.doc"})
+        Tree.MakeFile(QStringLiteral("src/") + name, name);
+    Options.Filter = "*.jpg;x*;*.png";
+    Options.Exclude = "skip*;*.doc";
+    Options.Duplicates = TDuplicatePolicy::dpRetainAll;
+    Run.Start();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  x.jpg", "  x-1.jpg", "  w.jpg", "  x.png",
+                                      "  x-1.png", "  y.png", "  z.png"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/x-1.jpg"), "b/x.jpg");
+    EXPECT_EQ(TempTree::Read(Dst + "/x-1.png"), "x.png");
+    EXPECT_EQ(Log.LastStatus(), Final(7, 0));
 }
 
 TEST_F(CopyRunTest, EmptyFolderTextRefusesToStart)
@@ -195,6 +212,37 @@ TEST_F(CopyRunTest, OverwriteDecision)
     }
 }
 
+TEST_F(CopyRunTest, AFutureDatedSourceIsCopiedOnce)
+{
+    const int64_t ahead = int64_t(time(nullptr)) + 10 * 86'400;
+    Tree.MakeFile("src/a.txt", "A", ahead);
+    Options.Overwrite = omOlder;
+    Run.Start();
+    EXPECT_EQ(Log.LastStatus(), Final(1, 0));
+    EXPECT_EQ(TempTree::MTime(Dst + "/a.txt"), ahead);
+    Log = TRecordingLog();
+    Run.Start();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  * Skipped: a.txt"}));
+}
+
+// The copy phase lists the target once; a file that appears there under a
+// name it did not hold is no older target to replace: it stays.
+TEST_F(CopyRunTest, AFileThatAppearsDuringTheRunStays)
+{
+    Tree.MakeFile("src/a.txt", "a", T0);
+    Tree.MakeFile("src/b.txt", "b", T0 + 100);
+    Tree.MakeFile("dst/a.txt", "old", T0 - 100);
+    Options.Overwrite = omOlder;
+    Log.OnCheckpoint = [&] {
+        if (Log.LastStatus() == "Copying: b.txt" && !QFileInfo::exists(Dst + "/b.txt"))
+            Tree.MakeFile("dst/b.txt", "theirs", T0);
+    };
+    Run.Start();
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  a.txt", "  * Skipped: b.txt"}));
+    EXPECT_EQ(TempTree::Read(Dst + "/a.txt"), "a");
+    EXPECT_EQ(TempTree::Read(Dst + "/b.txt"), "theirs");
+}
+
 TEST_F(CopyRunTest, SourceGoneBeforeItsCopy)
 {
     const QString source = Tree.MakeFile("src/a.txt", "A");
@@ -258,18 +306,17 @@ TEST_F(CopyRunTest, MissingSourceFolderRefusesToStart)
     EXPECT_FALSE(QFileInfo::exists(Dst)) << "the target folder was created";
 }
 
-TEST_F(CopyRunTest, StopDuringTheScanEndsAfterThatMask)
+TEST_F(CopyRunTest, StopDuringTheScanEndsTheWalk)
 {
-    for (const char *name : {"x.a", "x.b", "x.c", "sub/y.a", "sub/y.b", "sub/y.c"})
+    for (const char *name : {"x.a", "a/y.a", "a/y.b", "b/z.a", "b/z.b"})
         Tree.MakeFile(QStringLiteral("src/") + name);
-    Options.Filter = "*.a;*.b;*.c";
+    Options.Filter = "*.a;*.b";
     Log.OnCheckpoint = [&] {
-        if (ScansOfRoot() == 2 && Log.LastStatus().endsWith(u'/'))
-            Run.RequestStop(); // while the second mask is scanned
+        if (Log.LastStatus() == "Scanning: " + Src + "/a")
+            Run.RequestStop();
     };
     Run.Start();
-    EXPECT_EQ(ScansOfRoot(), 2);
-    EXPECT_EQ(Log.Statuses.count("Scanning: " + Src + "/sub"), 2); // the second mask finished
+    EXPECT_FALSE(Log.Statuses.contains("Scanning: " + Src + "/b")); // no other folder
     EXPECT_EQ(Log.Lines, QStringList({"* Stopped by the user"}));
     EXPECT_EQ(Log.LastStatus(), "Stopped: 0 copied, 0 skipped");
     EXPECT_EQ(Log.RunningChanges, QList<bool>({true, false}));
@@ -305,16 +352,15 @@ TEST_F(CopyRunTest, OptionsChangedDuringTheRun)
     Options.Recurse = false;
     Log.OnCheckpoint = [&] {
         if (Log.Checkpoints == 1) {
-            // The source folder is read again for the next mask; the filter and
-            // the target were read at the start.
+            // The source, the filter and the target were read at the start.
             Options.Source = other;
             Options.Filter = "*.*";
             Options.Target = Tree.Path("elsewhere");
         }
     };
     Run.Start();
-    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  x.a", "  y.b"}));
-    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x.a", "y.b"}));
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  x.a", "  x.b"}));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x.a", "x.b"}));
     EXPECT_FALSE(QFileInfo::exists(Tree.Path("elsewhere")));
 }
 

@@ -17,12 +17,11 @@ constexpr int64_t T0 = 1700000000; // a fixed last-write time, seconds since 197
 class SourceScanTest : public ::testing::Test
 {
 protected:
-    // Scans the tree's root for each mask, as a run passes it: with a trailing "/".
+    // Scans the tree's root for the masks, as a run passes it: with a trailing "/".
     void Scan(const QStringList &masks = {QStringLiteral("*.*")})
     {
         TSourceScan scan(Selection, View, Log);
-        for (const QString &mask : masks)
-            scan.ScanFolder(Tree.Path() + u'/', mask);
+        scan.ScanFolder(Tree.Path() + u'/', masks);
         Unreadable = scan.FolderUnreadable();
     }
 
@@ -157,13 +156,14 @@ TEST_F(SourceScanTest, NamesDifferingInCaseAreOneName)
     EXPECT_EQ(Entries(), L({"Readme.TXT=README.txt", "\u00c4rger.txt=\u00e4rger.txt"}));
 }
 
-TEST_F(SourceScanTest, TheSameMaskTwiceWithKeepAllFindsEveryFileTwice)
+TEST_F(SourceScanTest, AFileThatMatchesTwoMasksIsSelectedOnce)
 {
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
-    Tree.MakeFile("a.txt");
+    Tree.MakeFile("a/x.jpg");
+    Tree.MakeFile("b/x.jpg");
     Tree.MakeFile("b.txt");
-    Scan({"*.txt", "*.txt"});
-    EXPECT_EQ(Entries(), L({"a.txt=a.txt", "b.txt=b.txt", "a-1.txt=a.txt", "b-1.txt=b.txt"}));
+    Scan({"*.jpg", "x*", "*.txt", "*.TXT"});
+    EXPECT_EQ(Entries(), L({"x.jpg=a/x.jpg", "x-1.jpg=b/x.jpg", "b.txt=b.txt"}));
 }
 
 TEST_F(SourceScanTest, RecursionOffStaysInTheFolder)

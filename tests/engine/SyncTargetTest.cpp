@@ -88,20 +88,22 @@ TEST_F(SyncRunTest, ReadOnlyHiddenAndTwiceMatchedFilesGoOnce)
 
 TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunStayAndAreUpToDate)
 {
-    Tree.MakeFile(QStringLiteral("src/a.txt"), "top", T0);
-    Tree.MakeFile(QStringLiteral("src/sub/a.txt"), "sub", T0);
+    Tree.MakeFile(QStringLiteral("src/a/x.jpg"), "a", T0);
+    Tree.MakeFile(QStringLiteral("src/b/x.jpg"), "b", T0);
+    Tree.MakeFile(QStringLiteral("dst/x-2.jpg"), "stale", T0);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Options.Overwrite = omOlder;
     Run.Start();
-    EXPECT_EQ(TempTree::Names(Dst), QStringList({"a-1.txt", "a.txt"}));
-    const QString secondCopy = TempTree::Read(DstFile("a-1.txt"));
+    EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  " + DstFile("x-2.jpg")}));
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"x-1.jpg", "x.jpg"}));
 
     TRecordingLog second;
     TCopyRun again(View, second);
     again.Start();
-    EXPECT_EQ(second.LastStatus(), QStringLiteral("Status: 0 copied, 0 deleted, 2 skipped"))
-        << second.Lines.join(u'\n').toStdString();
-    EXPECT_EQ(TempTree::Read(DstFile("a-1.txt")), secondCopy);
+    EXPECT_EQ(second.Lines, QStringList({"Delete files:", "  No files", "Copy files:",
+                                         "  * Skipped: x.jpg", "  * Skipped: x-1.jpg"}));
+    EXPECT_EQ(second.LastStatus(), QStringLiteral("Status: 0 copied, 0 deleted, 2 skipped"));
+    EXPECT_EQ(TempTree::Read(DstFile("x-1.jpg")), "b");
 }
 
 TEST_F(SyncRunTest, AFileOutsideTheTimeSlotLosesItsEarlierCopy)

@@ -157,17 +157,16 @@ TEST(CopyFileWithTime, PermissionBitsAndFutureTimes)
     ASSERT_FALSE(CopyError(source, given, 0600));
     EXPECT_EQ(TempTree::Mode(given), 0600u);
 
-    // A source time more than a day ahead becomes the current time.
-    TempTree::SetMTime(source, time(nullptr) + 2 * 86'400);
+    // A source time in the future is kept, to the nanosecond, however far ahead.
     const QString future = tree.Path(QStringLiteral("future"));
-    ExpectCopies(source, future);
-    EXPECT_NEAR(double(TempTree::MTime(future)), double(time(nullptr)), 3.0);
-    // Twelve hours ahead is kept, to the nanosecond.
-    const int64_t soon = time(nullptr) + 12 * 3600;
-    TempTree::SetMTime(source, soon, 987'654'321);
-    ExpectCopies(source, future);
-    EXPECT_EQ(LStat(future).st_mtim.tv_sec, soon);
-    EXPECT_EQ(LStat(future).st_mtim.tv_nsec, 987'654'321);
+    for (const int64_t ahead :
+         {int64_t(12 * 3600), int64_t(2 * 86'400), int64_t(40) * 365 * 86'400}) {
+        const int64_t when = time(nullptr) + ahead;
+        TempTree::SetMTime(source, when, 987'654'321);
+        ExpectCopies(source, future);
+        EXPECT_EQ(LStat(future).st_mtim.tv_sec, when);
+        EXPECT_EQ(LStat(future).st_mtim.tv_nsec, 987'654'321);
+    }
 }
 
 TEST(CopyFileWithTime, KeepExistingTargetTakesOnlyAFreeName)

@@ -76,3 +76,15 @@ TEST(MatchesMask, ManyStarsStayQuick)
     EXPECT_FALSE(MatchesMask(name, QStringLiteral("*a*a*a*a*a*a*a*a*a*a*a*a*b")));
     EXPECT_TRUE(MatchesMask(name + u'b', QStringLiteral("*a*a*a*a*a*a*a*a*a*a*a*a*b")));
 }
+
+TEST(MaskList, GivesTheFirstMaskThatMatches)
+{
+    const TMaskList masks({QStringLiteral("*.JPG"), QString(), QStringLiteral("x*"),
+                           QStringLiteral("sub/*"), QStringLiteral("*.")});
+    const struct {
+        const char *Name;
+        int First;
+    } cases[] = {{"x.jpg", 0}, {"xa.png", 2}, {"readme", 4}, {"a.png", -1}, {"sub.txt", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(masks.FirstMatch(QString::fromUtf8(c.Name).toCaseFolded()), c.First) << c.Name;
+}
