@@ -164,9 +164,11 @@ TRunRecordWriter::~TRunRecordWriter()
 bool TRunRecordWriter::Create(int keep)
 {
     const QString folder = RunRecordFolder();
-    // Names sort as the times they hold; a second run in the same millisecond counts on.
+    // Names sort as the times they hold; a second run in the same millisecond
+    // counts on. UTC: the local time would read the time zone on the run's
+    // thread while the window reads it on its own.
     const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss.zzz"));
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss.zzz'Z'"));
     for (int n = 0; n < 100 && FFd < 0; ++n) {
         FPath =
             folder + u'/' + stamp + (n ? QStringLiteral("-%1").arg(n) : QString()) + RecordSuffix;
