@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <ftw.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +14,37 @@
 TempTree::TempTree()
 {
     EXPECT_TRUE(FDir.isValid());
+    FDir.setAutoRemove(false);
+}
+
+namespace
+{
+int RemoveEntry(const char *path, const struct stat *, int kind, struct FTW *)
+{
+    return kind == FTW_DP ? rmdir(path) : unlink(path);
+}
+
+int OpenUpFolder(const char *path, const struct stat *, int kind, struct FTW *)
+{
+    if (kind == FTW_D || kind == FTW_DNR)
+        chmod(path, 0700);
+    return 0;
+}
+} // namespace
+
+// Every entry goes, of any kind (FIFOs, sockets and links to devices too),
+// by its bytes; links are removed, never followed. Folders a test made
+// unreadable or read-only are opened up first where the first pass failed
+// (a user other than root is held to the modes).
+TempTree::~TempTree()
+{
+    if (!FDir.isValid())
+        return;
+    const QByteArray root = EncodePath(FDir.path());
+    if (nftw(root.constData(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0)
+        return;
+    nftw(root.constData(), OpenUpFolder, 16, FTW_PHYS);
+    nftw(root.constData(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 QString TempTree::Path(const QString &relative) const

@@ -1,5 +1,7 @@
 #pragma once
-// A temporary folder tree for tests, removed with the object.
+// A temporary folder tree for tests, removed with the object: byte for
+// byte, so that names that are not UTF-8 go too (QTemporaryDir leaves them,
+// and their folders, behind).
 
 #include "QtPrinters.h"
 
@@ -12,6 +14,9 @@ class TempTree
 {
 public:
     TempTree();
+    ~TempTree();
+    TempTree(const TempTree &) = delete;
+    TempTree &operator=(const TempTree &) = delete;
 
     // Full path of a path relative to the tree's root ("" gives the root).
     QString Path(const QString &relative = {}) const;
