@@ -46,6 +46,10 @@ fi
 # CI sets TESSARY_WERROR=ON: there a warning fails the build.
 flags+=(-DTESSARY_WERROR="${TESSARY_WERROR:-OFF}")
 command -v ccache >/dev/null && flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Standard output names the build folder (the other scripts read it); the
+# build's progress goes to standard error: the first build takes minutes.
+echo "Building into $build/ ..." >&2
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "$(nproc)" \
+    > >(grep --line-buffered -E '^\[ *[0-9]+%\] Built target' >&2)
 echo "$build"
