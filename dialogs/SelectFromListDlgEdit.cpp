@@ -1,7 +1,7 @@
 // The entries of TSelectFromListDialog and the handlers that edit them.
 
-#include "dialogs/MsgDialogs.h"
 #include "dialogs/InpText.h"
+#include "dialogs/MsgDialogs.h"
 #include "dialogs/Placement.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "fileops/SafeFormat.h"

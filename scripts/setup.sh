@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-dejavu-core gettext libgtest-dev
+packages=(cmake g++ make clang-format qt6-base-dev qt6-qpa-plugins fonts-dejavu-core gettext libgtest-dev
           libgmock-dev desktop-file-utils python3-fusepy fuse3 dosfstools fusefat exfatprogs exfat-fuse
           strace xvfb openbox xdotool imagemagick librsvg2-bin appstream man-db)
 [ "${1:-}" = "--package" ] && packages+=(dpkg-dev lintian)

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <ftw.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
