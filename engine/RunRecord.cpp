@@ -104,19 +104,6 @@ bool ParseLine(const QByteArray &line, TRecordEntry &e)
     return sizeOk && secOk && nsecOk && devOk && inoOk;
 }
 
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 QString StateHome()
 {
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -218,7 +205,7 @@ bool AppendToRunRecord(const QString &path, const TRecordEntry &entry)
     const int fd = open(EncodePath(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = WriteAll(fd, Line(entry));
+    const bool ok = WriteAll(fd, Line(entry)) == 0;
     close(fd);
     return ok;
 }

@@ -3,6 +3,7 @@
 
 #include "gui/LogListModel.h"
 #include "gui/TessaryMain.h"
+#include "platform/FileSystem.h"
 #include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
@@ -66,14 +67,7 @@ bool TMainForm::SaveLog(const QString &path) const
     QByteArray bytes;
     for (const QString &line : FLogModel->Lines())
         bytes += EncodePath(line) + '\n';
-    bool written = true;
-    for (qsizetype done = 0; done < bytes.size() && written;) {
-        const ssize_t n = write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        done += std::max<ssize_t>(n, 0);
-    }
+    const bool written = WriteAll(fd, bytes) == 0;
     return ::close(fd) == 0 && written;
 }
 

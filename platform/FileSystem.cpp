@@ -169,6 +169,21 @@ int RemoveFolder(const QString &path)
     return rmdir(EncodePath(path).constData()) == 0 ? 0 : errno;
 }
 
+int WriteAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
 namespace
 {
 std::atomic<TSetPermissionsCall> SetPermissionsCall = fchmod;

@@ -74,6 +74,10 @@ int ForceDirectories(const QString &path);
 int DeleteFilePath(const QString &path);
 int RemoveFolder(const QString &path);
 
+// Writes all of Bytes to Fd, going on after a signal and a short write: 0 or
+// an errno value (ENOSPC where the device took nothing more).
+int WriteAll(int fd, const QByteArray &bytes);
+
 // Sets the permission bits: 0 or an errno value.
 int SetPermissionsFd(int fd, mode_t mode);
 // The call SetPermissionsFd makes (fchmod), which a test may replace to

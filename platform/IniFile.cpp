@@ -169,22 +169,6 @@ int ReadAll(const QByteArray &path, QByteArray &content)
     return error;
 }
 
-int WriteAll(int fd, const QByteArray &content)
-{
-    const char *data = content.constData();
-    qsizetype left = content.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        data += n;
-        left -= n;
-    }
-    return 0;
-}
-
 QByteArray FolderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');

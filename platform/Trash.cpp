@@ -200,19 +200,6 @@ QByteArray InfoContent(const TTrashSource &source, const TTrashFolder &trash)
            '\n';
 }
 
-int WriteAll(int fd, const QByteArray &content)
-{
-    for (qsizetype done = 0; done < content.size();) {
-        const ssize_t n = write(fd, content.constData() + done, size_t(content.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        done += n;
-    }
-    return 0;
-}
-
 int WriteInfoFile(const QByteArray &infoPath, const QByteArray &content)
 {
     const int fd = open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
