@@ -33,7 +33,7 @@ void FlushWaitingLog()
     funlockfile(stdout);
 }
 
-[[noreturn]] void TakeSignals(TInterruptState &state, const QByteArray notice)
+[[noreturn]] void TakeSignals(TInterruptState &state, const QByteArray &notice)
 {
     const sigset_t set = EndingSignals();
     for (int presses = 0;;) {

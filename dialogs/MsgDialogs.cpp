@@ -120,9 +120,9 @@ QString BreakableAnywhere(const QString &text, const QFontMetrics &metrics, int 
             result += part;
             continue;
         }
-        for (qsizetype i = 0; i < part.size(); ++i) {
-            result += part[i];
-            if (!part[i].isHighSurrogate())
+        for (const QChar c : part) {
+            result += c;
+            if (!c.isHighSurrogate())
                 result += QChar(0x200B);
         }
     }

@@ -81,7 +81,8 @@ void TRangeEdit::focusOutEvent(QFocusEvent *event)
     try {
         TCustomNumEdit::focusOutEvent(event);
     } catch (const EUserRangeError &error) {
-        QLineEdit::focusOutEvent(event);
+        // Past the number edit's own check, which has just failed.
+        QLineEdit::focusOutEvent(event); // NOLINT(bugprone-parent-virtual-call)
         // The focus comes back, and the error is shown as the application
         // shows errors, once the focus change that led here is over; not
         // when CheckRange has shown it meanwhile, nor when the edit's window

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 using gnugettext::gettext;
 
@@ -183,7 +184,7 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileS
                         SafeFormat(gettext(RunTexts::PreviewCreatesTarget), {targetBase}));
     for (const QString &path : FActions->RemoveLeftoverTempFiles())
         FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
-    ScanPhase(filter, selection, targetStat);
+    ScanPhase(std::move(filter), selection, targetStat);
     if (FRunning && FOptions.SyncTarget() && TargetStillThere(true))
         SyncStep(selection, targetBase);
     if (FRunning && TargetStillThere(true))

@@ -127,7 +127,7 @@ bool TWrittenFile::Matches(const TFileStat &st) const
 
 QString RunRecordFolder()
 {
-    const QString folder = StateHome() + QStringLiteral("/tessary/runs");
+    QString folder = StateHome() + QStringLiteral("/tessary/runs");
     QDir().mkpath(folder);
     return folder;
 }

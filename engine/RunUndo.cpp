@@ -163,7 +163,8 @@ TUndoPlan PlanUndo(const QString &record)
     if (!plan.Refusal.isEmpty())
         return plan;
     // The last change first: a source comes back before its copy goes.
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    // (std::views::reverse is beyond clang-tidy 14 with this standard library.)
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) { // NOLINT(modernize-loop-convert)
         switch (it->Kind) {
         case TRecordKind::Created:
         case TRecordKind::Replaced:

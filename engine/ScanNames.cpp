@@ -77,7 +77,7 @@ QString ShortenPath(const QString &s, qsizetype maxLen)
     const qsizetype n = s.size();
     if (n < maxLen)
         return s;
-    const QString tail = QStringLiteral("...") + s.right(maxLen - 2);
+    QString tail = QStringLiteral("...") + s.right(maxLen - 2);
     // d: the last delimiter, not counting one at the very end (0-based here).
     const qsizetype d = s.lastIndexOf(PathDelim, s.endsWith(PathDelim) ? n - 2 : n - 1);
     if (d <= 0)

@@ -13,7 +13,7 @@ QString RealPath(const QString &path)
     char *resolved = realpath(EncodePath(path).constData(), nullptr);
     if (!resolved)
         return {};
-    const QString result = DecodePath(QByteArray(resolved));
+    QString result = DecodePath(QByteArray(resolved));
     free(resolved);
     return result;
 }
@@ -29,7 +29,7 @@ bool IsInsideFolder(const QString &path, const QString &realFolder)
 QString SystemTreeOf(const QString &realPath)
 {
     for (const char *root : {"/proc", "/sys", "/dev"}) {
-        const QString tree = QString::fromLatin1(root);
+        QString tree = QString::fromLatin1(root);
         if (IsInsideFolder(realPath, tree))
             return tree;
     }

@@ -141,7 +141,7 @@ bool TSourceScan::IsIn(const std::vector<FolderId> &folders, const TFileStat &fo
 QString TSourceScan::FreeSuffixedName(const QString &name, TFileData &entry) const
 {
     for (;;) {
-        const QString candidate = InsertNameSuffix(name, u'-' + QString::number(++entry.Dup));
+        QString candidate = InsertNameSuffix(name, u'-' + QString::number(++entry.Dup));
         if (!FSelection.Contains(TSelectionList::KeyOf(candidate)))
             return candidate;
     }

@@ -28,8 +28,7 @@ QString IncludeTrailingPathDelimiter(const QString &path)
 QString AddPath(const QString &dir, const QString &name, const QString &ext)
 {
     const QString bareExt = ext.startsWith(u'.') ? ext.mid(1) : ext;
-    const QString fullName =
-        (!name.contains(u'.') && !bareExt.isEmpty()) ? name + u'.' + bareExt : name;
+    QString fullName = (!name.contains(u'.') && !bareExt.isEmpty()) ? name + u'.' + bareExt : name;
     if (fullName.startsWith(PathDelim) || dir.isEmpty())
         return fullName;
     return IncludeTrailingPathDelimiter(dir) + fullName;

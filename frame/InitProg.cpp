@@ -138,7 +138,7 @@ QString UnreadFileNotice(const QString &fileName, int error)
     switch (error) {
     case EFBIG:
         return SafeFormat(gnugettext::gettext(N_("%s is larger than %d MiB; it is not read")),
-                          {fileName, int64_t(IniFileSizeLimit / (1024 * 1024))});
+                          {fileName, int64_t(IniFileSizeLimit >> 20)});
     case EINVAL:
     case EISDIR:
         return SafeFormat(gnugettext::gettext(N_("%s is not a regular file; it is not read")),

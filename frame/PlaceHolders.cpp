@@ -122,7 +122,7 @@ QString ExpandPlaceholders(const QString &text)
 
 QString GetProgramFilesFolder(TProgramFilesKind kind)
 {
-    const QString programs = QStringLiteral(TESSARY_INSTALL_BINDIR);
+    QString programs = QStringLiteral(TESSARY_INSTALL_BINDIR);
     const QString common = QStringLiteral(TESSARY_INSTALL_LIBDIR);
     switch (kind) {
     case TProgramFilesKind::Plain:

@@ -20,7 +20,7 @@ namespace
 TFileVersionInfo gVersionInfo;
 
 // No header table, name table or block of a sane file comes near this.
-constexpr quint64 MaxReadSize = 16 * 1024 * 1024;
+constexpr quint64 MaxReadSize = quint64(16) << 20;
 
 std::optional<QByteArray> ReadAt(QFile &file, quint64 offset, quint64 size)
 {
@@ -205,7 +205,7 @@ QString StringTableKey(const TVersionEntries &entries)
 {
     const QString translations =
         ValueOf(entries, QStringLiteral("\\VarFileInfo\\Translation")).value_or(QString());
-    const QString first = translations.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    QString first = translations.section(u' ', 0, 0, QString::SectionSkipEmpty);
     const auto isHexDigit = [](QChar c) {
         return QStringLiteral("0123456789abcdefABCDEF").contains(c);
     };

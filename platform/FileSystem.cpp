@@ -40,7 +40,7 @@ QString AbsolutePath(const QString &path)
     std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
     if (!cwd)
         return path;
-    const QString folder = DecodePath(QByteArray(cwd.get()));
+    QString folder = DecodePath(QByteArray(cwd.get()));
     if (path.isEmpty())
         return folder;
     return folder.endsWith(PathDelim) ? folder + path : folder + PathDelim + path;

@@ -52,7 +52,7 @@ bool SameName(const QString &a, const QString &b)
 
 QString Unquoted(const QString &value)
 {
-    const QString text = value.trimmed();
+    QString text = value.trimmed();
     if (text.size() >= 2 && text.front() == text.back() &&
         (text.front() == u'"' || text.front() == u'\''))
         return text.mid(1, text.size() - 2);

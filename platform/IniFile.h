@@ -22,7 +22,7 @@
 
 // A settings file is a few kilobytes; a bigger file than this is taken for
 // a mistake and not read, so that it cannot fill the memory.
-inline constexpr qint64 IniFileSizeLimit = 16 * 1024 * 1024;
+inline constexpr qint64 IniFileSizeLimit = qint64(16) << 20;
 
 class TIniFile
 {

@@ -42,7 +42,7 @@ public:
         if (at + 8 > uint64_t(FData.size()))
             return std::nullopt;
         const uint32_t length = Word(qsizetype(at));
-        const uint32_t offset = Word(qsizetype(at + 4));
+        const uint32_t offset = Word(qsizetype(at) + 4);
         if (uint64_t(offset) + length > uint64_t(FData.size()))
             return std::nullopt;
         return QByteArrayView(FData.constData() + offset, length);

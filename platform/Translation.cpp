@@ -164,7 +164,7 @@ QString LoadResString(const char *msgid)
 {
     if (msgid == nullptr)
         return {};
-    const QString text = QString::fromUtf8(msgid);
+    QString text = QString::fromUtf8(msgid);
     for (const QString &domain : ResourceDomainsCopy()) {
         const auto translation = Lookup(domain, msgid);
         if (translation && *translation != text)

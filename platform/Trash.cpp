@@ -38,7 +38,7 @@ constexpr qsizetype MaxTrashNameLength = 200;
 
 QByteArray HomeFolder()
 {
-    const QByteArray home = qgetenv("HOME");
+    QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
         return home;
     const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -54,7 +54,7 @@ QByteArray HomeFolder()
 // directory rules say.
 QByteArray DataHome()
 {
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     if (dataHome.startsWith('/'))
         return dataHome;
     const QByteArray home = HomeFolder();

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make clang-format qt6-base-dev qt6-qpa-plugins fonts-dejavu-core gettext libgtest-dev
+packages=(cmake g++ make clang-format clang-tidy qt6-base-dev qt6-qpa-plugins fonts-dejavu-core gettext libgtest-dev
           libgmock-dev desktop-file-utils python3-fusepy fuse3 dosfstools fusefat exfatprogs exfat-fuse
           strace xvfb openbox xdotool imagemagick librsvg2-bin appstream man-db)
 [ "${1:-}" = "--package" ] && packages+=(dpkg-dev lintian)
@@ -26,7 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
     build=build-asan
     flags=(-DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON)
