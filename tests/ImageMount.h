@@ -9,9 +9,16 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <unistd.h>
 
 enum class TImageKind { Fat32, ExFat };
+
+// For the names of the cases that take it.
+inline void PrintTo(TImageKind kind, std::ostream *os)
+{
+    *os << (kind == TImageKind::Fat32 ? "FAT32" : "exFAT");
+}
 
 class TImageMount
 {
