@@ -250,8 +250,8 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
     const QString copying = gettext(RunTexts::Copying);
     const QString skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
     FResult.Selected = unsigned(selection.Count());
-    for (const TSelectionEntry &entry : selection)
-        FResult.BytesSelected += uint64_t(std::max<int64_t>(entry.Data.Size, 0));
+    for (qsizetype i = 0; i < selection.Count(); ++i)
+        FResult.BytesSelected += uint64_t(std::max<int64_t>(selection.Size(i), 0));
     unsigned done = 0;
     uint64_t bytesDone = 0;
     // Within a long file the progress moves and a stop is heard: after its
@@ -269,29 +269,32 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
     // One listing of the target spares a look at every name it does not hold.
     TTargetIndex present;
     present.Read(*FActions);
-    for (const TSelectionEntry &entry : selection) {
+    for (qsizetype i = 0; i < selection.Count(); ++i) {
+        const QString name = selection.Name(i);
         FLog.SetProgress(done++, FResult.Selected);
         FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
-        FLog.SetStatus(copying + entry.Name);
+        FLog.SetStatus(copying + name);
         FLog.Checkpoint();
         // A stop that came during the last copy is seen only now: start no other.
         if (!FRunning || !TargetStillThere(false))
             break;
         const unsigned copiedBefore = FResult.Copied, failedBefore = FResult.Failed;
-        const bool absent = present.KnownAbsent(entry.Name);
-        if (!absent && !ShouldCopy(FOptions, entry.Data.FileTime, entry.Name, *FActions)) {
-            FLog.AppendLine(skipped + LoggedName(entry.Name, entry.Data.Path));
+        const bool absent = present.KnownAbsent(name);
+        const QString source = selection.SourcePath(i);
+        const int64_t size = selection.Size(i);
+        if (!absent && !ShouldCopy(FOptions, selection.FileTime(i), name, *FActions)) {
+            FLog.AppendLine(skipped + LoggedName(name, source));
             ++FResult.Skipped;
-        } else if (FitsTarget(entry.Name, entry.Data.Path, entry.Data.Size)) {
+        } else if (FitsTarget(name, source, size)) {
             sinceProgress.invalidate();
             sinceFileStart.start();
-            fileSize = entry.Data.Size;
-            CopyEntry(entry.Name, entry.Data.Path, progress, absent);
+            fileSize = size;
+            CopyEntry(name, source, progress, absent);
         }
-        const auto size = uint64_t(std::max<int64_t>(entry.Data.Size, 0));
-        bytesDone += size;
+        const auto bytes = uint64_t(std::max<int64_t>(size, 0));
+        bytesDone += bytes;
         if (FResult.Copied != copiedBefore)
-            FResult.BytesCopied += size;
+            FResult.BytesCopied += bytes;
         if (!FRunning || (FResult.Failed != failedBefore && !TargetStillThere(true)))
             break;
     }

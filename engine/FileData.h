@@ -1,5 +1,5 @@
 #pragma once
-// One selected source file of a copy run.
+// One selected source file of a copy run, as the selection hands it out.
 
 #include "fileops/FileTimes.h"
 
@@ -11,15 +11,6 @@ public:
     TFileData(const QString &path, TDateTime ts, FILETIME fileTime, int64_t size = 0)
         : Path(path), FTs(ts), FileTime(fileTime), Size(size)
     {
-    }
-
-    // Replaces path, timestamps and size; the duplicate counter stays.
-    void Update(const QString &path, TDateTime ts, FILETIME fileTime, int64_t size = 0)
-    {
-        Path = path;
-        FTs = ts;
-        FileTime = fileTime;
-        Size = size;
     }
 
     QString Path;      // full source path

@@ -1,19 +1,172 @@
 #include "engine/SelectionList.h"
 
-void TSelectionList::Append(const QString &name, const TFileData &data)
+#include "engine/ScanNames.h"
+#include "platform/PathCodec.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace
+{
+constexpr uint32_t EmptySlot = std::numeric_limits<uint32_t>::max();
+constexpr size_t FirstSlotCount = 1024;
+
+QString DecodeBytes(const char *bytes, qsizetype length)
+{
+    return DecodePath(QByteArray::fromRawData(bytes, length));
+}
+
+uint16_t NameLength(const QByteArray &bytes)
+{
+    // A file name of the system has at most a few hundred bytes.
+    if (bytes.size() > std::numeric_limits<uint16_t>::max())
+        throw std::length_error("file name too long for the selection");
+    return uint16_t(bytes.size());
+}
+} // namespace
+
+uint64_t TSelectionList::TArena::Add(const QByteArray &first, const QByteArray &second)
+{
+    const auto length = uint64_t(first.size() + second.size());
+    if (FUsed + length > BlockSize) {
+        FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
+        FUsed = 0;
+    }
+    char *to = FBlocks.back().get() + FUsed;
+    std::memcpy(to, first.constData(), size_t(first.size()));
+    std::memcpy(to + first.size(), second.constData(), size_t(second.size()));
+    const uint64_t offset = (FBlocks.size() - 1) * BlockSize + FUsed;
+    FUsed += length;
+    return offset;
+}
+
+uint32_t TSelectionList::AddFolder(const QString &folder)
+{
+    FFolders.push_back(folder);
+    return uint32_t(FFolders.size() - 1);
+}
+
+uint32_t TSelectionList::HashOf(const QString &key)
+{
+    const size_t hash = qHash(key);
+    return uint32_t(hash ^ (uint64_t(hash) >> 32));
+}
+
+TSelectionList::TEntry TSelectionList::Stored(const QString &name, const TFoundFile &file,
+                                              uint32_t keyHash)
+{
+    if (FEntries.size() >= EmptySlot)
+        throw std::length_error("too many files for the selection");
+    const QByteArray nameBytes = EncodePath(name);
+    const QByteArray sourceBytes = file.Name == name ? QByteArray() : EncodePath(file.Name);
+    TEntry e{};
+    e.NameLength = NameLength(nameBytes);
+    e.SourceLength = NameLength(sourceBytes);
+    e.NameAt = FNames.Add(nameBytes, sourceBytes);
+    e.Folder = file.Folder;
+    e.KeyHash = keyHash;
+    e.Ts = file.Ts;
+    e.FileTime = file.FileTime;
+    e.Size = file.Size;
+    return e;
+}
+
+void TSelectionList::Append(const QString &name, const TFoundFile &file)
 {
     const QString key = KeyOf(name);
-    if (!FIndex.contains(key))
-        FIndex.insert(key, Count());
-    FEntries.push_back({name, data});
+    const uint32_t hash = HashOf(key);
+    const bool indexed = Find(key, hash) >= 0;
+    FEntries.push_back(Stored(name, file, hash));
+    if (!indexed)
+        Index(uint32_t(Count() - 1));
 }
 
 qsizetype TSelectionList::FindOrAppend(const QString &name, const QString &key,
-                                       const TFileData &data)
+                                       const TFoundFile &file)
 {
-    if (const auto found = FIndex.constFind(key); found != FIndex.constEnd())
-        return found.value();
-    FIndex.insert(key, Count());
-    FEntries.push_back({name, data});
+    const uint32_t hash = HashOf(key);
+    if (const qsizetype found = Find(key, hash); found >= 0)
+        return found;
+    FEntries.push_back(Stored(name, file, hash));
+    Index(uint32_t(Count() - 1));
     return -1;
+}
+
+void TSelectionList::Replace(qsizetype i, const TFoundFile &file)
+{
+    TEntry &e = FEntries[size_t(i)];
+    const int32_t dup = e.Dup;
+    e = Stored(Name(i), file, e.KeyHash);
+    e.Dup = dup;
+}
+
+QString TSelectionList::Name(qsizetype i) const
+{
+    const TEntry &e = FEntries[size_t(i)];
+    return DecodeBytes(FNames.At(e.NameAt), e.NameLength);
+}
+
+QString TSelectionList::SourceName(const TEntry &e) const
+{
+    if (e.SourceLength == 0)
+        return DecodeBytes(FNames.At(e.NameAt), e.NameLength);
+    return DecodeBytes(FNames.At(e.NameAt) + e.NameLength, e.SourceLength);
+}
+
+QString TSelectionList::SourcePath(qsizetype i) const
+{
+    const TEntry &e = FEntries[size_t(i)];
+    return JoinPath(FFolders[e.Folder], SourceName(e));
+}
+
+TSelectionEntry TSelectionList::operator[](qsizetype i) const
+{
+    const TEntry &e = FEntries[size_t(i)];
+    TSelectionEntry entry{Name(i), TFileData(SourcePath(i), e.Ts, e.FileTime, e.Size)};
+    entry.Data.Dup = e.Dup;
+    return entry;
+}
+
+qsizetype TSelectionList::Find(const QString &key, uint32_t hash) const
+{
+    if (FSlots.empty())
+        return -1;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint32_t entry = FSlots[slot];
+        if (entry == EmptySlot)
+            return -1;
+        // Another key of the same hash is told apart by the name itself.
+        if (FEntries[entry].KeyHash == hash && KeyOf(Name(entry)) == key)
+            return entry;
+    }
+}
+
+void TSelectionList::Index(uint32_t entry)
+{
+    if (size_t(FIndexed + 1) * 2 > FSlots.size())
+        Grow();
+    Place(entry);
+    ++FIndexed;
+}
+
+void TSelectionList::Place(uint32_t entry)
+{
+    const size_t mask = FSlots.size() - 1;
+    size_t slot = FEntries[entry].KeyHash & mask;
+    while (FSlots[slot] != EmptySlot)
+        slot = (slot + 1) & mask;
+    FSlots[slot] = entry;
+}
+
+void TSelectionList::Grow()
+{
+    std::vector<uint32_t> old(std::max(FirstSlotCount, FSlots.size() * 2), EmptySlot);
+    old.swap(FSlots);
+    for (const uint32_t entry : old)
+        if (entry != EmptySlot)
+            Place(entry);
 }

@@ -1,16 +1,34 @@
 #pragma once
 // The run's selection: target names with their source files, in the order
 // the names were first found, which is the order of copying.
+//
+// A run may select millions of files, so an entry is a fixed record of
+// numbers: its names lie as bytes in one arena, its folder is a number into
+// a table of folders that its siblings share, and the index by name holds
+// entry numbers. Names and paths become text only when asked for.
 
 #include "engine/FileData.h"
 
-#include <QHash>
 #include <QString>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
+// The selection's view of one entry, built on demand.
 struct TSelectionEntry {
     QString Name; // the target file's name
     TFileData Data;
+};
+
+// A file the scan found: its folder (a number from TSelectionList::AddFolder),
+// its name there, its times and size.
+struct TFoundFile {
+    uint32_t Folder = 0;
+    QString Name;
+    TDateTime Ts = 0;
+    FILETIME FileTime = 0;
+    int64_t Size = 0;
 };
 
 class TSelectionList
@@ -19,21 +37,95 @@ public:
     // The key under which a name is looked up: names equal case-insensitively share it.
     static QString KeyOf(const QString &name) { return name.toCaseFolded(); }
 
-    // Appends an entry; a name not yet indexed is indexed at this entry.
-    void Append(const QString &name, const TFileData &data);
-    // True when an entry's name has the key Key (KeyOf of a name).
-    bool Contains(const QString &key) const { return FIndex.contains(key); }
-    // The first entry under Key (KeyOf of its name); when there is none, Data is appended under
-    // Name and -1 returned. One look-up for both.
-    qsizetype FindOrAppend(const QString &name, const QString &key, const TFileData &data);
+    // Enters a source folder (with its trailing delimiter, as JoinPath takes
+    // it) and returns its number for TFoundFile::Folder.
+    uint32_t AddFolder(const QString &folder);
 
-    TSelectionEntry &operator[](qsizetype i) { return FEntries[size_t(i)]; }
-    const TSelectionEntry &operator[](qsizetype i) const { return FEntries[size_t(i)]; }
+    // Appends File under Name; a name not yet indexed is indexed at this entry.
+    void Append(const QString &name, const TFoundFile &file);
+    // True when an entry's name has the key Key (KeyOf of a name).
+    bool Contains(const QString &key) const { return Find(key) >= 0; }
+    // The first entry under Key (KeyOf of Name); when there is none, File is
+    // appended under Name and -1 returned. One look-up for both.
+    qsizetype FindOrAppend(const QString &name, const QString &key, const TFoundFile &file);
+    // Gives entry I another source file; its name and duplicate counter stay.
+    void Replace(qsizetype i, const TFoundFile &file);
+    // Counts one more suffixed duplicate of entry I's name; returns the new count.
+    int32_t NextDup(qsizetype i) { return ++FEntries[size_t(i)].Dup; }
+
+    QString Name(qsizetype i) const;
+    QString SourcePath(qsizetype i) const;
+    TDateTime Ts(qsizetype i) const { return FEntries[size_t(i)].Ts; }
+    FILETIME FileTime(qsizetype i) const { return FEntries[size_t(i)].FileTime; }
+    int64_t Size(qsizetype i) const { return FEntries[size_t(i)].Size; }
+    TSelectionEntry operator[](qsizetype i) const;
     qsizetype Count() const { return qsizetype(FEntries.size()); }
-    auto begin() const { return FEntries.begin(); }
-    auto end() const { return FEntries.end(); }
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const TSelectionList &list, qsizetype i) : FList(&list), FI(i) {}
+        TSelectionEntry operator*() const { return (*FList)[FI]; }
+        const_iterator &operator++()
+        {
+            ++FI;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return FI != other.FI; }
+
+    private:
+        const TSelectionList *FList;
+        qsizetype FI;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, Count()}; }
 
 private:
-    std::vector<TSelectionEntry> FEntries;
-    QHash<QString, qsizetype> FIndex; // key of a name -> its first entry
+    struct TEntry {
+        uint64_t NameAt;       // the target name's bytes, then the source name's if it differs
+        uint16_t NameLength;   // bytes
+        uint16_t SourceLength; // bytes; 0: the source file has the target's name
+        uint32_t Folder;
+        uint32_t KeyHash;  // of KeyOf(Name)
+        int32_t Dup;       // suffixed duplicates made for this entry's name
+        TDateTime Ts;      // last-write time, local
+        FILETIME FileTime; // last-write time as stored (UTC), when the scan found the file
+        int64_t Size;      // bytes, when the scan found the file
+    };
+
+    // Names' bytes in blocks that never move; a name never spans two.
+    class TArena
+    {
+    public:
+        uint64_t Add(const QByteArray &first, const QByteArray &second);
+        const char *At(uint64_t offset) const
+        {
+            return FBlocks[size_t(offset / BlockSize)].get() + offset % BlockSize;
+        }
+
+    private:
+        static constexpr uint64_t BlockSize = uint64_t(1) << 20;
+        std::vector<std::unique_ptr<char[]>> FBlocks;
+        uint64_t FUsed = BlockSize; // in the last block; full when there is none
+    };
+
+    static uint32_t HashOf(const QString &key);
+    TEntry Stored(const QString &name, const TFoundFile &file, uint32_t keyHash);
+    QString SourceName(const TEntry &e) const;
+    // The first entry under Key, or -1.
+    qsizetype Find(const QString &key) const { return Find(key, HashOf(key)); }
+    qsizetype Find(const QString &key, uint32_t hash) const;
+    void Index(uint32_t entry);
+    void Place(uint32_t entry);
+    void Grow();
+
+    // A deque: appending never moves the entries, so a large selection needs
+    // no second copy of itself while it grows.
+    std::deque<TEntry> FEntries;
+    TArena FNames;
+    std::vector<QString> FFolders;
+    // Open addressing with linear probing: the first entry of each key, by
+    // the key's hash; a size of a power of two, at most half full.
+    std::vector<uint32_t> FSlots;
+    qsizetype FIndexed = 0;
 };

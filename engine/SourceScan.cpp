@@ -11,6 +11,7 @@
 #include "platform/DirSearch.h"
 
 #include <algorithm>
+#include <optional>
 
 using gnugettext::gettext;
 
@@ -96,6 +97,7 @@ void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
 {
     TSearchRec rec;
     TDirSearch files(listing);
+    std::optional<uint32_t> folderNumber; // entered with the folder's first selected file
     for (bool found = files.FindFirst(QStringLiteral("*"), FilesOnlyAttributes, rec); found;
          found = files.FindNext(rec)) {
         const int mask = FMasks.FirstMatch(rec.FoldedName);
@@ -103,10 +105,12 @@ void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
         if (mask < 0 || IsCopyTempName(rec.Name) || FExclude.Matches(rec.FoldedName) ||
             !IsFileInTimePeriod(FOptions.TimeSlot(), rec))
             continue;
+        if (!folderNumber)
+            folderNumber = FSelection.AddFolder(folder);
         if (mask == 0)
-            AddFound(folder, rec);
+            AddFound(*folderNumber, rec);
         else
-            FLater[size_t(mask - 1)].push_back({folder, rec});
+            FLater[size_t(mask - 1)].push_back({*folderNumber, rec});
     }
     files.FindClose();
 }
@@ -137,43 +141,43 @@ bool TSourceScan::IsIn(const std::vector<FolderId> &folders, const TFileStat &fo
 }
 
 // The next suffixed form of Name that no entry has yet: a real file may hold
-// the name that the counter of Entry comes to.
-QString TSourceScan::FreeSuffixedName(const QString &name, TFileData &entry) const
+// the name that the counter of entry I comes to.
+QString TSourceScan::FreeSuffixedName(const QString &name, qsizetype i) const
 {
     for (;;) {
-        QString candidate = InsertNameSuffix(name, u'-' + QString::number(++entry.Dup));
+        QString candidate = InsertNameSuffix(name, u'-' + QString::number(FSelection.NextDup(i)));
         if (!FSelection.Contains(TSelectionList::KeyOf(candidate)))
             return candidate;
     }
 }
 
-void TSourceScan::AddFound(const QString &folder, const TSearchRec &entry)
+void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
 {
-    const FILETIME fileTime = TimeSpecToFileTime(entry.Stat.MTime);
-    TDateTime ts = 0;
-    if (!FileTimeToLocalDateTime(fileTime, ts))
-        ts = 0;
-    const QString path = JoinPath(folder, entry.Name);
-    const int64_t size = entry.Stat.Size;
+    TFoundFile file;
+    file.Folder = folder;
+    file.Name = entry.Name;
+    file.FileTime = TimeSpecToFileTime(entry.Stat.MTime);
+    if (!FileTimeToLocalDateTime(file.FileTime, file.Ts))
+        file.Ts = 0;
+    file.Size = entry.Stat.Size;
     // The name the file has in the target, which is the one the duplicates share.
     const QString name = FReplaceNames ? StorableName(entry.Name) : entry.Name;
     const QString key =
         !FReplaceNames || name == entry.Name ? entry.FoldedName : TSelectionList::KeyOf(name);
-    const qsizetype found = FSelection.FindOrAppend(name, key, TFileData(path, ts, fileTime, size));
+    const qsizetype found = FSelection.FindOrAppend(name, key, file);
     if (found < 0)
         return;
-    TFileData &data = FSelection[found].Data;
     switch (FOptions.DuplicatePolicy()) {
     case TDuplicatePolicy::dpRetainRecent:
-        if (ts >= data.FTs)
-            data.Update(path, ts, fileTime, size);
+        if (file.Ts >= FSelection.Ts(found))
+            FSelection.Replace(found, file);
         break;
     case TDuplicatePolicy::dpRetainOldest:
-        if (ts < data.FTs)
-            data.Update(path, ts, fileTime, size);
+        if (file.Ts < FSelection.Ts(found))
+            FSelection.Replace(found, file);
         break;
     case TDuplicatePolicy::dpRetainAll:
-        FSelection.Append(FreeSuffixedName(name, data), TFileData(path, ts, fileTime, size));
+        FSelection.Append(FreeSuffixedName(name, found), file);
         break;
     }
 }

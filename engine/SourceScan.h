@@ -60,15 +60,16 @@ private:
     bool IsExcluded(const TFileStat &folder) const;
     // A file found by a later mask than the first, entered after the walk.
     struct TLaterFind {
-        QString Folder;
+        uint32_t Folder; // its number in the selection
         TSearchRec Entry;
     };
     // RealFolder: Folder with its links resolved, as far as it could be.
     void ScanTree(const QString &folder, const QString &realFolder);
     void ScanFiles(const QString &folder, const TDirListing &listing);
     bool MayEnter(const QString &realFolder) const;
-    void AddFound(const QString &folder, const TSearchRec &entry);
-    QString FreeSuffixedName(const QString &name, TFileData &entry) const;
+    // Folder: the file's folder as the selection numbers it.
+    void AddFound(uint32_t folder, const TSearchRec &entry);
+    QString FreeSuffixedName(const QString &name, qsizetype i) const;
 
     TSelectionList &FSelection;
     const CopyOptions &FOptions;
