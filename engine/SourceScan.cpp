@@ -142,7 +142,7 @@ bool TSourceScan::IsIn(const std::vector<FolderId> &folders, const TFileStat &fo
 
 // The next suffixed form of Name that no entry has yet: a real file may hold
 // the name that the counter of entry I comes to.
-QString TSourceScan::FreeSuffixedName(const QString &name, qsizetype i) const
+QString TSourceScan::FreeSuffixedName(const QString &name, qsizetype i)
 {
     for (;;) {
         QString candidate = InsertNameSuffix(name, u'-' + QString::number(FSelection.NextDup(i)));

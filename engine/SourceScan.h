@@ -69,7 +69,7 @@ private:
     bool MayEnter(const QString &realFolder) const;
     // Folder: the file's folder as the selection numbers it.
     void AddFound(uint32_t folder, const TSearchRec &entry);
-    QString FreeSuffixedName(const QString &name, qsizetype i) const;
+    QString FreeSuffixedName(const QString &name, qsizetype i);
 
     TSelectionList &FSelection;
     const CopyOptions &FOptions;
