@@ -372,7 +372,8 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
     // A copy abandoned for a stop is no failure: nothing of it is left.
     if (attempt.Abandoned)
         return;
-    const QString logged = LoggedName(used, source);
+    const QString logged = used == name ? LoggedName(name, source)
+                                        : ExtractFileName(source) + QStringLiteral(" -> ") + used;
     if (!attempt.Copied && !attempt.Message.isEmpty())
         FLog.ShowCopyError(gettext(RunTexts::ErrorCopyingFile) + logged + LineBreak +
                            attempt.Message + LineBreak + SystemErrorText(attempt.ErrorCode));
@@ -400,7 +401,7 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
 // byte is written, so that no partial copy of it is left.
 bool TCopyRun::FitsTarget(const QString &name, const QString &source, int64_t size)
 {
-    const TFileSystemTraits traits = FActions->TargetTraits();
+    const TFileSystemTraits &traits = FActions->TargetTraits();
     if (traits.MaxFileSize < 0 || size <= traits.MaxFileSize)
         return true;
     constexpr int64_t GiB = int64_t(1) << 30;
@@ -440,8 +441,11 @@ QString TCopyRun::TargetTypeName() const
 // characters the target cannot store were replaced in it.
 QString TCopyRun::LoggedName(const QString &name, const QString &source) const
 {
-    const QString own = ExtractFileName(source);
-    if (own == name || StorableName(own) == own || StorableName(name) != name)
+    // Only the scan for a target of Windows' rules replaces characters.
+    if (!FActions->TargetTraits().RestrictedNames)
+        return name;
+    QString own = ExtractFileName(source);
+    if (own == name || StorableName(own) == own)
         return name;
     return own + QStringLiteral(" -> ") + name;
 }

@@ -29,7 +29,7 @@ public:
     }
     int CheckTarget() override { return FTarget.CheckStillThere(); }
     QString TargetFolder() const override { return FTarget.Path(); }
-    TFileSystemTraits TargetTraits() const override { return FTraits; }
+    const TFileSystemTraits &TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles() override { return ::RemoveLeftoverTempFiles(FTarget); }
     int ReadTargetNames(QStringList &names) override { return FTarget.ReadNames(names); }
     int ForEachTargetName(const std::function<void(const char *name)> &take) override

@@ -42,7 +42,7 @@ public:
     virtual QString TargetFolder() const = 0;
     // What the target's file system can keep, from OpenTarget on. The real
     // copy sets no permission bits where it keeps none.
-    virtual TFileSystemTraits TargetTraits() const = 0;
+    virtual const TFileSystemTraits &TargetTraits() const = 0;
 
     // Removes the temporary files that ended programs left in the target; their paths.
     virtual QStringList RemoveLeftoverTempFiles() = 0;
@@ -81,7 +81,7 @@ public:
     int OpenTarget(const QString &folder) override;
     int CheckTarget() override { return 0; }
     QString TargetFolder() const override { return FFolder; }
-    TFileSystemTraits TargetTraits() const override { return FTraits; }
+    const TFileSystemTraits &TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles() override;
     int ReadTargetNames(QStringList &names) override;
     TDeleteResult DeleteTargetFile(const QString &name) override;

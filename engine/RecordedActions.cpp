@@ -30,16 +30,13 @@ TDeleteResult TRecordedActions::DeleteTargetFile(const QString &name)
     return result;
 }
 
-// With Backup, moves the target a copy is about to replace to the trash;
+// With Backup, moves Target, which a copy is about to replace, to the trash;
 // true when it went there. A target that is the source itself stays.
 bool TRecordedActions::KeepsAsBackup(const QString &source, const QString &name,
-                                     const TCopyFileOptions &options, TRecordEntry &entry)
+                                     const TFileStat &target, TRecordEntry &entry)
 {
-    TFileStat target, src;
-    if (!FBackup || options.KeepExistingTarget || FInner->StatTarget(name, false, target) != 0 ||
-        target.IsDir())
-        return false;
-    if (StatPath(source, true, src) == 0 && src.SameFileAs(target))
+    TFileStat src;
+    if (!FBackup || target.IsDir() || (StatPath(source, true, src) == 0 && src.SameFileAs(target)))
         return false;
     if (const int err = FInner->TrashTargetFile(name, &entry.Trash); err != 0)
         throw ECopyError::CreateResFmt(msgErrorKeepingTarget, entry.Target, err);
@@ -57,7 +54,7 @@ TCopyOutcome TRecordedActions::CopyFileWithTime(const QString &source, const QSt
     TFileStat before;
     const bool existed =
         !options.KeepExistingTarget && FInner->StatTarget(name, false, before) == 0;
-    const bool keptOld = KeepsAsBackup(source, name, options, entry);
+    const bool keptOld = existed && KeepsAsBackup(source, name, before, entry);
     TCopyOutcome outcome = TCopyOutcome::Copied;
     TFileStat after;
     TCopyFileOptions reading = options;

@@ -24,7 +24,7 @@ public:
     int OpenTarget(const QString &folder) override { return FInner->OpenTarget(folder); }
     int CheckTarget() override { return FInner->CheckTarget(); }
     QString TargetFolder() const override { return FInner->TargetFolder(); }
-    TFileSystemTraits TargetTraits() const override { return FInner->TargetTraits(); }
+    const TFileSystemTraits &TargetTraits() const override { return FInner->TargetTraits(); }
     QStringList RemoveLeftoverTempFiles() override { return FInner->RemoveLeftoverTempFiles(); }
     int ReadTargetNames(QStringList &names) override { return FInner->ReadTargetNames(names); }
     int ForEachTargetName(const std::function<void(const char *name)> &take) override
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    bool KeepsAsBackup(const QString &source, const QString &name, const TCopyFileOptions &options,
+    bool KeepsAsBackup(const QString &source, const QString &name, const TFileStat &target,
                        TRecordEntry &entry);
 
     std::unique_ptr<TFileActions> FInner;

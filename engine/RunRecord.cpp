@@ -1,6 +1,7 @@
 #include "engine/RunRecord.h"
 
 #include "platform/PathCodec.h"
+#include "platform/ShellFolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -104,12 +105,6 @@ bool ParseLine(const QByteArray &line, TRecordEntry &e)
     return sizeOk && secOk && nsecOk && devOk && inoOk;
 }
 
-QString StateHome()
-{
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    return state.startsWith(u'/') ? state : QDir::homePath() + QStringLiteral("/.local/state");
-}
-
 const QString RecordSuffix = QStringLiteral(".record");
 
 } // namespace
@@ -127,7 +122,7 @@ bool TWrittenFile::Matches(const TFileStat &st) const
 
 QString RunRecordFolder()
 {
-    QString folder = StateHome() + QStringLiteral("/tessary/runs");
+    QString folder = StateFolder() + QStringLiteral("/tessary/runs");
     QDir().mkpath(folder);
     return folder;
 }

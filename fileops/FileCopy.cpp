@@ -342,7 +342,7 @@ TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
     // go on through the handle, as the last steps before the temporary file
     // takes the target's place. A time in the future stays as it is: a copy
     // dated now would look older than its source to every later run.
-    const TimeSpec mtime = CheckedLastWriteTime(src.MTime, false);
+    const TimeSpec mtime = src.MTime;
     if (const int err = SetFileTimesFd(out.Handle(), src.ATime, mtime); err != 0)
         Raise(msgErrorTimestamps, target.Path, err);
     SetCopyPermissions(out.Handle(), wanted, src, target, options);

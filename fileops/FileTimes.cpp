@@ -166,21 +166,3 @@ void GetSearchRecInfo(const TSearchRec &entry, TFileInfo &info)
         info.DateTime = 0;
     info.Res = entry.Stat.IsLink ? ReparseTagSymlink : 0;
 }
-
-TimeSpec CheckedLastWriteTime(TimeSpec lastWrite, bool checkFuture)
-{
-    if (checkFuture) {
-        struct timespec now {
-        };
-        clock_gettime(CLOCK_REALTIME, &now);
-        const int64_t limit = int64_t(now.tv_sec) + 86'400;
-        if (lastWrite.Sec > limit || (lastWrite.Sec == limit && lastWrite.NSec > now.tv_nsec))
-            lastWrite = {now.tv_sec, static_cast<int32_t>(now.tv_nsec)};
-    }
-    return lastWrite;
-}
-
-int SetFileLastWriteTime(int handle, TimeSpec lastWrite, bool checkFuture)
-{
-    return SetModificationTimeFd(handle, CheckedLastWriteTime(lastWrite, checkFuture));
-}

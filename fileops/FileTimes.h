@@ -57,9 +57,3 @@ void ClearFileTime(FILETIME &fileTime);
 TDateTime NowLocal();
 
 void GetSearchRecInfo(const TSearchRec &entry, TFileInfo &info);
-
-// The same on an open file, with the time as the system keeps it (to the
-// nanosecond); the future rule compares in UTC.
-int SetFileLastWriteTime(int handle, TimeSpec lastWrite, bool checkFuture);
-// The time SetFileLastWriteTime gives a file for LastWrite.
-TimeSpec CheckedLastWriteTime(TimeSpec lastWrite, bool checkFuture);

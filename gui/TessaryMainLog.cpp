@@ -1,6 +1,7 @@
 // The log list's own actions: Ctrl+C copies the selected lines, and its
 // menu copies, saves the whole log to a file or takes back the last run.
 
+#include "fileops/SafeFormat.h"
 #include "gui/LogListModel.h"
 #include "gui/TessaryMain.h"
 #include "platform/FileSystem.h"
@@ -77,5 +78,5 @@ void TMainForm::SaveLogAs()
         QFileDialog::getSaveFileName(this, gnugettext::gettext(SaveTitle), QString(), QString(),
                                      nullptr, QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty() && !SaveLog(path))
-        ShowStartError(gnugettext::gettext(SaveFailed).replace(QStringLiteral("%s"), path));
+        ShowStartError(SafeFormat(gnugettext::gettext(SaveFailed), {path}));
 }

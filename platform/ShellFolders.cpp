@@ -43,6 +43,11 @@ QString LocalAppDataFolder()
     return XdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
 }
 
+QString StateFolder()
+{
+    return XdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+}
+
 QString DocumentsFolder()
 {
     return WithoutTrailingDelimiter(

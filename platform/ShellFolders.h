@@ -8,6 +8,8 @@
 QString AppDataFolder();
 // $XDG_DATA_HOME, else ~/.local/share.
 QString LocalAppDataFolder();
+// $XDG_STATE_HOME, else ~/.local/state.
+QString StateFolder();
 // $HOME.
 QString ProfileFolder();
 // The XDG documents folder.

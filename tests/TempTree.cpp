@@ -2,8 +2,11 @@
 
 #include "platform/PathCodec.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <fcntl.h>
 #include <ftw.h>
@@ -134,4 +137,24 @@ QStringList TempTree::Names(const QString &folder)
 bool RunningAsRoot()
 {
     return geteuid() == 0;
+}
+
+QStringList TempTree::Snapshot(const QString &root)
+{
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QString line = path.mid(root.size()) + u' ' + QString::number(TempTree::Mode(path), 8);
+        if (info.isFile())
+            line += u' ' + QString::number(TempTree::MTime(path)) + u' ' +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(TempTree::Read(path), QCryptographicHash::Md5)
+                            .toHex());
+        lines << line;
+    }
+    lines.sort();
+    return lines;
 }

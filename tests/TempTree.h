@@ -34,6 +34,9 @@ public:
     static unsigned Mode(const QString &path);
     // The names in a folder, sorted.
     static QStringList Names(const QString &folder);
+    // Everything a run could change below Root, one sorted line an entry:
+    // its path, mode and, for a file, time and a hash of the content.
+    static QStringList Snapshot(const QString &root);
 
 private:
     QTemporaryDir FDir;

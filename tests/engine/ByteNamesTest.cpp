@@ -2,9 +2,7 @@
 // entries cannot be examined.
 
 #include "RawNames.h"
-#include "RecordingLog.h"
-#include "ScopedEnv.h"
-#include "TempTree.h"
+#include "RunFixture.h"
 #include "Unprivileged.h"
 #include "engine/CopyRun.h"
 #include "platform/Trash.h"
@@ -17,17 +15,10 @@ namespace
 
 constexpr int64_t T0 = 1700000000;
 
-class ByteNamesTest : public testing::Test
+class ByteNamesTest : public TRunTest
 {
 protected:
-    ByteNamesTest()
-    {
-        Env.Set("XDG_DATA_HOME", Tree.Path(QStringLiteral("data")));
-        Src = Tree.MakeFolder(QStringLiteral("src"));
-        Dst = Tree.MakeFolder(QStringLiteral("dst"));
-        Options.Source = Src;
-        Options.Target = Dst;
-    }
+    ByteNamesTest() { Tree.MakeFolder(QStringLiteral("dst")); }
 
     // A file whose name is bytes, with its last-write time.
     QString Make(const QString &folder, const QByteArray &name, const QByteArray &content,
@@ -44,14 +35,6 @@ protected:
         Log = TRecordingLog();
         Run.Start();
     }
-
-    ScopedEnv Env;
-    TempTree Tree;
-    QString Src, Dst;
-    TCopyOptionValues Options;
-    TRecordingLog Log;
-    TCopyOptionsView View{Options};
-    TCopyRun Run{View, Log};
 };
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "engine/CopyRun.h"
 
-#include "RecordingLog.h"
-#include "TempTree.h"
+#include "RunFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,29 +13,14 @@ namespace
 
 constexpr int64_t T0 = 1700000000; // a fixed last-write time, seconds since 1970
 
-class CopyRunTest : public ::testing::Test
+class CopyRunTest : public TRunTest
 {
 protected:
-    CopyRunTest()
-    {
-        Src = Tree.MakeFolder("src");
-        Dst = Tree.Path("dst");
-        Options.Source = Src;
-        Options.Target = Dst;
-    }
-
     QString Final(unsigned copied, unsigned skipped) const
     {
         return QStringLiteral("Status: %1 copied, %2 skipped").arg(copied).arg(skipped);
     }
     int ScansOfRoot() const { return int(Log.Statuses.count("Scanning: " + Src + u'/')); }
-
-    TempTree Tree;
-    QString Src, Dst;
-    TCopyOptionValues Options;
-    TRecordingLog Log;
-    TCopyOptionsView View{Options};
-    TCopyRun Run{View, Log};
 };
 
 QString NotFoundDialog(const QString &name, const QString &source)

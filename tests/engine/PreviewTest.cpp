@@ -5,8 +5,6 @@
 #include "TempTree.h"
 #include "engine/CopyRun.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,27 +14,6 @@ namespace
 
 constexpr int64_t T0 = 1700000000; // 2023-11-14
 constexpr int64_t Day = 86400;
-
-// Everything a run could change: names, kinds, sizes, times, modes, contents.
-QStringList Snapshot(const QString &root)
-{
-    QStringList lines;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        QString line = path.mid(root.size()) + u' ' + QString::number(TempTree::Mode(path), 8);
-        if (info.isFile())
-            line += u' ' + QString::number(TempTree::MTime(path)) + u' ' +
-                    QString::fromLatin1(
-                        QCryptographicHash::hash(TempTree::Read(path), QCryptographicHash::Md5)
-                            .toHex());
-        lines << line;
-    }
-    lines.sort();
-    return lines;
-}
 
 // The final status of the real run as the preview words it.
 QString AsPreview(QString status)
@@ -63,21 +40,21 @@ TEST_P(PreviewEqualsRun, SameLinesAndNothingChanged)
     options.Source = tree.MakeFolder(QStringLiteral("src"));
     options.Target = tree.MakeFolder(QStringLiteral("dst"));
     GetParam().Prepare(tree, options);
-    const QStringList before = Snapshot(tree.Path());
+    const QStringList before = TempTree::Snapshot(tree.Path());
 
     TRecordingLog previewLog;
     options.Preview = true;
     const TCopyOptionsView view(options);
     TCopyRun preview(view, previewLog);
     preview.Start();
-    EXPECT_EQ(Snapshot(tree.Path()), before) << "the preview changed the trees";
+    EXPECT_EQ(TempTree::Snapshot(tree.Path()), before) << "the preview changed the trees";
     EXPECT_TRUE(preview.LastResult().Preview);
 
     TRecordingLog runLog;
     options.Preview = false;
     TCopyRun run(view, runLog);
     run.Start();
-    EXPECT_NE(Snapshot(tree.Path()), before) << "the case should change something";
+    EXPECT_NE(TempTree::Snapshot(tree.Path()), before) << "the case should change something";
     EXPECT_EQ(previewLog.Lines, runLog.Lines);
     EXPECT_EQ(previewLog.LastStatus(), AsPreview(runLog.LastStatus()));
     EXPECT_EQ(preview.LastResult().Copied, run.LastResult().Copied);

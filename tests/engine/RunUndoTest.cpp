@@ -7,9 +7,7 @@
 #include "QtPrinters.h"
 #include "RunFixture.h"
 
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <functional>
 #include <sys/stat.h>
 
@@ -17,24 +15,6 @@ namespace
 {
 
 constexpr int64_t T0 = 1700000000;
-
-// Names, kinds, contents, times and modes of everything below Root.
-QStringList Snapshot(const QString &root)
-{
-    QStringList lines;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QString line = path.mid(root.size()) + u' ' + QString::number(TempTree::Mode(path), 8);
-        if (QFileInfo(path).isFile())
-            line += u' ' + QString::number(TempTree::MTime(path)) + u' ' +
-                    QString::fromUtf8(TempTree::Read(path));
-        lines << line;
-    }
-    lines.sort();
-    return lines;
-}
 
 struct TUndoCase {
     const char *Name;
@@ -63,7 +43,7 @@ protected:
 
     QStringList Everything() const
     {
-        return Snapshot(Tree.Path(QStringLiteral("src"))) + Snapshot(Dst);
+        return TempTree::Snapshot(Tree.Path(QStringLiteral("src"))) + TempTree::Snapshot(Dst);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "engine/SyncTarget.h"
 
-#include "RecordingLog.h"
-#include "TempTree.h"
+#include "RunFixture.h"
 #include "Unprivileged.h"
 #include "engine/CopyRun.h"
 
@@ -14,15 +13,12 @@ namespace
 
 constexpr int64_t T0 = 1700000000;
 
-class SyncRunTest : public testing::Test
+class SyncRunTest : public TRunTest
 {
 protected:
     SyncRunTest()
     {
-        Src = Tree.MakeFolder(QStringLiteral("src"));
-        Dst = Tree.MakeFolder(QStringLiteral("dst"));
-        Options.Source = Src;
-        Options.Target = Dst;
+        Tree.MakeFolder(QStringLiteral("dst"));
         Options.Sync = true;
     }
 
@@ -34,13 +30,6 @@ protected:
         return from < 0 ? QStringList() : Log.Lines.mid(from, to < 0 ? -1 : to - from);
     }
     QString DstFile(const char *name) const { return Dst + u'/' + QString::fromUtf8(name); }
-
-    TempTree Tree;
-    QString Src, Dst;
-    TCopyOptionValues Options;
-    TRecordingLog Log;
-    TCopyOptionsView View{Options};
-    TCopyRun Run{View, Log};
 };
 
 TEST_F(SyncRunTest, DeletesWhatMatchesAMaskButWasNotSelected)

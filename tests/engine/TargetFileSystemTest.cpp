@@ -168,7 +168,8 @@ TEST_F(TargetFileSystemTest, ANameRefusedAsInvalidIsTriedOnceMoreStorable)
         int OpenTarget(const QString &f) override { return Real->OpenTarget(f); }
         int CheckTarget() override { return Real->CheckTarget(); }
         QString TargetFolder() const override { return Real->TargetFolder(); }
-        TFileSystemTraits TargetTraits() const override { return {}; }
+        const TFileSystemTraits &TargetTraits() const override { return Unknown; }
+        TFileSystemTraits Unknown;
         QStringList RemoveLeftoverTempFiles() override { return Real->RemoveLeftoverTempFiles(); }
         int ReadTargetNames(QStringList &n) override { return Real->ReadTargetNames(n); }
         TDeleteResult DeleteTargetFile(const QString &n) override
