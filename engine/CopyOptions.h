@@ -12,6 +12,11 @@ enum class TDuplicatePolicy { dpRetainRecent, dpRetainOldest, dpRetainAll };
 // The overwrite mode, numbered as its items in the window and the settings file.
 enum TOverwriteMode : int { omNever = 0, omOlder = 1, omAlways = 2 };
 
+// How a file that needs a name of its own in the target gets it, numbered as
+// in the settings file: a counter ("x-1.jpg") or its source folder's name
+// before its own ("Holiday - x.jpg"), the counter when that is taken too.
+enum TRenameMode : int { rmCounter = 0, rmFolder = 1 };
+
 class CopyOptions
 {
 public:
@@ -36,6 +41,12 @@ public:
     virtual QString Exclude() const { return {}; }
     // A target that a copy replaces or the sync deletes goes to the trash first.
     virtual bool Backup() const { return false; }
+    // A file whose content equals the one already kept under its name is not
+    // copied again.
+    virtual bool SkipIdentical() const { return false; }
+    // Files of one folder that share a stem ("x.jpg", "x.xmp") are decided as one group.
+    virtual bool Companions() const { return false; }
+    virtual TRenameMode RenameMode() const { return rmCounter; }
 };
 
 // Options held as plain values, for the command line and for tests.
@@ -55,6 +66,9 @@ struct TCopyOptionValues {
     int64_t MaxDelete = -1;
     QString Exclude;
     bool Backup = false;
+    bool SkipIdentical = false;
+    bool Companions = false;
+    TRenameMode Rename = rmCounter;
 };
 
 // The run's view of values held elsewhere: each is read when the run asks,
@@ -79,6 +93,9 @@ public:
     bool Backup() const override { return FValues.Backup; }
     int64_t MaxDelete() const override { return FValues.MaxDelete; }
     QString Exclude() const override { return FValues.Exclude; }
+    bool SkipIdentical() const override { return FValues.SkipIdentical; }
+    bool Companions() const override { return FValues.Companions; }
+    TRenameMode RenameMode() const override { return FValues.Rename; }
 
 private:
     const TCopyOptionValues &FValues;
