@@ -88,8 +88,10 @@ void TConsoleLog::Write(FILE *stream, const QString &text)
         stream != FOut || FOutIsTerminal || FSinceOutFlush.elapsed() >= OutFlushIntervalMs;
     if (stream == FOut) {
         FOutPending = !flush;
-        if (flush)
+        if (flush) {
             FSinceOutFlush.start();
+            FlushLogFile();
+        }
     }
     if (WriteText(stream, text, flush))
         return;
@@ -98,6 +100,7 @@ void TConsoleLog::Write(FILE *stream, const QString &text)
 
 void TConsoleLog::Flush()
 {
+    FlushLogFile();
     if (!FOutPending)
         return;
     FOutPending = false;
@@ -139,9 +142,17 @@ void TConsoleLog::WriteToLogFile(const QString &line)
     if (!FLogFile)
         return;
     const QByteArray bytes = EncodePath(line) + '\n';
-    if (fwrite(bytes.constData(), 1, size_t(bytes.size()), FLogFile) != size_t(bytes.size()) ||
-        fflush(FLogFile) != 0)
+    if (fwrite(bytes.constData(), 1, size_t(bytes.size()), FLogFile) != size_t(bytes.size()))
         FWriteFailed = true;
+    else
+        FLogFilePending = true;
+}
+
+void TConsoleLog::FlushLogFile()
+{
+    if (FLogFilePending && fflush(FLogFile) != 0)
+        FWriteFailed = true;
+    FLogFilePending = false;
 }
 
 void TConsoleLog::ShowLine(const QString &line)
@@ -179,7 +190,7 @@ void TConsoleLog::EndStatus()
 
 void TConsoleLog::Checkpoint()
 {
-    if (FOutPending && FSinceOutFlush.elapsed() >= OutFlushIntervalMs)
+    if ((FOutPending || FLogFilePending) && FSinceOutFlush.elapsed() >= OutFlushIntervalMs)
         Flush();
     if (FInterrupts.Presses > 0 && FRun && FRun->Running())
         FRun->RequestStop(TStopWhen::AfterThisFile);

@@ -26,7 +26,8 @@ public:
     void SetAssumeYes(bool yes) { FAssumeYes = yes; }
     // Only problems (lines that begin with "*") go to standard output.
     void SetQuiet(bool quiet) { FQuiet = quiet; }
-    // Every line goes to File as well, names as their bytes (--log-file).
+    // Every line goes to File as well, names as their bytes (--log-file),
+    // written out with the lines of standard output (Flush).
     void SetLogFile(FILE *file) { FLogFile = file; }
     // The question before an undo; true for Yes.
     bool ConfirmUndo(const QString &question);
@@ -64,6 +65,7 @@ private:
     void ReportWriteError(FILE *stream, int error);
     void ShowLine(const QString &line);
     void WriteToLogFile(const QString &line);
+    void FlushLogFile();
     TAnswer Ask(const QString &question);
     void ShowProgress();
 
@@ -83,6 +85,7 @@ private:
     QString FStatus;
     bool FQuiet = false;
     FILE *FLogFile = nullptr;
+    bool FLogFilePending = false; // lines wait in the buffer of FLogFile
     bool FWriteFailed = false;
     bool FLogErrorSaid = false;
     QElapsedTimer FSinceStart;     // the whole run, for the summary

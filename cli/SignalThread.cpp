@@ -22,15 +22,23 @@ sigset_t EndingSignals()
     return set;
 }
 
-// The log lines that wait in the buffer of standard output belong to the
-// log: they go out before the end, unless the run is writing to it this
-// very moment (then waiting could hold the end back).
+std::atomic<FILE *> gLogFileToFlush{nullptr};
+
+// The log lines that wait in a buffer belong to the log: they go out before
+// the end, unless the run is writing to it this very moment (then waiting
+// could hold the end back).
+void FlushIfIdle(FILE *stream)
+{
+    if (!stream || ftrylockfile(stream) != 0)
+        return;
+    fflush_unlocked(stream);
+    funlockfile(stream);
+}
+
 void FlushWaitingLog()
 {
-    if (ftrylockfile(stdout) != 0)
-        return;
-    fflush_unlocked(stdout);
-    funlockfile(stdout);
+    FlushIfIdle(gLogFileToFlush.load());
+    FlushIfIdle(stdout);
 }
 
 [[noreturn]] void TakeSignals(TInterruptState &state, const QByteArray &notice)
@@ -67,4 +75,9 @@ void StartSignalThread(TInterruptState &state, const QByteArray &notice)
 {
     state.Wakeup = eventfd(0, EFD_CLOEXEC);
     std::thread(TakeSignals, std::ref(state), notice).detach();
+}
+
+void SetLogFileToFlushAtEnd(FILE *file)
+{
+    gLogFileToFlush = file;
 }

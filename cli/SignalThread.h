@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <cstdio>
 
 // What Ctrl-C has done so far, shared by the signal thread and the run.
 struct TInterruptState {
@@ -24,3 +25,7 @@ void BlockEndingSignals();
 // program at once with 130, SIGTERM and SIGHUP with 128 + their number,
 // each without leaving the pending temporary file behind.
 void StartSignalThread(TInterruptState &state, const QByteArray &notice);
+
+// A file whose waiting lines go out, as those of standard output, when a
+// signal ends the program (the log file). It must stay open to the end.
+void SetLogFileToFlushAtEnd(FILE *file);

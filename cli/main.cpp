@@ -105,6 +105,7 @@ int RunUndoCommand(const TCliRequest &request, TConsoleLog &log)
     }
     const TUndoResult result = RunUndo(plan, log, preview);
     log.AppendAlways(log.Status());
+    log.Flush();
     return result.Failed > 0 || log.WriteFailed() ? 1 : 0;
 }
 
@@ -119,11 +120,11 @@ int RunCopy(const TCliRequest &request)
     if (!request.LogFile.isEmpty() && !(logFile = OpenLogFile(request.LogFile)))
         return UsageError(QStringLiteral("cannot write the log file '%1': %2")
                               .arg(request.LogFile, SystemMessageText(errno)));
-    const auto closeLogFile = qScopeGuard([logFile] {
-        if (logFile)
-            fclose(logFile);
-    });
+    // The file stays open to the end: the signal thread may still write
+    // out its last lines, and leaving the program closes it.
+    const auto flushLogFile = qScopeGuard([&log] { log.Flush(); });
     log.SetLogFile(logFile);
+    SetLogFileToFlushAtEnd(logFile);
     log.SetAssumeYes(request.AssumeYes);
     if (request.Undo)
         return RunUndoCommand(request, log);

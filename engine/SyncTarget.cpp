@@ -9,6 +9,7 @@
 #include "platform/FileMask.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderHandle.h"
+#include "platform/PathCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -81,55 +82,55 @@ struct TSyncPlan {
     unsigned Kept = 0; // names that match a mask and stay
 };
 
-// The names of the target folder that a synchronisation may delete, read
-// once for every mask. Only names are read: in an up-to-date target nearly
-// every name is in the set, and the few others are looked at one by one.
-struct TTargetListing {
-    bool Readable = false; // a missing target folder holds nothing to delete
-    std::vector<TCandidate> Entries;
-};
-
-TTargetListing ReadTargetListing(TFileActions &actions)
-{
-    TTargetListing listing;
-    QStringList found;
-    if (actions.ReadTargetNames(found) != 0)
-        return listing;
-    listing.Readable = true;
-    listing.Entries.reserve(size_t(found.size()));
-    for (QString &name : found)
-        if (NotSpecialDir(name) && !IsCopyTempName(name)) {
-            QString folded = name.toCaseFolded();
-            listing.Entries.push_back({std::move(name), std::move(folded)});
-        }
-    return listing;
-}
-
 // Whether a name, its case folded, belongs to the selection.
 using TIsSelected = std::function<bool(const QString &key)>;
 
-// The names of the listing that match Mask and are not selected, in the
-// order of a directory listing.
-std::vector<TCandidate> ReadCandidates(const TTargetListing &listing, const QString &mask,
-                                       const TIsSelected &selected, const TMaskList &exclude,
-                                       unsigned &kept)
+// The names of the target folder that a mask takes and that neither the
+// selection nor an exclusion keeps: for each mask, sorted by name.
+struct TTargetCandidates {
+    bool Readable = false; // a missing target folder holds nothing to delete
+    std::vector<std::vector<TCandidate>> OfMask;
+};
+
+// Reads the target's names once for every mask. Only names are read, and
+// only the candidates are kept: in an up-to-date target nearly every name
+// is selected, so a target of millions of files costs no memory for them,
+// and the few others are looked at one by one afterwards.
+TTargetCandidates ReadCandidates(TFileActions &actions, const QStringList &masks,
+                                 const TIsSelected &selected, const TMaskList &exclude,
+                                 unsigned &kept)
 {
-    std::vector<TCandidate> candidates;
-    const TFileMask matcher(mask);
-    for (const TCandidate &entry : listing.Entries) {
-        if (!matcher.Matches(entry.FoldedName))
-            continue;
-        if (selected(entry.FoldedName) || exclude.Matches(entry.FoldedName))
-            ++kept;
-        else
-            candidates.push_back(entry);
-    }
-    std::sort(candidates.begin(), candidates.end(), [](const TCandidate &a, const TCandidate &b) {
-        if (const int c = a.FoldedName.compare(b.FoldedName); c != 0)
-            return c < 0;
-        return a.Name < b.Name;
-    });
-    return candidates;
+    TTargetCandidates result;
+    std::vector<TFileMask> matchers;
+    matchers.reserve(size_t(masks.size()));
+    for (const QString &mask : masks)
+        matchers.emplace_back(mask);
+    result.OfMask.resize(matchers.size());
+    result.Readable = actions.ForEachTargetName([&](const char *bytes) {
+        QString name = DecodePath(QByteArray(bytes));
+        if (IsCopyTempName(name))
+            return;
+        const QString folded = name.toCaseFolded();
+        int keeps = -1; // asked once, at the first mask that takes the name
+        for (size_t m = 0; m < matchers.size(); ++m) {
+            if (!matchers[m].Matches(folded))
+                continue;
+            if (keeps < 0)
+                keeps = selected(folded) || exclude.Matches(folded) ? 1 : 0;
+            if (keeps == 1)
+                ++kept;
+            else
+                result.OfMask[m].push_back({name, folded});
+        }
+    }) == 0;
+    for (std::vector<TCandidate> &candidates : result.OfMask)
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const TCandidate &a, const TCandidate &b) {
+                      if (const int c = a.FoldedName.compare(b.FoldedName); c != 0)
+                          return c < 0;
+                      return a.Name < b.Name;
+                  });
+    return result;
 }
 
 // What the files-only search takes: a file, hidden or not, or a link that
@@ -142,11 +143,9 @@ bool IsFileToSync(TFileActions &actions, const QString &name)
     return st.IsRegular() || S_ISLNK(st.Mode);
 }
 
-void PlanFolder(const TTargetListing &listing, const TIsSelected &selected, const QString &mask,
-                const TMaskList &exclude, TFileActions &actions, TSyncPlan &plan)
+void PlanMask(const std::vector<TCandidate> &candidates, TFileActions &actions, TSyncPlan &plan)
 {
-    for (const TCandidate &candidate :
-         ReadCandidates(listing, mask, selected, exclude, plan.Kept)) {
+    for (const TCandidate &candidate : candidates) {
         // A file that matches two masks is deleted once.
         if (!plan.Planned.contains(candidate.Name) && IsFileToSync(actions, candidate.Name)) {
             plan.Planned.insert(candidate.Name);
@@ -186,9 +185,10 @@ unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QS
     if (actions->OpenTarget(folder) != 0)
         return 0;
     TSyncPlan plan;
-    PlanFolder(
-        ReadTargetListing(*actions), [&](const QString &key) { return names.ContainsKey(key); },
-        mask, {}, *actions, plan);
+    const TTargetCandidates candidates = ReadCandidates(
+        *actions, {mask}, [&](const QString &key) { return names.ContainsKey(key); }, {},
+        plan.Kept);
+    PlanMask(candidates.OfMask.front(), *actions, plan);
     return DeletePlanned(plan.Names, *actions, log);
 }
 
@@ -236,14 +236,17 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
     const TIsSelected selected = [&](const QString &key) { return selection.Contains(key); };
     TSyncPlan plan;
     const TMaskList exclude(SplitMasks(request.Exclude));
-    TTargetListing listing;
-    if (!targetFolder.isEmpty()) // never the root folder
-        listing = ReadTargetListing(actions);
+    QStringList masks;
     QString filter = options.Filter();
-    do {
-        const QString mask = ReadNextMask(filter);
-        PlanFolder(listing, selected, mask, exclude, actions, plan);
-    } while (!filter.isEmpty() && keepRunning());
+    do
+        masks << ReadNextMask(filter);
+    while (!filter.isEmpty());
+    if (!targetFolder.isEmpty()) { // never the root folder
+        const TTargetCandidates candidates =
+            ReadCandidates(actions, masks, selected, exclude, plan.Kept);
+        for (size_t m = 0; m < candidates.OfMask.size() && (m == 0 || keepRunning()); ++m)
+            PlanMask(candidates.OfMask[m], actions, plan);
+    }
     TSyncResult result;
     if (!MayDelete(plan, request, actions.TargetFolder(), log)) {
         result.Held = true;

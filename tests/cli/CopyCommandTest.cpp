@@ -483,6 +483,7 @@ QString StatusOf(const TOutput &run)
 
 } // namespace
 
+// The log file too: the lines that wait in its buffer go out before the end.
 TEST_F(CopyCommandTest, TermAndHangupEndTheRunAndLeaveTheOldTargets)
 {
     constexpr qint64 BigSize = 256 << 20;
@@ -497,15 +498,18 @@ TEST_F(CopyCommandTest, TermAndHangupEndTheRunAndLeaveTheOldTargets)
         SCOPED_TRACE(strsignal(c.Signal));
         for (const QString &name : names)
             Tree.MakeFile("dst/" + name, "old", T0);
+        const QString logFile = Tree.Path("run.log");
         QProcess process;
         PrepareProcess(process);
-        process.start(Program, {Src, Dst, "--overwrite=always"});
+        process.start(Program, {Src, Dst, "--overwrite=always", "--log-file=" + logFile});
         ASSERT_TRUE(process.waitForStarted());
         const bool caught = SignalDuringACopy(process, Dst, c.Signal);
         const TOutput run = Finish(process);
         ASSERT_TRUE(caught) << "the run ended before a copy was seen";
         EXPECT_FALSE(run.Crashed);
         EXPECT_EQ(run.Exit, c.Exit);
+        ASSERT_FALSE(run.Out.isEmpty());
+        EXPECT_EQ(SplitLines(TempTree::Read(logFile)), run.Out);
         // Nothing partial and nothing temporary: each target is the old one or a whole copy.
         EXPECT_EQ(TempTree::Names(Dst), names);
         int old = 0;
