@@ -1,5 +1,6 @@
 #include "engine/CopyRun.h"
 
+#include "engine/CompanionGroups.h"
 #include "engine/OverwriteDecision.h"
 #include "engine/RecordedActions.h"
 #include "engine/RunTexts.h"
@@ -282,9 +283,14 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         const bool absent = present.KnownAbsent(name);
         const QString source = selection.SourcePath(i);
         const int64_t size = selection.Size(i);
-        if (!absent && !ShouldCopy(FOptions, selection.FileTime(i), name, *FActions)) {
+        if (const qsizetype copyOf = selection.IdenticalTo(i); copyOf >= 0) {
+            SkipIdentical(source, selection.Name(copyOf));
+        } else if (!absent && !ShouldCopy(FOptions, selection.FileTime(i), name, *FActions)) {
             FLog.AppendLine(skipped + LoggedName(name, source));
             ++FResult.Skipped;
+        } else if (const QString inTarget = IdenticalInTarget(name, source, size, absent, present);
+                   !inTarget.isEmpty()) {
+            SkipIdentical(source, inTarget);
         } else if (FitsTarget(name, source, size)) {
             sinceProgress.invalidate();
             sinceFileStart.start();
@@ -305,6 +311,52 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
     TrashQueuedSources();
     if (FResult.Copied + FResult.Skipped + FResult.Failed == 0 && !FResult.TargetLost)
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
+}
+
+// With SkipIdentical, the target file under Name, or else under one of the
+// counter's names that follow it without a gap, with the bytes of Source; empty when there is none.
+// A target under Name itself, which the mode would replace, gets the
+// source's times instead: the same content is not written again.
+QString TCopyRun::IdenticalInTarget(const QString &name, const QString &source, int64_t size,
+                                    bool absent, const TTargetIndex &present)
+{
+    if (!FOptions.SkipIdentical())
+        return {};
+    bool there = false;
+    if (!absent && IdenticalTarget(name, source, size, there)) {
+        TFileStat src, target;
+        if (StatPath(source, true, src) == 0 && FActions->StatTarget(name, false, target) == 0 &&
+            (src.MTime.Sec != target.MTime.Sec || src.MTime.NSec != target.MTime.NSec))
+            FActions->SetTargetTimes(name, src.ATime, src.MTime);
+        return name;
+    }
+    for (int counter = 1;; ++counter) {
+        const QString number = u'-' + QString::number(counter);
+        const QString suffixed =
+            FOptions.Companions() ? InsertStemSuffix(name, number) : InsertNameSuffix(name, number);
+        if (present.KnownAbsent(suffixed))
+            return {};
+        if (IdenticalTarget(suffixed, source, size, there))
+            return suffixed;
+        if (!there)
+            return {};
+    }
+}
+
+// Sizes first: only a target of the source's size is read.
+bool TCopyRun::IdenticalTarget(const QString &name, const QString &source, int64_t size,
+                               bool &there)
+{
+    TFileStat st;
+    there = FActions->StatTarget(name, false, st) == 0;
+    return there && st.IsRegular() && st.Size == size && FActions->TargetHasContentOf(source, name);
+}
+
+void TCopyRun::SkipIdentical(const QString &source, const QString &same)
+{
+    FLog.AppendLine(LogPrefix::Skipped +
+                    SafeFormat(gettext(RunTexts::SkippedIdentical), {source, same}));
+    ++FResult.Skipped;
 }
 
 // Whether the copy under way goes on: not after a stop for now, nor after a

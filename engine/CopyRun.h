@@ -17,6 +17,7 @@
 #include <vector>
 
 class TSelectionList;
+class TTargetIndex;
 
 // What the last run came to, for callers that report it (the command line).
 struct TRunResult {
@@ -76,6 +77,10 @@ private:
     struct TCopyAttempt;
     TCopyAttempt TryCopy(const QString &name, const QString &source, const TChunkProgress &progress,
                          bool nameWasFree);
+    QString IdenticalInTarget(const QString &name, const QString &source, int64_t size, bool absent,
+                              const TTargetIndex &present);
+    bool IdenticalTarget(const QString &name, const QString &source, int64_t size, bool &there);
+    void SkipIdentical(const QString &source, const QString &same);
     bool FitsTarget(const QString &name, const QString &source, int64_t size);
     void NoteWhatTargetDropped(const TCopyNotes &notes, const QString &name);
     QString TargetTypeName() const;

@@ -1,6 +1,7 @@
 #include "engine/FileActions.h"
 
 #include "engine/SyncTarget.h"
+#include "fileops/ContentCompare.h"
 #include "fileops/CopyTempFiles.h"
 #include "fileops/PathUtils.h"
 #include "fileops/RecycleBin.h"
@@ -60,6 +61,14 @@ public:
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override
     {
         return FTarget.Stat(name, followLinks, st);
+    }
+    bool TargetHasContentOf(const QString &source, const QString &name) override
+    {
+        return SameContentAt(source, FTarget.Fd(), name);
+    }
+    int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) override
+    {
+        return SetFileTimesAt(FTarget.Fd(), EncodePath(name).constData(), atime, mtime);
     }
 
 private:
@@ -209,4 +218,18 @@ int TPreviewActions::StatTarget(const QString &name, bool followLinks, TFileStat
     if (FDeleted.contains(name))
         return ENOENT;
     return StatPath(FFolder + name, followLinks, st);
+}
+
+// A copy the preview would make holds its source's bytes; a file it would
+// delete holds none.
+bool TPreviewActions::TargetHasContentOf(const QString &source, const QString &name)
+{
+    if (const auto created = FCreated.constFind(name); created != FCreated.cend())
+        return SameContent(source, *created);
+    if (FDeleted.contains(name))
+        return false;
+    TFileStat st;
+    if (StatPath(FFolder + name, false, st) != 0 || !st.IsRegular())
+        return false;
+    return SameContent(source, FFolder + name);
 }

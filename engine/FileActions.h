@@ -66,6 +66,12 @@ public:
     virtual int TrashTargetFile(const QString &name, TTrashedFile *where) = 0;
     // What the target Name is now, after the run's own changes: 0 or an errno value.
     virtual int StatTarget(const QString &name, bool followLinks, TFileStat &st) = 0;
+    // True when the target Name is (or, in a preview, would be) a regular
+    // file with the bytes of Source.
+    virtual bool TargetHasContentOf(const QString &source, const QString &name) = 0;
+    // Sets the access and modification times of the target Name, a link
+    // itself: 0 or an errno value.
+    virtual int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) = 0;
 };
 
 // The operations themselves.
@@ -91,6 +97,8 @@ public:
     int RecycleFile(const QString &path, const TFileStat &expected, TTrashedFile *where) override;
     int TrashTargetFile(const QString &name, TTrashedFile *where) override;
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override;
+    bool TargetHasContentOf(const QString &source, const QString &name) override;
+    int SetTargetTimes(const QString &, TimeSpec, TimeSpec) override { return 0; }
 
 private:
     QString FFolder;

@@ -44,6 +44,14 @@ public:
     {
         return FInner->StatTarget(name, followLinks, st);
     }
+    bool TargetHasContentOf(const QString &source, const QString &name) override
+    {
+        return FInner->TargetHasContentOf(source, name);
+    }
+    int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) override
+    {
+        return FInner->SetTargetTimes(name, atime, mtime);
+    }
 
 private:
     bool KeepsAsBackup(const QString &source, const QString &name, const TFileStat &target,

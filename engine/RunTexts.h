@@ -23,6 +23,7 @@ inline constexpr const char *CannotReadFolder = N_("Cannot read folder");
 inline constexpr const char *CopyFiles = N_("Copy files:");
 inline constexpr const char *Copying = N_("Copying: ");
 inline constexpr const char *Skipped = N_("Skipped: ");
+inline constexpr const char *SkippedIdentical = N_("Skipped: %s, identical to %s");
 inline constexpr const char *ErrorCopyingFile = N_("Error copying file: ");
 inline constexpr const char *ErrorCode = N_(" - Error (0x%.8x)");
 inline constexpr const char *Source = N_("Source: ");

@@ -103,6 +103,31 @@ void TSelectionList::Replace(qsizetype i, const TFoundFile &file)
     e.Dup = dup;
 }
 
+void TSelectionList::AppendIdentical(qsizetype same, const TFoundFile &file)
+{
+    Append(Name(same), file);
+    FIdentical.insert(uint32_t(Count() - 1), uint32_t(same));
+}
+
+qsizetype TSelectionList::IdenticalTo(qsizetype i) const
+{
+    const auto found = FIdentical.constFind(uint32_t(i));
+    return found == FIdentical.cend() ? -1 : qsizetype(*found);
+}
+
+void TSelectionList::MoveIdentical(qsizetype from, qsizetype to)
+{
+    for (uint32_t &same : FIdentical)
+        if (same == uint32_t(from))
+            same = uint32_t(to);
+}
+
+TFoundFile TSelectionList::Found(qsizetype i) const
+{
+    const TEntry &e = FEntries[size_t(i)];
+    return {e.Folder, SourceName(e), e.Ts, e.FileTime, e.Size};
+}
+
 QString TSelectionList::Name(qsizetype i) const
 {
     const TEntry &e = FEntries[size_t(i)];

@@ -9,6 +9,7 @@
 
 #include "engine/FileData.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -52,12 +53,24 @@ public:
     void Replace(qsizetype i, const TFoundFile &file);
     // Counts one more suffixed duplicate of entry I's name; returns the new count.
     int32_t NextDup(qsizetype i) { return ++FEntries[size_t(i)].Dup; }
+    // Appends File as a copy of entry Same's file: it shares that entry's
+    // name and is not copied (the content is there already).
+    void AppendIdentical(qsizetype same, const TFoundFile &file);
+    // The entry whose file entry I's is a copy of, or -1.
+    qsizetype IdenticalTo(qsizetype i) const;
+    // The entries that were copies of entry From's file are copies of entry To's now.
+    void MoveIdentical(qsizetype from, qsizetype to);
 
     QString Name(qsizetype i) const;
     QString SourcePath(qsizetype i) const;
     TDateTime Ts(qsizetype i) const { return FEntries[size_t(i)].Ts; }
     FILETIME FileTime(qsizetype i) const { return FEntries[size_t(i)].FileTime; }
     int64_t Size(qsizetype i) const { return FEntries[size_t(i)].Size; }
+    uint32_t Folder(qsizetype i) const { return FEntries[size_t(i)].Folder; }
+    // A folder as AddFolder entered it.
+    const QString &FolderPath(uint32_t folder) const { return FFolders[folder]; }
+    // Entry I's source file as the scan found it.
+    TFoundFile Found(qsizetype i) const;
     TSelectionEntry operator[](qsizetype i) const;
     qsizetype Count() const { return qsizetype(FEntries.size()); }
 
@@ -124,6 +137,8 @@ private:
     std::deque<TEntry> FEntries;
     TArena FNames;
     std::vector<QString> FFolders;
+    // Few entries are copies of others: a map beside the records.
+    QHash<uint32_t, uint32_t> FIdentical;
     // Open addressing with linear probing: the first entry of each key, by
     // the key's hash; a size of a power of two, at most half full.
     std::vector<uint32_t> FSlots;

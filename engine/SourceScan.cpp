@@ -5,6 +5,7 @@
 #include "engine/SourceBounds.h"
 #include "engine/StorableNames.h"
 #include "engine/SyncTarget.h"
+#include "fileops/ContentCompare.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
 #include "fileops/SystemErrors.h"
@@ -27,11 +28,25 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
     FExclude = TMaskList(SplitMasks(FOptions.Exclude()));
     FLater.assign(size_t(std::max(FMasks.Count() - 1, 0)), {});
     FStopped = false;
+    FScanned = folder;
+    FSourceFolder.reset();
+    FKeptUnder.clear();
     TFileStat st;
     if (StatPath(folder, true, st) == 0 && IsExcluded(st))
         return;
     const QString realFolder = RealPath(folder);
     FRootSystemTree = SystemTreeOf(realFolder);
+    if (FOptions.Companions()) {
+        TCompanionGroups::TChoice choice;
+        choice.Policy = FOptions.DuplicatePolicy();
+        choice.Rename = FOptions.RenameMode();
+        choice.SkipIdentical = FOptions.SkipIdentical();
+        choice.StorableNames = FReplaceNames;
+        FGroups = std::make_unique<TCompanionGroups>(FSelection, choice, [this](uint32_t f) {
+            return FSourceFolder && f == *FSourceFolder;
+        });
+        FLaterGroups.assign(FLater.size(), {});
+    }
     ScanTree(folder, realFolder);
     // The files of the later masks come after those of the first, mask by mask.
     for (const std::vector<TLaterFind> &finds : FLater)
@@ -41,6 +56,15 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
             AddFound(find.Folder, find.Entry);
         }
     FLater.clear();
+    if (FGroups) {
+        for (std::vector<std::vector<TCompanion>> &groups : FLaterGroups)
+            for (std::vector<TCompanion> &group : groups)
+                if (!FStopped)
+                    FGroups->AddGroup(std::move(group));
+        FLaterGroups.clear();
+        FGroups->AppendTo(FSelection);
+        FGroups.reset();
+    }
 }
 
 void TSourceScan::ExcludeFolder(const TFileStat &folder)
@@ -98,6 +122,8 @@ void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
     TSearchRec rec;
     TDirSearch files(listing);
     std::optional<uint32_t> folderNumber; // entered with the folder's first selected file
+    std::vector<TCompanion> companions;
+    std::vector<int> masks;
     for (bool found = files.FindFirst(QStringLiteral("*"), FilesOnlyAttributes, rec); found;
          found = files.FindNext(rec)) {
         const int mask = FMasks.FirstMatch(rec.FoldedName);
@@ -105,14 +131,40 @@ void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
         if (mask < 0 || IsCopyTempName(rec.Name) || FExclude.Matches(rec.FoldedName) ||
             !IsFileInTimePeriod(FOptions.TimeSlot(), rec))
             continue;
-        if (!folderNumber)
+        if (!folderNumber) {
             folderNumber = FSelection.AddFolder(folder);
-        if (mask == 0)
+            if (folder == FScanned)
+                FSourceFolder = folderNumber;
+        }
+        if (FGroups) {
+            companions.push_back(FoundFile(*folderNumber, rec));
+            masks.push_back(mask);
+        } else if (mask == 0) {
             AddFound(*folderNumber, rec);
-        else
+        } else {
             FLater[size_t(mask - 1)].push_back({*folderNumber, rec});
+        }
     }
     files.FindClose();
+    if (FGroups)
+        AddCompanions(companions, masks);
+}
+
+// A group goes where the first mask that one of its files matched puts it.
+void TSourceScan::AddCompanions(const std::vector<TCompanion> &files, const std::vector<int> &masks)
+{
+    for (const std::vector<size_t> &indexes : GroupByStem(files)) {
+        std::vector<TCompanion> group;
+        int mask = masks[indexes.front()];
+        for (const size_t i : indexes) {
+            group.push_back(files[i]);
+            mask = std::min(mask, masks[i]);
+        }
+        if (mask == 0)
+            FGroups->AddGroup(std::move(group));
+        else
+            FLaterGroups[size_t(mask - 1)].push_back(std::move(group));
+    }
 }
 
 bool TSourceScan::IsExcluded(const TFileStat &folder) const
@@ -151,9 +203,10 @@ QString TSourceScan::FreeSuffixedName(const QString &name, qsizetype i)
     }
 }
 
-void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
+TCompanion TSourceScan::FoundFile(uint32_t folder, const TSearchRec &entry) const
 {
-    TFoundFile file;
+    TCompanion found;
+    TFoundFile &file = found.File;
     file.Folder = folder;
     file.Name = entry.Name;
     file.FileTime = TimeSpecToFileTime(entry.Stat.MTime);
@@ -161,7 +214,15 @@ void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
         file.Ts = 0;
     file.Size = entry.Stat.Size;
     // The name the file has in the target, which is the one the duplicates share.
-    const QString name = FReplaceNames ? StorableName(entry.Name) : entry.Name;
+    found.Name = FReplaceNames ? StorableName(entry.Name) : entry.Name;
+    return found;
+}
+
+void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
+{
+    const TCompanion inTarget = FoundFile(folder, entry);
+    const TFoundFile &file = inTarget.File;
+    const QString &name = inTarget.Name;
     const QString key =
         !FReplaceNames || name == entry.Name ? entry.FoldedName : TSelectionList::KeyOf(name);
     const qsizetype found = FSelection.FindOrAppend(name, key, file);
@@ -177,7 +238,66 @@ void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
             FSelection.Replace(found, file);
         break;
     case TDuplicatePolicy::dpRetainAll:
-        FSelection.Append(FreeSuffixedName(name, found), file);
+        if (FOptions.SkipIdentical())
+            if (const qsizetype same = IdenticalKept(found, file); same >= 0) {
+                FSelection.AppendIdentical(same, file);
+                break;
+            }
+        AddUnderOwnName(name, found, file);
         break;
     }
+}
+
+// With names by folder, the source folder's own file keeps the name: a file
+// of a subfolder that took it first makes way and gets a name of its own.
+void TSourceScan::AddUnderOwnName(const QString &name, qsizetype i, const TFoundFile &file)
+{
+    const bool byFolder = FOptions.RenameMode() == rmFolder;
+    if (byFolder && InSourceFolder(file) && !InSourceFolder(FSelection.Found(i))) {
+        const TFoundFile moved = FSelection.Found(i);
+        FSelection.Replace(i, file);
+        const qsizetype movedTo = FSelection.Count();
+        AddUnderOwnName(name, i, moved);
+        FSelection.MoveIdentical(i, movedTo);
+        return;
+    }
+    QString own;
+    if (byFolder && !InSourceFolder(file)) {
+        own = FolderPrefixedName(name, file);
+        if (FSelection.Contains(TSelectionList::KeyOf(own)))
+            own.clear();
+    }
+    if (own.isEmpty())
+        own = FreeSuffixedName(name, i);
+    FSelection.Append(own, file);
+    if (FOptions.SkipIdentical())
+        FKeptUnder[uint32_t(i)].push_back(uint32_t(FSelection.Count() - 1));
+}
+
+QString TSourceScan::FolderPrefixedName(const QString &name, const TFoundFile &file) const
+{
+    QString folder = FSelection.FolderPath(file.Folder);
+    while (folder.endsWith(PathDelim))
+        folder.chop(1);
+    const QString prefixed = ExtractFileName(folder) + QStringLiteral(" - ") + name;
+    return FReplaceNames ? StorableName(prefixed) : prefixed;
+}
+
+// Sizes first: only a file of the same size is read.
+qsizetype TSourceScan::IdenticalKept(qsizetype i, const TFoundFile &file) const
+{
+    const QString path = JoinPath(FSelection.FolderPath(file.Folder), file.Name);
+    const auto same = [&](qsizetype entry) {
+        return FSelection.Size(entry) == file.Size &&
+               SameContent(FSelection.SourcePath(entry), path);
+    };
+    if (same(i))
+        return i;
+    const auto kept = FKeptUnder.constFind(uint32_t(i));
+    if (kept == FKeptUnder.cend())
+        return -1;
+    for (const uint32_t entry : *kept)
+        if (same(entry))
+            return entry;
+    return -1;
 }

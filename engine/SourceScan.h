@@ -6,15 +6,19 @@
 // mask finds, and so on: a file is selected once, however many masks it
 // matches.
 
+#include "engine/CompanionGroups.h"
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
 #include "engine/SelectionList.h"
 #include "platform/DirSearch.h"
 #include "platform/FileMask.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class TSourceScan
@@ -69,7 +73,22 @@ private:
     bool MayEnter(const QString &realFolder) const;
     // Folder: the file's folder as the selection numbers it.
     void AddFound(uint32_t folder, const TSearchRec &entry);
+    // The file as the selection takes it, under its name in the target.
+    TCompanion FoundFile(uint32_t folder, const TSearchRec &entry) const;
+    // With companions: the files of one folder with the first mask each matched.
+    void AddCompanions(const std::vector<TCompanion> &files, const std::vector<int> &masks);
     QString FreeSuffixedName(const QString &name, qsizetype i);
+    // Keep-all: File, whose Name entry I holds, goes in under a name of its own.
+    void AddUnderOwnName(const QString &name, qsizetype i, const TFoundFile &file);
+    // The entry of Name (entry I) or of the names given to its duplicates
+    // whose file has the bytes of File's; -1 when there is none.
+    qsizetype IdenticalKept(qsizetype i, const TFoundFile &file) const;
+    // The name of File's folder before Name, as the target can store it.
+    QString FolderPrefixedName(const QString &name, const TFoundFile &file) const;
+    bool InSourceFolder(const TFoundFile &file) const
+    {
+        return FSourceFolder && file.Folder == *FSourceFolder;
+    }
 
     TSelectionList &FSelection;
     const CopyOptions &FOptions;
@@ -79,9 +98,17 @@ private:
     TMaskList FMasks;
     TMaskList FExclude;
     std::vector<std::vector<TLaterFind>> FLater; // per mask after the first
+    std::unique_ptr<TCompanionGroups> FGroups;   // with companions
+    // With companions: the groups of a later mask than the first, per mask.
+    std::vector<std::vector<std::vector<TCompanion>>> FLaterGroups;
     std::function<bool()> FKeepRunning;
     bool FStopped = false;
     QString FRootSystemTree; // the kernel tree the scanned folder lies in, if any
     bool FFolderUnreadable = false;
     bool FReplaceNames = false;
+    QString FScanned;                      // the folder ScanFolder walks
+    std::optional<uint32_t> FSourceFolder; // its number, once a file of its own is selected
+    // Keep-all: the entries whose files went in under names of their own,
+    // by the entry that holds their name; only for a look at their content.
+    QHash<uint32_t, std::vector<uint32_t>> FKeptUnder;
 };

@@ -107,6 +107,23 @@ const TPreviewCase PreviewCases[] = {
          o.TimeSlot.Dat1 = DateToDateTime(QDate(2023, 1, 1));
          o.Sync = true;
      }},
+    {"IdenticalFilesCompanionsAndNamesByFolder",
+     [](TempTree &t, TCopyOptionValues &o) {
+         t.MakeFile(QStringLiteral("src/IMG_1.jpg"), "top", T0);
+         t.MakeFile(QStringLiteral("src/a/IMG_1.jpg"), "photo", T0);
+         t.MakeFile(QStringLiteral("src/a/IMG_1.xmp"), "side", T0);
+         t.MakeFile(QStringLiteral("src/b/IMG_1.jpg"), "photo", T0);
+         t.MakeFile(QStringLiteral("src/b/IMG_1.xmp"), "side", T0);
+         t.MakeFile(QStringLiteral("src/c/IMG_2.jpg"), "two", T0);
+         t.MakeFile(QStringLiteral("dst/IMG_2-1.jpg"), "two", T0 - Day); // the same bytes
+         t.MakeFile(QStringLiteral("src/older.txt"), "same", T0);
+         t.MakeFile(QStringLiteral("dst/older.txt"), "same", T0 - Day); // gets the time
+         o.Duplicates = TDuplicatePolicy::dpRetainAll;
+         o.Overwrite = omOlder;
+         o.SkipIdentical = true;
+         o.Companions = true;
+         o.Rename = rmFolder;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewEqualsRun, testing::ValuesIn(PreviewCases),

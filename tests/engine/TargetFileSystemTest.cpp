@@ -157,6 +157,25 @@ TEST_F(TargetFileSystemTest, AKernelFatTargetGetsStorableNamesAndNoTooLargeFile)
     EXPECT_EQ(Run.LastResult().Skipped, 2u);
 }
 
+// The names by folder and the companions' suffix follow the target's rules too.
+TEST_F(TargetFileSystemTest, NamesByFolderAreStorable)
+{
+    ClaimTargetType("vfat");
+    Tree.MakeFile(QStringLiteral("src/a/x.jpg"), "a", T0);
+    Tree.MakeFile(QStringLiteral("src/Meeting 10:30/x.jpg"), "meeting", T0);
+    Tree.MakeFile(QStringLiteral("src/Meeting 10:30/x.xmp"), "side", T0);
+    Tree.MakeFile(QStringLiteral("src/b/x?.jpg"), "b", T0);
+    Tree.MakeFile(QStringLiteral("src/c/x_.jpg"), "c", T0);
+    Options.Duplicates = TDuplicatePolicy::dpRetainAll;
+    Options.Companions = true;
+    Options.Rename = rmFolder;
+    Run.Start();
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"Meeting 10_30 - x.jpg", "Meeting 10_30 - x.xmp",
+                                                 "c - x_.jpg", "x.jpg", "x_.jpg"}))
+        << Log.Lines.join(u'\n').toStdString();
+    EXPECT_EQ(TempTree::Read(Dst + QStringLiteral("/x_.jpg")), "b");
+}
+
 TEST_F(TargetFileSystemTest, ANameRefusedAsInvalidIsTriedOnceMoreStorable)
 {
     // A file system whose type tells nothing, refusing names as the kernel's FAT driver does.
@@ -195,6 +214,14 @@ TEST_F(TargetFileSystemTest, ANameRefusedAsInvalidIsTriedOnceMoreStorable)
         int StatTarget(const QString &n, bool f, TFileStat &st) override
         {
             return Real->StatTarget(n, f, st);
+        }
+        bool TargetHasContentOf(const QString &s, const QString &n) override
+        {
+            return Real->TargetHasContentOf(s, n);
+        }
+        int SetTargetTimes(const QString &n, TimeSpec a, TimeSpec m) override
+        {
+            return Real->SetTargetTimes(n, a, m);
         }
     };
     Run.SetActionsMaker([](bool) { return std::make_unique<TRefusingActions>(); });

@@ -1,0 +1,411 @@
+// Duplicates that know their content: identical files copied once,
+// companion files decided as one group, names that tell the source folder.
+
+#include "RunFixture.h"
+#include "engine/CompanionGroups.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace
+{
+constexpr int64_t T0 = 1700000000; // 2023-11-14
+constexpr int64_t Hour = 3600;
+
+struct TFile {
+    const char *Path;
+    const char *Content;
+    int64_t MTime;
+};
+
+struct TDupCase {
+    const char *Name;
+    std::vector<TFile> Sources; // below src/
+    std::vector<TFile> Targets; // below dst/, before the run
+    TDuplicatePolicy Policy;
+    TOverwriteMode Overwrite;
+    bool SkipIdentical, Companions;
+    TRenameMode Rename;
+    // The target afterwards, each file as "name=content", sorted by name.
+    QStringList Expected;
+    QString Status;
+};
+
+void PrintTo(const TDupCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+QStringList TargetContents(const QString &folder)
+{
+    QStringList contents;
+    for (const QString &name : TempTree::Names(folder))
+        contents << name + u'=' + QString::fromUtf8(TempTree::Read(folder + u'/' + name));
+    return contents;
+}
+
+constexpr auto Recent = TDuplicatePolicy::dpRetainRecent;
+constexpr auto Oldest = TDuplicatePolicy::dpRetainOldest;
+constexpr auto All = TDuplicatePolicy::dpRetainAll;
+
+const TDupCase DupCases[] = {
+    // Identical files
+    {"AllKeepsIdenticalFilesTwiceWithoutTheOption",
+     {{"a/IMG_1.jpg", "photo", T0}, {"b/IMG_1.jpg", "photo", T0}},
+     {},
+     All,
+     omNever,
+     false,
+     false,
+     rmCounter,
+     {"IMG_1-1.jpg=photo", "IMG_1.jpg=photo"},
+     "Status: 2 copied, 0 skipped"},
+    {"AllCopiesAnIdenticalFileOnce",
+     {{"a/IMG_1.jpg", "photo", T0}, {"b/IMG_1.jpg", "photo", T0 + Hour}},
+     {},
+     All,
+     omNever,
+     true,
+     false,
+     rmCounter,
+     {"IMG_1.jpg=photo"},
+     "Status: 1 copied, 1 skipped"},
+    {"AnIdenticalFileOfASuffixedNameIsFoundToo",
+     {{"a/x.jpg", "one", T0},
+      {"b/x.jpg", "two", T0},
+      {"c/x.jpg", "two", T0},
+      {"d/x.jpg", "one", T0},
+      {"e/x.jpg", "owt", T0}},
+     {},
+     All,
+     omNever,
+     true,
+     false,
+     rmCounter,
+     {"x-1.jpg=two", "x-2.jpg=owt", "x.jpg=one"},
+     "Status: 3 copied, 2 skipped"},
+    {"EqualSizesWithOtherBytesAreCopied",
+     {{"a/x.jpg", "abc", T0}, {"b/x.jpg", "abd", T0}},
+     {},
+     All,
+     omNever,
+     true,
+     false,
+     rmCounter,
+     {"x-1.jpg=abd", "x.jpg=abc"},
+     "Status: 2 copied, 0 skipped"},
+    {"ATargetOfASuffixedNameWithTheBytesIsNotCopiedAgain",
+     {{"x.jpg", "photo", T0}},
+     {{"x-1.jpg", "photo", T0 - Hour}},
+     All,
+     omOlder,
+     true,
+     false,
+     rmCounter,
+     {"x-1.jpg=photo"},
+     "Status: 0 copied, 1 skipped"},
+    {"AnOlderIdenticalTargetIsNotRewritten",
+     {{"x.jpg", "photo", T0}},
+     {{"x.jpg", "photo", T0 - Hour}},
+     Recent,
+     omOlder,
+     true,
+     false,
+     rmCounter,
+     {"x.jpg=photo"},
+     "Status: 0 copied, 1 skipped"},
+    {"AlwaysLeavesAnIdenticalTargetAsItIs",
+     {{"x.jpg", "photo", T0}},
+     {{"x.jpg", "photo", T0 + Hour}},
+     Recent,
+     omAlways,
+     true,
+     false,
+     rmCounter,
+     {"x.jpg=photo"},
+     "Status: 0 copied, 1 skipped"},
+    {"AnOlderTargetWithOtherBytesIsReplaced",
+     {{"x.jpg", "new photo", T0}},
+     {{"x.jpg", "old photo", T0 - Hour}},
+     Recent,
+     omOlder,
+     true,
+     false,
+     rmCounter,
+     {"x.jpg=new photo"},
+     "Status: 1 copied, 0 skipped"},
+    // Companions
+    {"CompanionsGetTheSuffixOfTheirGroup",
+     {{"a/IMG_1.jpg", "a photo", T0},
+      {"b/IMG_1.jpg", "b photo", T0 + Hour},
+      {"b/IMG_1.xmp", "b side", T0 + Hour}},
+     {},
+     All,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1-1.jpg=b photo", "IMG_1-1.xmp=b side", "IMG_1.jpg=a photo"},
+     "Status: 3 copied, 0 skipped"},
+    {"WithoutCompanionsASidecarLandsBesideAnotherPhoto",
+     {{"a/IMG_1.jpg", "a photo", T0},
+      {"b/IMG_1.jpg", "b photo", T0 + Hour},
+      {"b/IMG_1.xmp", "b side", T0 + Hour}},
+     {},
+     All,
+     omNever,
+     false,
+     false,
+     rmCounter,
+     {"IMG_1-1.jpg=b photo", "IMG_1.jpg=a photo", "IMG_1.xmp=b side"},
+     "Status: 3 copied, 0 skipped"},
+    {"OldestKeepsTheOlderGroupWhole",
+     {{"a/IMG_1.jpg", "a photo", T0},
+      {"b/IMG_1.jpg", "b photo", T0 + Hour},
+      {"b/IMG_1.xmp", "b side", T0 + Hour}},
+     {},
+     Oldest,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1.jpg=a photo"},
+     "Status: 1 copied, 0 skipped"},
+    {"RecentKeepsTheNewerGroupWhole",
+     {{"a/IMG_1.jpg", "a photo", T0},
+      {"a/IMG_1.xmp", "a side", T0},
+      {"b/IMG_1.jpg", "b photo", T0 + Hour}},
+     {},
+     Recent,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1.jpg=b photo"},
+     "Status: 1 copied, 0 skipped"},
+    {"RecentComparesTheNewestFileOfEachGroup",
+     {{"a/IMG_1.jpg", "a photo", T0},
+      {"a/IMG_1.xmp", "a side", T0 + 2 * Hour},
+      {"b/IMG_1.jpg", "b photo", T0 + Hour}},
+     {},
+     Recent,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1.jpg=a photo", "IMG_1.xmp=a side"},
+     "Status: 2 copied, 0 skipped"},
+    {"TheStemEndsAtTheFirstDot",
+     {{"a/IMG_1.jpg", "a photo", T0},
+      {"b/IMG_1.jpg", "b photo", T0},
+      {"b/IMG_1.jpg.xmp", "b side", T0},
+      {"b/IMG_1.THM", "b thumb", T0}},
+     {},
+     All,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1-1.THM=b thumb", "IMG_1-1.jpg=b photo", "IMG_1-1.jpg.xmp=b side", "IMG_1.jpg=a photo"},
+     "Status: 4 copied, 0 skipped"},
+    {"AnIdenticalGroupIsCopiedOnce",
+     {{"a/IMG_1.jpg", "photo", T0},
+      {"a/IMG_1.xmp", "side", T0},
+      {"b/IMG_1.jpg", "photo", T0},
+      {"b/IMG_1.xmp", "side", T0}},
+     {},
+     All,
+     omNever,
+     true,
+     true,
+     rmCounter,
+     {"IMG_1.jpg=photo", "IMG_1.xmp=side"},
+     "Status: 2 copied, 2 skipped"},
+    {"AGroupWithOneOtherFileGetsItsOwnSuffix",
+     {{"a/IMG_1.jpg", "photo", T0},
+      {"a/IMG_1.xmp", "side", T0},
+      {"b/IMG_1.jpg", "photo", T0},
+      {"b/IMG_1.xmp", "edited side", T0}},
+     {},
+     All,
+     omNever,
+     true,
+     true,
+     rmCounter,
+     {"IMG_1-1.jpg=photo", "IMG_1-1.xmp=edited side", "IMG_1.jpg=photo", "IMG_1.xmp=side"},
+     "Status: 4 copied, 0 skipped"},
+    // Names by folder
+    {"ALaterFileGetsItsFolderBeforeItsName",
+     {{"Holiday 2024/IMG_1.jpg", "holiday", T0}, {"Work/IMG_1.jpg", "work", T0}},
+     {},
+     All,
+     omNever,
+     false,
+     false,
+     rmFolder,
+     {"IMG_1.jpg=holiday", "Work - IMG_1.jpg=work"},
+     "Status: 2 copied, 0 skipped"},
+    {"TheSourceFoldersOwnFileKeepsItsName",
+     {{"IMG_1.jpg", "top", T0}, {"Holiday/IMG_1.jpg", "holiday", T0}},
+     {},
+     All,
+     omNever,
+     false,
+     false,
+     rmFolder,
+     {"Holiday - IMG_1.jpg=holiday", "IMG_1.jpg=top"},
+     "Status: 2 copied, 0 skipped"},
+    {"AFolderNameTakenFallsBackToTheCounter",
+     {{"a/Holiday/x.jpg", "a", T0}, {"b/Holiday/x.jpg", "b", T0}, {"c/Holiday/x.jpg", "c", T0}},
+     {},
+     All,
+     omNever,
+     false,
+     false,
+     rmFolder,
+     {"Holiday - x.jpg=b", "x-1.jpg=c", "x.jpg=a"},
+     "Status: 3 copied, 0 skipped"},
+    {"AGroupGetsItsFolderBeforeEveryName",
+     {{"IMG_1.jpg", "top", T0},
+      {"Work/IMG_1.jpg", "work", T0},
+      {"Work/IMG_1.xmp", "work side", T0}},
+     {},
+     All,
+     omNever,
+     false,
+     true,
+     rmFolder,
+     {"IMG_1.jpg=top", "Work - IMG_1.jpg=work", "Work - IMG_1.xmp=work side"},
+     "Status: 3 copied, 0 skipped"},
+    {"AnIdenticalFileNeedsNoNameByFolder",
+     {{"a/x.jpg", "same", T0}, {"b/x.jpg", "same", T0}},
+     {},
+     All,
+     omNever,
+     true,
+     false,
+     rmFolder,
+     {"x.jpg=same"},
+     "Status: 1 copied, 1 skipped"},
+};
+
+class DuplicateContentTest : public TRunTest, public testing::WithParamInterface<TDupCase>
+{
+};
+
+TEST_P(DuplicateContentTest, TargetHoldsWhatTheRulesGive)
+{
+    const TDupCase &c = GetParam();
+    for (const TFile &f : c.Sources)
+        Tree.MakeFile(u"src/"_qs + QString::fromUtf8(f.Path), f.Content, f.MTime);
+    for (const TFile &f : c.Targets)
+        Tree.MakeFile(u"dst/"_qs + QString::fromUtf8(f.Path), f.Content, f.MTime);
+    Options.Duplicates = c.Policy;
+    Options.Overwrite = c.Overwrite;
+    Options.SkipIdentical = c.SkipIdentical;
+    Options.Companions = c.Companions;
+    Options.Rename = c.Rename;
+    Run.Start();
+    const QString log = Log.Lines.join(u'\n');
+    EXPECT_EQ(TargetContents(Dst), c.Expected) << log.toStdString();
+    EXPECT_EQ(Log.LastStatus(), c.Status) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, DuplicateContentTest, testing::ValuesIn(DupCases),
+                         [](const auto &param) { return std::string(param.param.Name); });
+
+using IdenticalFilesTest = TRunTest;
+
+TEST_F(IdenticalFilesTest, TheLogNamesTheCopyKept)
+{
+    Tree.MakeFile(u"src/a/x.jpg"_qs, "photo", T0);
+    Tree.MakeFile(u"src/b/x.jpg"_qs, "photo", T0);
+    Tree.MakeFile(u"dst/y.jpg"_qs, "other", T0 - Hour);
+    Tree.MakeFile(u"src/y.jpg"_qs, "other", T0);
+    Options.Duplicates = All;
+    Options.Overwrite = omOlder;
+    Options.SkipIdentical = true;
+    Run.Start();
+    EXPECT_TRUE(Log.Lines.contains(u"  * Skipped: "_qs + Src + u"/b/x.jpg, identical to x.jpg"_qs))
+        << Log.Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(Log.Lines.contains(u"  * Skipped: "_qs + Src + u"/y.jpg, identical to y.jpg"_qs))
+        << Log.Lines.join(u'\n').toStdString();
+}
+
+// An identical target the mode would have replaced keeps its own file and
+// gets the source's time, so that the next run finds it up to date.
+TEST_F(IdenticalFilesTest, AnIdenticalTargetGetsTheSourcesTimeAndStaysTheSameFile)
+{
+    Tree.MakeFile(u"src/x.jpg"_qs, "photo", T0);
+    const QString target = Tree.MakeFile(u"dst/x.jpg"_qs, "photo", T0 - Hour);
+    struct stat before {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &before), 0);
+    Options.Overwrite = omOlder;
+    Options.SkipIdentical = true;
+    Run.Start();
+    struct stat after {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten";
+    EXPECT_EQ(TempTree::MTime(target), T0);
+    TRecordingLog second;
+    TCopyRun again(View, second);
+    again.Start();
+    EXPECT_EQ(second.LastStatus(), u"Status: 0 copied, 1 skipped"_qs);
+    EXPECT_EQ(second.Lines.filter(u"identical"_qs), QStringList());
+}
+
+TEST_F(IdenticalFilesTest, AnIdenticalSourceStaysWhereItIsWithDeleteSource)
+{
+    Tree.MakeFile(u"src/a/x.jpg"_qs, "photo", T0);
+    Tree.MakeFile(u"src/b/x.jpg"_qs, "photo", T0);
+    Options.Duplicates = All;
+    Options.SkipIdentical = true;
+    Options.DeleteSource = true;
+    Run.Start();
+    EXPECT_FALSE(QFileInfo::exists(Src + u"/a/x.jpg"_qs));
+    EXPECT_TRUE(QFileInfo::exists(Src + u"/b/x.jpg"_qs));
+}
+
+// Every file of a group belongs to the selection: a second run with the
+// sync deletes and copies nothing.
+TEST_F(IdenticalFilesTest, TheSyncKeepsEveryFileOfEveryGroup)
+{
+    Tree.MakeFile(u"src/a/IMG_1.jpg"_qs, "a photo", T0);
+    Tree.MakeFile(u"src/b/IMG_1.jpg"_qs, "b photo", T0);
+    Tree.MakeFile(u"src/b/IMG_1.xmp"_qs, "b side", T0);
+    Tree.MakeFile(u"src/Work/IMG_1.jpg"_qs, "work", T0);
+    Options.Duplicates = All;
+    Options.Overwrite = omOlder;
+    Options.Sync = true;
+    Options.Companions = true;
+    Options.Rename = rmFolder;
+    Run.Start();
+    ASSERT_EQ(Log.LastStatus(), u"Status: 4 copied, 0 deleted, 0 skipped"_qs);
+    TRecordingLog second;
+    TCopyRun again(View, second);
+    again.Start();
+    EXPECT_EQ(second.LastStatus(), u"Status: 0 copied, 0 deleted, 4 skipped"_qs)
+        << second.Lines.join(u'\n').toStdString();
+}
+
+TEST(CompanionNamesTest, StemsAndTheirSuffix)
+{
+    const struct {
+        const char *Name, *Stem, *Suffixed;
+    } cases[] = {
+        {"IMG_1.jpg", "IMG_1", "IMG_1-1.jpg"},
+        {"IMG_1.jpg.xmp", "IMG_1", "IMG_1-1.jpg.xmp"},
+        {"README", "README", "README-1"},
+        {".hidden.txt", ".hidden", ".hidden-1.txt"},
+        {"report.2023.pdf", "report", "report-1.2023.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(StemOf(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Stem));
+        EXPECT_EQ(InsertStemSuffix(QString::fromUtf8(c.Name), u"-1"_qs),
+                  QString::fromUtf8(c.Suffixed));
+    }
+}
+} // namespace
