@@ -197,6 +197,24 @@ constexpr TOption CopyOptions[] = {
                            {"never", "older", "always"});
      },
      "never older always"},
+    {0, "skip-identical", nullptr,
+     "do not copy a file whose content equals the file\n"
+     "kept under its name (earlier in the run or in\n"
+     "TARGET); it is logged \"identical to NAME\"",
+     [](auto &, auto &r) { return Assign(r.Options.SkipIdentical, true); }},
+    {0, "companions", nullptr,
+     "files of one folder that share a stem (x.jpg,\n"
+     "x.xmp, x.jpg.xmp, x.THM) are decided as one\n"
+     "group by --duplicates",
+     [](auto &, auto &r) { return Assign(r.Options.Companions, true); }},
+    {0, "rename", "STYLE",
+     "names of kept duplicates: counter (x-1.jpg,\n"
+     "default) or folder (\"Holiday - x.jpg\", the\n"
+     "counter when that is taken too)",
+     [](auto &arg, auto &r) {
+         return AssignWord(r.Options.Rename, arg.Value, "rename style", {"counter", "folder"});
+     },
+     "counter folder"},
     {'t', "tolerance", "SECONDS", "time tolerance of \"older\", 1 to 7200 (default 2)",
      [](auto &arg, auto &r) {
          return AssignNumber(r.Options.Tolerance, arg.Value, 1, 7200,
@@ -518,6 +536,10 @@ constexpr struct {
     {"tessary-copy ~/Camera ~/Flat -f '*.jpg;*.png' -d all",
      "Copies the pictures of ~/Camera and its subfolders into ~/Flat; of files with the same "
      "name all are kept, the later ones as IMG_0001-1.jpg, IMG_0001-2.jpg, ..."},
+    {"tessary-copy -d all --companions --rename=folder --skip-identical ~/Photos ~/Flat",
+     "Keeps every photo with its sidecar files (IMG_1.jpg with IMG_1.xmp): a second IMG_1.jpg "
+     "from the folder Holiday comes as \"Holiday - IMG_1.jpg\" beside \"Holiday - IMG_1.xmp\", "
+     "and a file that equals the one already kept under its name is not copied again."},
     {"tessary-copy -n --sync ~/Camera ~/Flat -f '*.jpg'",
      "Shows what a synchronising run would copy and delete, and changes nothing."},
     {"tessary-copy --sync --max-delete=100 -x '*.tmp;Thumbs.db' ~/Camera ~/Flat",

@@ -124,11 +124,11 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::SetTabOrder()
 {
     const QList<QWidget *> order = {
-        edSource,    btSource,   edFilter,       btFilter, edTimeSlot,     btTimeSlot,
-        edDest,      btTarget,   rbNever,        rbOlder,  rbAlways,       pcOptions,
-        cbSubDir,    cbSync,     cbSourceDelete, cbBackup, rbRetainRecent, rbRetainOldest,
-        rbRetainAll, reTimeDiff, cbDstIgnore,    btUndo,   btInfo,         btPreview,
-        btCopy,      btnQuit,    lbFiles};
+        edSource,    btSource,  edFilter,       btFilter,        edTimeSlot,     btTimeSlot,
+        edDest,      btTarget,  rbNever,        rbOlder,         rbAlways,       pcOptions,
+        cbSubDir,    cbSync,    cbSourceDelete, cbBackup,        rbRetainRecent, rbRetainOldest,
+        rbRetainAll, cbxRename, cbCompanions,   cbSkipIdentical, reTimeDiff,     cbDstIgnore,
+        btUndo,      btInfo,    btPreview,      btCopy,          btnQuit,        lbFiles};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

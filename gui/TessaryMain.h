@@ -16,6 +16,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -112,6 +113,7 @@ private:
     void BuildControls();
     QWidget *BuildFolderRows();
     QWidget *BuildOptionPages();
+    QHBoxLayout *BuildRenameRow();
     QWidget *BuildButtonRow();
     void ConnectHandlers();
     void SetTabOrder();
@@ -200,6 +202,10 @@ private:
     QRadioButton *rbRetainRecent;
     QRadioButton *rbRetainOldest;
     QRadioButton *rbRetainAll;
+    QLabel *lbRename;
+    QComboBox *cbxRename;
+    QCheckBox *cbCompanions;
+    QCheckBox *cbSkipIdentical;
     QWidget *tsTime;
     QLabel *Label5;
     TRangeEdit *reTimeDiff;

@@ -11,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -214,6 +215,20 @@ QWidget *TMainForm::BuildOptionPages()
     auto *duplicates = new QVBoxLayout(tsDuplicates);
     for (QWidget *control : {rbRetainRecent, rbRetainOldest, rbRetainAll})
         duplicates->addWidget(control);
+    duplicates->addLayout(BuildRenameRow());
+    // Nearly every letter is another control's access key already: these take free ones.
+    cbCompanions = NewCheckBox(tsDuplicates, "cbCompanions",
+                               N_("Keep companion files together (.&jpg + .xmp)"));
+    cbCompanions->setToolTip(
+        N_("Files of one folder with the same name stem (IMG_1.jpg, IMG_1.xmp, IMG_1.jpg.xmp, "
+           "IMG_1.THM) are decided as one group among duplicates and renamed alike"));
+    cbSkipIdentical = NewCheckBox(tsDuplicates, "cbSkipIdentical",
+                                  N_("Skip files identical in si&ze and content"));
+    cbSkipIdentical->setToolTip(
+        N_("A file whose content equals the file already kept under its name, earlier in the run "
+           "or in the target folder, is not copied again"));
+    for (QWidget *control : {cbCompanions, cbSkipIdentical})
+        duplicates->addWidget(control);
     duplicates->addStretch(1);
     pcOptions->addTab(tsDuplicates, N_("D&uplicates"));
 
@@ -242,6 +257,31 @@ QWidget *TMainForm::BuildOptionPages()
     time->addStretch(1);
     pcOptions->addTab(tsTime, N_("Time &comparison"));
     line->addWidget(pcOptions, 1);
+    return row;
+}
+
+// The names of kept duplicates, below "Copy all and rename duplicates" and
+// indented as if it were one of its items: only that choice renames.
+QHBoxLayout *TMainForm::BuildRenameRow()
+{
+    cbxRename = Named(new QComboBox(tsDuplicates), "cbxRename");
+    // In the order of TRenameMode.
+    cbxRename->addItem(N_("counter (IMG_1-1.jpg)"));
+    cbxRename->addItem(N_("folder name (Holiday - IMG_1.jpg)"));
+    lbRename = NewLabel(tsDuplicates, "lbRename", N_("Uni&que names by:"), cbxRename);
+    auto *row = new QHBoxLayout;
+    const QStyle *look = rbRetainAll->style();
+    row->addSpacing(look->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, rbRetainAll) +
+                    look->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, rbRetainAll));
+    row->addWidget(lbRename);
+    row->addWidget(cbxRename);
+    row->addStretch(1);
+    const auto enable = [this](bool all) {
+        lbRename->setEnabled(all);
+        cbxRename->setEnabled(all);
+    };
+    connect(rbRetainAll, &QRadioButton::toggled, this, enable);
+    enable(rbRetainAll->isChecked());
     return row;
 }
 

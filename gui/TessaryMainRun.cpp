@@ -197,6 +197,9 @@ TCopyOptionValues TMainForm::RunOptions(bool preview) const
     options.Sync = SyncTarget();
     options.DeleteSource = DeleteSource();
     options.Backup = cbBackup->isChecked();
+    options.SkipIdentical = cbSkipIdentical->isChecked();
+    options.Companions = cbCompanions->isChecked();
+    options.Rename = cbxRename->currentIndex() == rmFolder ? rmFolder : rmCounter;
     options.TimeSlot = TimeSlot();
     options.Preview = preview;
     return options;

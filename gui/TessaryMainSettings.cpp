@@ -19,6 +19,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -39,6 +40,9 @@ const QString IgnoreDst = QStringLiteral("IgnoreDst");
 const QString DeleteSource = QStringLiteral("DeleteSource");
 const QString Backup = QStringLiteral("Backup");
 const QString Duplicates = QStringLiteral("Duplicates");
+const QString SkipIdentical = QStringLiteral("SkipIdentical");
+const QString Companions = QStringLiteral("Companions");
+const QString Rename = QStringLiteral("Rename");
 const QString TimeMode = QStringLiteral("TimeMode");
 const QString TimeRef = QStringLiteral("TimeRef");
 const QString Days = QStringLiteral("Days");
@@ -246,6 +250,11 @@ void TMainForm::ReadConfig(const TIniFile &ini)
      : duplicates == 1 ? rbRetainOldest
                        : rbRetainAll)
         ->setChecked(true);
+    cbSkipIdentical->setChecked(ini.ReadBool(c, Key::SkipIdentical, false));
+    cbCompanions->setChecked(ini.ReadBool(c, Key::Companions, false));
+    // A style this version does not know names by the counter.
+    const int rename = ini.ReadInteger(c, Key::Rename, rmCounter);
+    cbxRename->setCurrentIndex(rename == rmFolder ? rmFolder : rmCounter);
     TmPeriod.Days = ini.ReadInteger(c, Key::Days, 7);
     const int mode = ini.ReadInteger(c, Key::TimeMode, 0) & 0xFF;
     TmPeriod.Mode = TTimeMode(mode > HighestTimeMode ? 0 : mode);
@@ -322,6 +331,9 @@ void TMainForm::WriteConfig(TIniFile &ini)
                      rbRetainRecent->isChecked()   ? 0
                      : rbRetainOldest->isChecked() ? 1
                                                    : 2);
+    ini.WriteBool(c, Key::SkipIdentical, cbSkipIdentical->isChecked());
+    ini.WriteBool(c, Key::Companions, cbCompanions->isChecked());
+    ini.WriteInteger(c, Key::Rename, cbxRename->currentIndex() == rmFolder ? rmFolder : rmCounter);
     ini.WriteInteger(c, Key::TimeMode, int(TmPeriod.Mode));
     ini.WriteInteger(c, Key::TimeRef, int(TmPeriod.TmRef));
     ini.WriteInteger(c, Key::Days, TmPeriod.Days);

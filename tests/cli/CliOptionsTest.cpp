@@ -34,6 +34,9 @@ TEST(ParseCommandLine, DefaultsAreThoseOfAFirstStart)
     EXPECT_FALSE(o.IgnoreDst);
     EXPECT_FALSE(o.Sync);
     EXPECT_FALSE(o.DeleteSource);
+    EXPECT_FALSE(o.SkipIdentical);
+    EXPECT_FALSE(o.Companions);
+    EXPECT_EQ(o.Rename, rmCounter);
 }
 
 TEST(ParseCommandLine, OptionSpellings)
@@ -106,6 +109,35 @@ TEST(ParseCommandLine, OptionSpellings)
         {"tolerance 1", {"--tolerance=1", "s", "d"}, [](O o) { EXPECT_EQ(o.Tolerance, 1); }},
         {"tolerance 7200", {"-t", "7200", "s", "d"}, [](O o) { EXPECT_EQ(o.Tolerance, 7200); }},
         {"ignore dst", {"s", "d", "--ignore-dst"}, [](O o) { EXPECT_TRUE(o.IgnoreDst); }},
+        {"skip identical",
+         {"--skip-identical", "s", "d"},
+         [](O o) {
+             EXPECT_TRUE(o.SkipIdentical);
+             EXPECT_FALSE(o.Companions);
+         }},
+        {"companions",
+         {"s", "d", "--companions"},
+         [](O o) {
+             EXPECT_TRUE(o.Companions);
+             EXPECT_FALSE(o.SkipIdentical);
+         }},
+        {"rename folder",
+         {"--rename=folder", "s", "d"},
+         [](O o) { EXPECT_EQ(o.Rename, rmFolder); }},
+        {"rename counter as the next word",
+         {"--rename", "counter", "s", "d"},
+         [](O o) { EXPECT_EQ(o.Rename, rmCounter); }},
+        {"last rename wins",
+         {"--rename=counter", "s", "d", "--rename=folder"},
+         [](O o) { EXPECT_EQ(o.Rename, rmFolder); }},
+        {"the three with keep-all",
+         {"-d", "all", "--companions", "--rename=folder", "--skip-identical", "s", "d"},
+         [](O o) {
+             EXPECT_EQ(o.Duplicates, TDuplicatePolicy::dpRetainAll);
+             EXPECT_TRUE(o.Companions);
+             EXPECT_TRUE(o.SkipIdentical);
+             EXPECT_EQ(o.Rename, rmFolder);
+         }},
     };
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(c.What);
@@ -142,6 +174,12 @@ TEST(ParseCommandLine, UsageErrors)
         {"tolerance not a number", {"-t", "abc", "s", "d"}},
         {"tolerance with trailing text", {"-t", "5s", "s", "d"}},
         {"tolerance empty", {"--tolerance=", "s", "d"}},
+        {"bad rename word", {"--rename=prefix", "s", "d"}},
+        {"rename as a number", {"--rename=1", "s", "d"}},
+        {"rename empty", {"--rename=", "s", "d"}},
+        {"rename missing at the end", {"s", "d", "--rename"}},
+        {"skip-identical with a value", {"--skip-identical=yes", "s", "d"}},
+        {"companions with a value", {"--companions=1", "s", "d"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -149,6 +187,14 @@ TEST(ParseCommandLine, UsageErrors)
         EXPECT_EQ(request.What, TCliRequest::UsageError);
         EXPECT_FALSE(request.Error.isEmpty());
     }
+}
+
+// An enumerated option names the word it did not take and the words it takes.
+TEST(ParseCommandLine, ABadRenameStyleIsNamedWithTheStylesThatExist)
+{
+    const TCliRequest request = ParseCommandLine({"--rename=Folder", "s", "d"});
+    EXPECT_EQ(request.What, TCliRequest::UsageError);
+    EXPECT_EQ(request.Error, "invalid rename style 'Folder' (counter or folder)");
 }
 
 TEST(ParseCommandLine, HelpAndVersionNeedNoFolders)
@@ -173,6 +219,8 @@ TEST(ParseCommandLine, HelpSaysWhatTheProgramDoes)
              "  2    usage error, or the run cannot start: SOURCE missing or not a folder,",
              "  130  stopped by Ctrl-C",
              "  143, 129  ended by SIGTERM or SIGHUP",
+             "it is logged \"identical to NAME\"",
+             "      --rename=STYLE         names of kept duplicates: counter (x-1.jpg,\n",
          })
         EXPECT_TRUE(help.contains(QLatin1StringView(part))) << part;
     for (const QString &line : help.split(u'\n'))

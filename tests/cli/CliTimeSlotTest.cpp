@@ -113,10 +113,28 @@ TEST(RunOptions, SyncDeleteSourceAndYes)
 TEST(RunOptions, HelpNamesEveryOption)
 {
     const QString help = UsageText();
-    for (const char *option :
-         {"--filter", "--recurse", "--no-recurse", "--duplicates", "--overwrite", "--tolerance",
-          "--ignore-dst", "--sync", "--delete-source", "--yes", "--since", "--before", "--between",
-          "--today-from", "--last-days", "--older-than-days", "--timestamp", "--help", "--version"})
+    for (const char *option : {"--filter",
+                               "--recurse",
+                               "--no-recurse",
+                               "--duplicates",
+                               "--overwrite",
+                               "--skip-identical",
+                               "--companions",
+                               "--rename",
+                               "--tolerance",
+                               "--ignore-dst",
+                               "--sync",
+                               "--delete-source",
+                               "--yes",
+                               "--since",
+                               "--before",
+                               "--between",
+                               "--today-from",
+                               "--last-days",
+                               "--older-than-days",
+                               "--timestamp",
+                               "--help",
+                               "--version"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
 }
 

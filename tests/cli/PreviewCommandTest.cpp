@@ -260,7 +260,7 @@ TEST(Manual, EveryOptionOfTheHelpIsInTheManualAndTheCompletion)
         }
         ++lists;
     }
-    EXPECT_EQ(lists, 3);
+    EXPECT_EQ(lists, 4); // --duplicates, --overwrite, --rename, --timestamp
 
     QProcess bash;
     bash.start(QStringLiteral("bash"), {QStringLiteral("-n")});

@@ -221,17 +221,19 @@ bool IsWhite(QRgb pixel)
     return qGray(pixel) >= 250;
 }
 
-// The log list in a picture of the main window: the tallest white area the
-// window's middle column crosses (the fields above it are far lower).
+// The log list in a picture of the main window: the lowest white area the
+// window's middle column crosses that is taller than a few fields (the
+// fields above it are far lower; the option page above it may be as tall).
 QRect LogArea(const QImage &window)
 {
+    constexpr int MinHeight = 41;
     const int x = window.width() / 2;
     int bestTop = 0, bestHeight = 0;
     for (int y = 0; y < window.height();) {
         int end = y;
         while (end < window.height() && IsWhite(window.pixel(x, end)))
             ++end;
-        if (end - y > bestHeight)
+        if (end - y >= MinHeight)
             bestTop = y, bestHeight = end - y;
         y = end + 1;
     }

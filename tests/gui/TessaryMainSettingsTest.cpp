@@ -42,6 +42,9 @@ TEST_F(MainFormTest, FirstStartShowsTheDefaultsAndWritesEveryKeyInOrder)
     EXPECT_TRUE(Find<QRadioButton>("rbRetainRecent")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>("cbSync")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>("cbSourceDelete")->isChecked());
+    for (const char *box : {"cbSkipIdentical", "cbCompanions"})
+        EXPECT_FALSE(Find<QCheckBox>(box)->isChecked()) << box;
+    EXPECT_EQ(Find<QComboBox>("cbxRename")->currentIndex(), rmCounter);
     for (const char *combo : {"edSource", "edDest"})
         EXPECT_EQ(Find<QComboBox>(combo)->currentText(), QString()) << combo;
     EXPECT_EQ(form.Filter(), "*.*") << "every file, as the command line's default";
@@ -58,9 +61,10 @@ TEST_F(MainFormTest, FirstStartShowsTheDefaultsAndWritesEveryKeyInOrder)
     Destroy();
 
     const QString text = ReadIni();
-    const QStringList keys = {"Subdirectories", "Overwrite",  "TimeMargin", "IgnoreDst",
-                              "DeleteSource",   "Duplicates", "TimeMode",   "TimeRef",
-                              "Days",           "DayTime",    "DateFrom",   "DateTo"};
+    const QStringList keys = {"Subdirectories", "Overwrite",  "TimeMargin",    "IgnoreDst",
+                              "DeleteSource",   "Duplicates", "SkipIdentical", "Companions",
+                              "Rename",         "TimeMode",   "TimeRef",       "Days",
+                              "DayTime",        "DateFrom",   "DateTo"};
     qsizetype at = text.indexOf(QStringLiteral("[Config]"));
     ASSERT_GE(at, 0) << text.toStdString();
     for (const QString &key : keys) {
@@ -71,6 +75,8 @@ TEST_F(MainFormTest, FirstStartShowsTheDefaultsAndWritesEveryKeyInOrder)
     EXPECT_EQ(IniValue("Config", "Subdirectories"), "1");
     EXPECT_EQ(IniValue("Config", "Overwrite"), "0");
     EXPECT_EQ(IniValue("Config", "TimeMargin"), "2");
+    for (const char *key : {"SkipIdentical", "Companions", "Rename"})
+        EXPECT_EQ(IniValue("Config", key), "0") << key;
     EXPECT_EQ(IniValue("Config", "DateFrom"), DateText(-10));
     EXPECT_EQ(IniValue("Config", "DateTo"), DateText(0));
     EXPECT_EQ(IniValue("Config", "DayTime"), "06:00:00") << "ISO, whatever the language";
@@ -81,10 +87,10 @@ TEST_F(MainFormTest, EveryKeyReadsIntoItsControlAndIsWrittenBackAsItWas)
     const QString dayTime = SettingsTimeText(QTime(17, 45, 30));
     const QString from = SettingsDateText(QDate(2026, 3, 1));
     const QString to = SettingsDateText(QDate(2026, 11, 30));
-    WriteIni(QStringLiteral(
-                 "[Config]\nSubdirectories=0\nOverwrite=1\nTimeMargin=30\n"
-                 "IgnoreDst=1\nDeleteSource=1\nBackup=1\nDuplicates=1\nTimeMode=3\nTimeRef=1\n"
-                 "Days=12\nDayTime=%1\nDateFrom=%2\nDateTo=%3\n[Other]\nKeep=me\n")
+    WriteIni(QStringLiteral("[Config]\nSubdirectories=0\nOverwrite=1\nTimeMargin=30\n"
+                            "IgnoreDst=1\nDeleteSource=1\nBackup=1\nDuplicates=1\nSkipIdentical=1\n"
+                            "Companions=1\nRename=1\nTimeMode=3\nTimeRef=1\n"
+                            "Days=12\nDayTime=%1\nDateFrom=%2\nDateTo=%3\n[Other]\nKeep=me\n")
                  .arg(dayTime, from, to));
     TMainForm &form = Open();
     EXPECT_FALSE(Find<QCheckBox>("cbSubDir")->isChecked());
@@ -93,7 +99,12 @@ TEST_F(MainFormTest, EveryKeyReadsIntoItsControlAndIsWrittenBackAsItWas)
     EXPECT_EQ(form.Tolerance(), 30);
     EXPECT_TRUE(form.IgnoreDst());
     EXPECT_TRUE(form.DeleteSource());
-    EXPECT_TRUE(form.RunOptions(false).Backup);
+    const TCopyOptionValues run = form.RunOptions(false);
+    EXPECT_TRUE(run.Backup);
+    EXPECT_TRUE(run.SkipIdentical);
+    EXPECT_TRUE(run.Companions);
+    EXPECT_EQ(run.Rename, rmFolder);
+    EXPECT_EQ(Find<QComboBox>("cbxRename")->currentIndex(), rmFolder);
     EXPECT_EQ(form.DuplicatePolicy(), TDuplicatePolicy::dpRetainOldest);
     EXPECT_EQ(form.OverwriteMode(), omOlder);
     const TTimePeriod slot = form.TimeSlot();
@@ -111,11 +122,11 @@ TEST_F(MainFormTest, EveryKeyReadsIntoItsControlAndIsWrittenBackAsItWas)
     const struct {
         const char *Key;
         QString Value;
-    } written[] = {{"Subdirectories", "0"}, {"Overwrite", "1"},    {"TimeMargin", "30"},
-                   {"IgnoreDst", "1"},      {"DeleteSource", "1"}, {"Backup", "1"},
-                   {"Duplicates", "1"},     {"TimeMode", "3"},     {"TimeRef", "1"},
-                   {"Days", "12"},          {"DayTime", dayTime},  {"DateFrom", from},
-                   {"DateTo", to}};
+    } written[] = {
+        {"Subdirectories", "0"}, {"Overwrite", "1"},   {"TimeMargin", "30"}, {"IgnoreDst", "1"},
+        {"DeleteSource", "1"},   {"Backup", "1"},      {"Duplicates", "1"},  {"SkipIdentical", "1"},
+        {"Companions", "1"},     {"Rename", "1"},      {"TimeMode", "3"},    {"TimeRef", "1"},
+        {"Days", "12"},          {"DayTime", dayTime}, {"DateFrom", from},   {"DateTo", to}};
     for (const auto &w : written)
         EXPECT_EQ(IniValue("Config", w.Key), w.Value) << w.Key;
     EXPECT_EQ(IniValue("Other", "Keep"), "me");
@@ -155,6 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfRange{"NegativeOverwriteSelectsNone", "Overwrite=-1\n", "Overwrite", "-1"},
         OutOfRange{"OverwriteNoNumberIsNever", "Overwrite=abc\n", "Overwrite", "0"},
         OutOfRange{"Duplicates5IsAll", "Duplicates=5\n", "Duplicates", "2"},
+        OutOfRange{"RenameUnknownIsCounter", "Rename=2\n", "Rename", "0"},
+        OutOfRange{"RenameNegativeIsCounter", "Rename=-1\n", "Rename", "0"},
+        OutOfRange{"RenameNoNumberIsCounter", "Rename=folder\n", "Rename", "0"},
+        OutOfRange{"SkipIdenticalAnyNumberButZeroIsOn", "SkipIdentical=7\n", "SkipIdentical", "1"},
         OutOfRange{"TimeMode9IsAll", "TimeMode=9\n", "TimeMode", "0"},
         OutOfRange{"TimeMode7Stays", "TimeMode=7\n", "TimeMode", "7"},
         OutOfRange{"TimeModeLowByte", "TimeMode=259\n", "TimeMode", "3"},

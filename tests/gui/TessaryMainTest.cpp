@@ -12,6 +12,7 @@
 #include "timeslot/TimePeriod.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
@@ -276,6 +277,38 @@ TEST_F(MainFormTest, TheTimeSlotFieldOpensTheDialogAndShowsTheChosenSlot)
     EXPECT_NE(Find<QLineEdit>("edTimeSlot")->text(), before);
 }
 
+// The rename choice belongs to "Copy all and rename duplicates"; what the
+// page shows is what Start hands to the run.
+TEST_F(MainFormTest, TheDuplicatesPageHandsItsChoicesToTheRun)
+{
+    TMainForm &form = Open();
+    form.show();
+    auto *rename = Find<QComboBox>("cbxRename");
+    EXPECT_FALSE(rename->isEnabled()) << "most recent renames nothing";
+    EXPECT_FALSE(Find<QLabel>("lbRename")->isEnabled());
+    TCopyOptionValues run = form.RunOptions(false);
+    EXPECT_FALSE(run.SkipIdentical);
+    EXPECT_FALSE(run.Companions);
+    EXPECT_EQ(run.Rename, rmCounter);
+
+    Find<QRadioButton>("rbRetainAll")->click();
+    EXPECT_TRUE(rename->isEnabled());
+    EXPECT_EQ(rename->count(), 2);
+    rename->setCurrentIndex(rmFolder);
+    for (const char *box : {"cbCompanions", "cbSkipIdentical"})
+        Find<QCheckBox>(box)->click();
+    run = form.RunOptions(true);
+    EXPECT_EQ(run.Duplicates, TDuplicatePolicy::dpRetainAll);
+    EXPECT_TRUE(run.Companions);
+    EXPECT_TRUE(run.SkipIdentical);
+    EXPECT_EQ(run.Rename, rmFolder);
+
+    // Back to one version: the choice stays, greyed, for the next "all".
+    Find<QRadioButton>("rbRetainOldest")->click();
+    EXPECT_FALSE(rename->isEnabled());
+    EXPECT_EQ(form.RunOptions(false).Rename, rmFolder);
+}
+
 struct FontCase {
     std::string Name;
     const char *Language;
@@ -305,6 +338,9 @@ TEST_P(MainFormFontTest, NoCaptionIsCutOff)
                 captioned.append(b);
             for (QLabel *l : FForm->findChildren<QLabel *>())
                 captioned.append(l);
+            // A list of choices is as wide as its longest item.
+            for (QComboBox *c : FForm->findChildren<QComboBox *>())
+                captioned.append(c);
             for (QWidget *w : captioned) {
                 if (w->window() != FForm.get() || !w->isVisible())
                     continue;

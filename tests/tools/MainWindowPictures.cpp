@@ -6,6 +6,7 @@
 #include "gui/TessaryMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,14 @@ int ShootMainWindow(const QString &folder, const QString &language)
         pages->setCurrentIndex(1);
         Settle();
         pictures.Save("duplicates", &form);
+        // The same page with its rename choice at work.
+        form.findChild<QRadioButton *>(QStringLiteral("rbRetainAll"))->click();
+        form.findChild<QComboBox *>(QStringLiteral("cbxRename"))->setCurrentIndex(1);
+        for (const char *box : {"cbCompanions", "cbSkipIdentical"})
+            form.findChild<QCheckBox *>(QString::fromLatin1(box))->setChecked(true);
+        Settle();
+        pictures.Save("duplicates-all", &form);
+        form.findChild<QRadioButton *>(QStringLiteral("rbRetainRecent"))->click();
         form.findChild<QRadioButton *>(QStringLiteral("rbOlder"))->click();
         pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("tsTime")));
         Settle();

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-inline constexpr int MainWindowPictureCount = 5;
+inline constexpr int MainWindowPictureCount = 6;
 
 // The number of pictures saved.
 int ShootMainWindow(const QString &folder, const QString &language);
