@@ -167,6 +167,10 @@ void TCopyRun::StartRecord()
     option("sync", flag(FOptions.SyncTarget()));
     option("delete-source", flag(FOptions.DeleteSource()));
     option("backup", flag(FOptions.Backup()));
+    option("skip-identical", flag(FOptions.SkipIdentical()));
+    option("companions", flag(FOptions.Companions()));
+    option("rename", FOptions.RenameMode() == rmFolder ? QStringLiteral("folder")
+                                                       : QStringLiteral("counter"));
     FActions = std::make_unique<TRecordedActions>(std::move(FActions), *FRecord, FOptions.Backup());
 }
 
