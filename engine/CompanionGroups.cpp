@@ -143,7 +143,7 @@ QString TCompanionGroups::NameInTarget(const TGroup &g, const TCompanion &member
 
 // A group whose every file has the bytes of the file of the same name in
 // one group kept for the stem; -1 when there is none.
-qsizetype TCompanionGroups::IdenticalGroup(qsizetype base, const TGroup &g) const
+qsizetype TCompanionGroups::IdenticalGroup(qsizetype base, const TGroup &g)
 {
     if (SameFiles(FGroups[size_t(base)], g))
         return base;
@@ -156,7 +156,7 @@ qsizetype TCompanionGroups::IdenticalGroup(qsizetype base, const TGroup &g) cons
     return -1;
 }
 
-bool TCompanionGroups::SameFiles(const TGroup &kept, const TGroup &g) const
+bool TCompanionGroups::SameFiles(const TGroup &kept, const TGroup &g)
 {
     if (kept.Members.size() != g.Members.size())
         return false;
@@ -166,8 +166,8 @@ bool TCompanionGroups::SameFiles(const TGroup &kept, const TGroup &g) const
             std::find_if(kept.Members.begin(), kept.Members.end(),
                          [&](const TCompanion &k) { return TSelectionList::KeyOf(k.Name) == key; });
         if (match == kept.Members.end() || match->File.Size != member.File.Size ||
-            !SameContent(JoinPath(FFolders.FolderPath(match->File.Folder), match->File.Name),
-                         JoinPath(FFolders.FolderPath(member.File.Folder), member.File.Name)))
+            !FContents.Same(JoinPath(FFolders.FolderPath(match->File.Folder), match->File.Name),
+                            JoinPath(FFolders.FolderPath(member.File.Folder), member.File.Name)))
             return false;
     }
     return true;

@@ -10,6 +10,7 @@
 
 #include "engine/CopyOptions.h"
 #include "engine/SelectionList.h"
+#include "fileops/ContentCompare.h"
 
 #include <QHash>
 #include <QString>
@@ -70,8 +71,8 @@ private:
     void Keep(qsizetype group);
     void KeepUnderOwnStem(qsizetype base, qsizetype group);
     QString FolderPrefixedStem(const TGroup &g) const;
-    qsizetype IdenticalGroup(qsizetype base, const TGroup &g) const;
-    bool SameFiles(const TGroup &kept, const TGroup &g) const;
+    qsizetype IdenticalGroup(qsizetype base, const TGroup &g);
+    bool SameFiles(const TGroup &kept, const TGroup &g);
 
     const TSelectionList &FFolders;
     TChoice FChoice;
@@ -81,4 +82,5 @@ private:
     QHash<QString, qsizetype> FHolder; // stem key -> the group that has it in the target
     QHash<QString, int32_t> FCounter;  // stem key -> the counter's last number for it
     QHash<qsizetype, std::vector<qsizetype>> FKeptUnder; // keep-all: the groups of a stem
+    TContentComparer FContents;
 };

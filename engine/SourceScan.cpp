@@ -284,12 +284,12 @@ QString TSourceScan::FolderPrefixedName(const QString &name, const TFoundFile &f
 }
 
 // Sizes first: only a file of the same size is read.
-qsizetype TSourceScan::IdenticalKept(qsizetype i, const TFoundFile &file) const
+qsizetype TSourceScan::IdenticalKept(qsizetype i, const TFoundFile &file)
 {
     const QString path = JoinPath(FSelection.FolderPath(file.Folder), file.Name);
     const auto same = [&](qsizetype entry) {
         return FSelection.Size(entry) == file.Size &&
-               SameContent(FSelection.SourcePath(entry), path);
+               FContents.Same(FSelection.SourcePath(entry), path);
     };
     if (same(i))
         return i;

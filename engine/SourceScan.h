@@ -10,6 +10,7 @@
 #include "engine/CopyLog.h"
 #include "engine/CopyOptions.h"
 #include "engine/SelectionList.h"
+#include "fileops/ContentCompare.h"
 #include "platform/DirSearch.h"
 #include "platform/FileMask.h"
 
@@ -82,7 +83,7 @@ private:
     void AddUnderOwnName(const QString &name, qsizetype i, const TFoundFile &file);
     // The entry of Name (entry I) or of the names given to its duplicates
     // whose file has the bytes of File's; -1 when there is none.
-    qsizetype IdenticalKept(qsizetype i, const TFoundFile &file) const;
+    qsizetype IdenticalKept(qsizetype i, const TFoundFile &file);
     // The name of File's folder before Name, as the target can store it.
     QString FolderPrefixedName(const QString &name, const TFoundFile &file) const;
     bool InSourceFolder(const TFoundFile &file) const
@@ -111,4 +112,5 @@ private:
     // Keep-all: the entries whose files went in under names of their own,
     // by the entry that holds their name; only for a look at their content.
     QHash<uint32_t, std::vector<uint32_t>> FKeptUnder;
+    TContentComparer FContents;
 };
