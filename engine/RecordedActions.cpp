@@ -91,3 +91,20 @@ int TRecordedActions::RecycleFile(const QString &path, const TFileStat &expected
         *where = entry.Trash;
     return result;
 }
+
+int TRecordedActions::SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime)
+{
+    TFileStat before, after;
+    if (const int err = FInner->StatTarget(name, false, before); err != 0)
+        return err;
+    if (const int err = FInner->SetTargetTimes(name, atime, mtime); err != 0)
+        return err;
+    TRecordEntry entry;
+    entry.Kind = TRecordKind::Retimed;
+    entry.Target = AbsolutePath(TargetFolder() + name);
+    entry.FormerMTime = before.MTime;
+    if (FInner->StatTarget(name, false, after) == 0)
+        entry.Written = TWrittenFile::Of(after);
+    FRecord.Write(entry);
+    return 0;
+}

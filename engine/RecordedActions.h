@@ -48,10 +48,7 @@ public:
     {
         return FInner->TargetHasContentOf(source, name);
     }
-    int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) override
-    {
-        return FInner->SetTargetTimes(name, atime, mtime);
-    }
+    int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) override;
 
 private:
     bool KeepsAsBackup(const QString &source, const QString &name, const TFileStat &target,

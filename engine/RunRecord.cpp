@@ -17,8 +17,24 @@ namespace
 const QByteArray Header = "tessary-record\t1\n";
 constexpr int FieldCount = 9;
 
-const char *const KindWords[] = {"option",  "created", "replaced", "deleted",
-                                 "trashed", "removed", "restored", "undone"};
+const char *const KindWords[] = {"option",  "created",  "replaced", "deleted", "trashed",
+                                 "removed", "restored", "undone",   "retimed"};
+
+QByteArray TimeField(TimeSpec t)
+{
+    return QByteArray::number(t.Sec) + '.' + QByteArray::number(t.NSec);
+}
+
+bool ParseTime(const QByteArray &field, TimeSpec &t)
+{
+    const QList<QByteArray> parts = field.split('.');
+    bool secOk = false, nsecOk = false;
+    if (parts.size() == 2) {
+        t.Sec = parts[0].toLongLong(&secOk);
+        t.NSec = parts[1].toInt(&nsecOk);
+    }
+    return secOk && nsecOk;
+}
 
 QByteArray Escaped(const QByteArray &bytes)
 {
@@ -68,16 +84,13 @@ QByteArray PathField(const QString &path)
 QByteArray Line(const TRecordEntry &e)
 {
     const TWrittenFile &w = e.Written;
-    const QList<QByteArray> fields = {KindWords[int(e.Kind)],
-                                      PathField(e.Source),
-                                      PathField(e.Target),
-                                      QByteArray::number(w.Size),
-                                      QByteArray::number(w.MTime.Sec) + '.' +
-                                          QByteArray::number(w.MTime.NSec),
-                                      QByteArray::number(w.Dev),
-                                      QByteArray::number(w.Ino),
-                                      PathField(e.Trash.File),
-                                      PathField(e.Trash.Info)};
+    const bool retimed = e.Kind == TRecordKind::Retimed;
+    const QList<QByteArray> fields = {
+        KindWords[int(e.Kind)],    retimed ? TimeField(e.FormerMTime) : PathField(e.Source),
+        PathField(e.Target),       QByteArray::number(w.Size),
+        TimeField(w.MTime),        QByteArray::number(w.Dev),
+        QByteArray::number(w.Ino), PathField(e.Trash.File),
+        PathField(e.Trash.Info)};
     return fields.join('\t') + '\n';
 }
 
@@ -90,19 +103,20 @@ bool ParseLine(const QByteArray &line, TRecordEntry &e)
     if (kind == std::end(KindWords))
         return false;
     e.Kind = TRecordKind(kind - std::begin(KindWords));
-    e.Source = DecodePath(Unescaped(f[1]));
+    if (e.Kind == TRecordKind::Retimed) {
+        if (!ParseTime(f[1], e.FormerMTime))
+            return false;
+    } else {
+        e.Source = DecodePath(Unescaped(f[1]));
+    }
     e.Target = DecodePath(Unescaped(f[2]));
-    bool sizeOk = false, secOk = false, nsecOk = false, devOk = false, inoOk = false;
+    bool sizeOk = false, devOk = false, inoOk = false;
     e.Written.Size = f[3].toLongLong(&sizeOk);
-    const QList<QByteArray> time = f[4].split('.');
-    if (time.size() != 2)
-        return false;
-    e.Written.MTime.Sec = time[0].toLongLong(&secOk);
-    e.Written.MTime.NSec = time[1].toInt(&nsecOk);
+    const bool timeOk = ParseTime(f[4], e.Written.MTime);
     e.Written.Dev = f[5].toULongLong(&devOk);
     e.Written.Ino = f[6].toULongLong(&inoOk);
     e.Trash = {DecodePath(Unescaped(f[7])), DecodePath(Unescaped(f[8]))};
-    return sizeOk && secOk && nsecOk && devOk && inoOk;
+    return sizeOk && timeOk && devOk && inoOk;
 }
 
 const QString RecordSuffix = QStringLiteral(".record");

@@ -24,6 +24,9 @@ enum class TRecordKind {
     Removed,  // undo: a copy removed
     Restored, // undo: a file put back from the trash
     Undone,   // the run was taken back, by the undo of the record named
+    // A target that held the source's bytes already and got the source's
+    // time instead of a copy: its former time, the target, what it is now.
+    Retimed,
 };
 
 // What a run created, to tell later whether it is still what the run wrote.
@@ -42,7 +45,8 @@ struct TRecordEntry {
     QString Source; // Option: its name
     QString Target; // Option: its value
     TWrittenFile Written;
-    TTrashedFile Trash; // where the file went; empty where it is gone for good
+    TTrashedFile Trash;   // where the file went; empty where it is gone for good
+    TimeSpec FormerMTime; // Retimed: the target's time before (stored in the source's field)
 };
 
 // The folder of the records: $XDG_STATE_HOME/tessary/runs, made when missing.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 using gnugettext::gettext;
@@ -23,6 +24,7 @@ const char *const PutBackSource = N_("Put the source back from the trash: %s");
 const char *const PutBackReplaced = N_("Put back the file the copy replaced: %s");
 const char *const PutBackDeleted = N_("Put back the file the synchronization deleted: %s");
 const char *const KeepChanged = N_("Kept, changed since the run: %s");
+const char *const SetTimeBack = N_("Put back the time the file had before: %s");
 const char *const KeepGone = N_("Nothing to do, no longer there: %s");
 const char *const KeepNameTaken = N_("Kept in the trash, the name is taken now: %s");
 const char *const KeepOverwritten = N_("Cannot be taken back, overwritten without a backup: %s");
@@ -96,6 +98,18 @@ TUndoStep TrashStep(const TRecordEntry &e)
     return Step(TUndoStep::PutBack, e, source ? Texts::PutBackSource : Texts::PutBackDeleted, path);
 }
 
+// A target the run gave the source's time: its former time comes back
+// while it is as the run left it.
+TUndoStep TimeStep(const TRecordEntry &e)
+{
+    TFileStat now;
+    if (!Exists(e.Target, now))
+        return Step(TUndoStep::Keep, e, Texts::KeepGone, e.Target);
+    if (!e.Written.Matches(now))
+        return Step(TUndoStep::Keep, e, Texts::KeepChanged, e.Target);
+    return Step(TUndoStep::SetTimeBack, e, Texts::SetTimeBack, e.Target);
+}
+
 // Carries out one step: 0 or an errno value. What it did goes to Record.
 int Carry(const TUndoStep &step, TRunRecordWriter &record)
 {
@@ -120,6 +134,15 @@ int Carry(const TUndoStep &step, TRunRecordWriter &record)
         done.Kind = TRecordKind::Restored;
         done.Source = e.Trash.File;
         break;
+    case TUndoStep::SetTimeBack: {
+        TFileStat now;
+        if (!Exists(path, now) || !e.Written.Matches(now))
+            return ESTALE;
+        err = SetFileTimesAt(AT_FDCWD, EncodePath(path).constData(), now.ATime, e.FormerMTime);
+        done.Kind = TRecordKind::Retimed;
+        done.FormerMTime = now.MTime;
+        break;
+    }
     case TUndoStep::Keep:
         return 0;
     }
@@ -173,6 +196,9 @@ TUndoPlan PlanUndo(const QString &record)
         case TRecordKind::Deleted:
         case TRecordKind::Trashed:
             plan.Steps.push_back(TrashStep(*it));
+            break;
+        case TRecordKind::Retimed:
+            plan.Steps.push_back(TimeStep(*it));
             break;
         default:
             break;

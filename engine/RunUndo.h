@@ -13,7 +13,7 @@
 #include <vector>
 
 struct TUndoStep {
-    enum TWhat { RemoveCopy, PutBack, PutBackOverCopy, Keep };
+    enum TWhat { RemoveCopy, PutBack, PutBackOverCopy, SetTimeBack, Keep };
     TWhat What = Keep;
     TRecordEntry Entry;
     QString Text; // what the step does, as the log shows it

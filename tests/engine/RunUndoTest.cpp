@@ -19,6 +19,7 @@ constexpr int64_t T0 = 1700000000;
 struct TUndoCase {
     const char *Name;
     std::function<void(TCopyOptionValues &)> Options;
+    std::function<void(TempTree &)> MoreFiles = {};
 };
 
 void PrintTo(const TUndoCase &c, std::ostream *os)
@@ -50,6 +51,8 @@ protected:
 TEST_P(RunUndoTest, TheUndoLeavesBothTreesAsTheyWereBeforeTheRun)
 {
     GetParam().Options(Options);
+    if (GetParam().MoreFiles)
+        GetParam().MoreFiles(Tree);
     const QStringList before = Everything();
     Run.Start();
     ASSERT_TRUE(Run.LastResult().Started);
@@ -90,7 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   o.Sync = true;
                                   o.Backup = true;
                               }},
-                    TUndoCase{"DeleteSource", [](TCopyOptionValues &o) { o.DeleteSource = true; }}),
+                    TUndoCase{"DeleteSource", [](TCopyOptionValues &o) { o.DeleteSource = true; }},
+                    TUndoCase{"IdenticalTargetGetsItsTimeBack",
+                              [](TCopyOptionValues &o) {
+                                  o.Overwrite = omOlder;
+                                  o.Backup = true;
+                                  o.SkipIdentical = true;
+                              },
+                              [](TempTree &tree) {
+                                  tree.MakeFile(QStringLiteral("src/same.txt"), "same", T0 + 400);
+                                  tree.MakeFile(QStringLiteral("dst/same.txt"), "same", T0);
+                              }}),
     [](const testing::TestParamInfo<TUndoCase> &c) { return std::string(c.param.Name); });
 
 class RunUndoChangesTest : public RunUndoTest
