@@ -29,6 +29,7 @@ struct TDupCase {
     // The target afterwards, each file as "name=content", sorted by name.
     QStringList Expected;
     QString Status;
+    const char *Filter = "*.*";
 };
 
 void PrintTo(const TDupCase &c, std::ostream *os)
@@ -134,7 +135,41 @@ const TDupCase DupCases[] = {
      rmCounter,
      {"x.jpg=new photo"},
      "Status: 1 copied, 0 skipped"},
+    {"NeverFindsAnIdenticalTargetOfASuffixedNameToo",
+     {{"x.jpg", "photo", T0}},
+     {{"x-1.jpg", "photo", T0}},
+     Recent,
+     omNever,
+     true,
+     false,
+     rmCounter,
+     {"x-1.jpg=photo"},
+     "Status: 0 copied, 1 skipped"},
     // Companions
+    {"TheOverwriteModeDecidesEachCompanion",
+     {{"IMG_1.jpg", "new photo", T0 + Hour}, {"IMG_1.xmp", "side", T0}},
+     {{"IMG_1.jpg", "old photo", T0}, {"IMG_1.xmp", "newer side", T0 + 2 * Hour}},
+     Recent,
+     omOlder,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1.jpg=new photo", "IMG_1.xmp=newer side"},
+     "Status: 1 copied, 1 skipped"},
+    // The group goes where its first mask puts it: b's, with its sidecar, first.
+    {"AGroupTakesThePlaceOfItsEarliestMask",
+     {{"a/IMG_1.jpg", "a photo", T0},
+      {"b/IMG_1.jpg", "b photo", T0},
+      {"b/IMG_1.xmp", "b side", T0}},
+     {},
+     All,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1-1.jpg=a photo", "IMG_1.jpg=b photo", "IMG_1.xmp=b side"},
+     "Status: 3 copied, 0 skipped",
+     "*.xmp;*.jpg"},
     {"CompanionsGetTheSuffixOfTheirGroup",
      {{"a/IMG_1.jpg", "a photo", T0},
       {"b/IMG_1.jpg", "b photo", T0 + Hour},
@@ -305,6 +340,7 @@ TEST_P(DuplicateContentTest, TargetHoldsWhatTheRulesGive)
     Options.SkipIdentical = c.SkipIdentical;
     Options.Companions = c.Companions;
     Options.Rename = c.Rename;
+    Options.Filter = QString::fromUtf8(c.Filter);
     Run.Start();
     const QString log = Log.Lines.join(u'\n');
     EXPECT_EQ(TargetContents(Dst), c.Expected) << log.toStdString();
