@@ -336,7 +336,7 @@ QString TCopyRun::IdenticalInTarget(const QString &name, const QString &source, 
     }
     for (int counter = 1;; ++counter) {
         const QString number = u'-' + QString::number(counter);
-        const QString suffixed =
+        QString suffixed =
             FOptions.Companions() ? InsertStemSuffix(name, number) : InsertNameSuffix(name, number);
         if (present.KnownAbsent(suffixed))
             return {};
