@@ -7,7 +7,6 @@
 #include "fileops/RecycleBin.h"
 #include "platform/DirSearch.h"
 #include "platform/FolderHandle.h"
-#include "platform/Translation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,10 +79,6 @@ bool IsWritableFolder(const QString &folder)
 {
     return faccessat(AT_FDCWD, EncodePath(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
-
-// The messages of the file layer's copy for a source it cannot open.
-const char *const msgFileNotFound = R_("File not found: \"%s\"");
-const char *const msgErrorOpening = R_("Error opening \"%s\"");
 } // namespace
 
 int TFileActions::ForEachTargetName(const std::function<void(const char *name)> &take)
@@ -166,26 +161,10 @@ TDeleteResult TPreviewActions::DeleteTargetFile(const QString &name)
 TCopyOutcome TPreviewActions::CopyFileWithTime(const QString &source, const QString &name,
                                                const TCopyFileOptions &options)
 {
-    if (source == FFolder + name)
-        return TCopyOutcome::SameFile;
-    if (name.isEmpty())
-        throw ECopyError::CreateResFmt(msgFileNotFound, source, ENOENT);
     // Opening the source to read it changes nothing, and fails as the copy would.
     TFileStat src;
-    {
-        std::unique_ptr<TExtFileStream> in;
-        try {
-            in = std::make_unique<TExtFileStream>(source, fmOpenRead | fmShareDenyNone);
-        } catch (const EExtFileStreamError &e) {
-            if (e.ErrorCode == ENOENT || e.ErrorCode == ENOTDIR || e.ErrorCode == ELOOP)
-                throw ECopyError::CreateResFmt(msgFileNotFound, source, ENOENT);
-            throw ECopyError::CreateResFmt(msgErrorOpening, source, e.ErrorCode);
-        }
-        if (StatAt(in->Handle(), "", false, src) != 0 || !src.IsRegular())
-            throw ECopyError::CreateResFmt(msgFileNotFound, source, ENOENT);
-    }
-    if (options.Copied)
-        *options.Copied = TCopiedSource{src, false};
+    if (!OpenCopySource(source, FFolder + name, name, options, src))
+        return TCopyOutcome::SameFile;
     TFileStat st;
     if (StatTarget(name, true, st) == 0 && !FCreated.contains(name) && st.SameFileAs(src))
         return TCopyOutcome::SameFile;

@@ -221,8 +221,10 @@ private:
 };
 
 // Opens the source and reads what it is; a missing source, a folder and
-// anything else that is no regular file are "not found".
-std::unique_ptr<TExtFileStream> OpenSource(const QString &source, TFileStat &st)
+// anything else that is no regular file are "not found". The options' Copied
+// is told what was opened.
+std::unique_ptr<TExtFileStream> OpenSource(const QString &source, const TCopyFileOptions &options,
+                                           TFileStat &st)
 {
     std::unique_ptr<TExtFileStream> in;
     try {
@@ -234,6 +236,8 @@ std::unique_ptr<TExtFileStream> OpenSource(const QString &source, TFileStat &st)
     }
     if (StatAt(in->Handle(), "", false, st) != 0 || !st.IsRegular())
         Raise(msgFileNotFound, source, ENOENT);
+    if (options.Copied)
+        *options.Copied = TCopiedSource{st, false};
     return in;
 }
 
@@ -324,20 +328,16 @@ void KeepTime(const TTargetPlace &target, TimeSpec atime, TimeSpec mtime,
         options.Notes->TimeNotKept = true;
 }
 
-TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
-                      const TCopyFileOptions &options)
+TCopyOutcome CopyInto(const QString &source, TExtFileStream &in, const TFileStat &src,
+                      const TTargetPlace &target, const TCopyFileOptions &options)
 {
-    TFileStat src;
-    const auto in = OpenSource(source, src);
-    if (options.Copied)
-        *options.Copied = TCopiedSource{src, false};
     if (IsSameFile(target, src))
         return TCopyOutcome::SameFile;
     const mode_t wanted = options.Attributes >= 0 ? mode_t(options.Attributes) : src.Mode;
 
     TempTarget temp(target);
     TExtFileStream &out = temp.Stream();
-    CopyContent(source, *in, target, out, src, options);
+    CopyContent(source, in, target, out, src, options);
     // Times (to the nanosecond, as the source has them) and permission bits
     // go on through the handle, as the last steps before the temporary file
     // takes the target's place. A time in the future stays as it is: a copy
@@ -354,6 +354,17 @@ TCopyOutcome CopyInto(const QString &source, const TTargetPlace &target,
 
 } // namespace
 
+std::unique_ptr<TExtFileStream> OpenCopySource(const QString &source, const QString &targetPath,
+                                               const QString &name, const TCopyFileOptions &options,
+                                               TFileStat &opened)
+{
+    if (source == targetPath)
+        return nullptr;
+    if (name.isEmpty())
+        Raise(msgFileNotFound, source, ENOENT);
+    return OpenSource(source, options, opened);
+}
+
 TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
                               const TCopyFileOptions &options)
 {
@@ -364,24 +375,25 @@ TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
     const qsizetype slash = target.lastIndexOf(PathDelim);
     const QString folderPath = slash < 0 ? QStringLiteral(".") : target.left(slash + 1);
     TFolderHandle folder;
-    if (const int err = folder.Open(folderPath); err != 0) {
-        // The source is looked at first, as a copy into a folder there would.
-        TFileStat src;
-        OpenSource(source, src);
-        Raise(msgErrorCreating, target, err);
-    }
-    return CopyInto(source, {folder.Fd(), EncodePath(target.mid(slash + 1)), target}, options);
+    const int folderErr = folder.Open(folderPath);
+    // The source is looked at first, as a copy into a folder there would.
+    TFileStat src;
+    const auto in = OpenSource(source, options, src);
+    if (folderErr != 0)
+        Raise(msgErrorCreating, target, folderErr);
+    return CopyInto(source, *in, src, {folder.Fd(), EncodePath(target.mid(slash + 1)), target},
+                    options);
 }
 
 TCopyOutcome CopyFileWithTime(const QString &source, const TFolderHandle &folder,
                               const QString &name, const TCopyFileOptions &options)
 {
     const QString target = folder.PathOf(name);
-    if (source == target)
+    TFileStat src;
+    const auto in = OpenCopySource(source, target, name, options, src);
+    if (!in)
         return TCopyOutcome::SameFile;
-    if (name.isEmpty())
-        Raise(msgFileNotFound, source, ENOENT);
-    return CopyInto(source, {folder.Fd(), EncodePath(name), target}, options);
+    return CopyInto(source, *in, src, {folder.Fd(), EncodePath(name), target}, options);
 }
 
 bool CopyFileWithTime(const QString &source, const QString &target, int attributes,

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class TFolderHandle;
 
@@ -61,6 +62,17 @@ enum class TCopyOutcome {
     SameFile,     // source and target are one file: left alone
     TargetExists, // KeepExistingTarget, and the name was taken: nothing changed
 };
+
+// How every copy into a folder starts, the preview's too (which must fail
+// exactly as the copy would): nothing, and no error, where Source is the
+// target's own path TargetPath (the folder's path and Name); ECopyError "File
+// not found" for an empty Name and for a source that is missing, a folder or
+// anything else that is no regular file, "Error opening" for one that cannot
+// be opened. Else the source open for reading, what it is in Opened and in
+// the options' Copied.
+std::unique_ptr<TExtFileStream> OpenCopySource(const QString &source, const QString &targetPath,
+                                               const QString &name, const TCopyFileOptions &options,
+                                               TFileStat &opened);
 
 // Source and target that are the same file (same path, or same device and
 // inode) are left alone without an error.
