@@ -7,7 +7,7 @@
 // beeps, keeps the focus and shows the range error in an error box. The up/down buttons that step
 // them are TNumUpDown (NumUpDown.h).
 
-#include "dialogs/NumberUtils.h"
+#include "numbers/NumberUtils.h"
 
 #include <QLineEdit>
 #include <cstdint>

@@ -8,7 +8,7 @@ if ! command -v clang-tidy >/dev/null; then
     echo "clang-tidy is not installed (scripts/setup.sh installs it)" >&2
     exit 1
 fi
-sources=(platform fileops timeslot engine frame cli dialogs gui)
+sources=(platform fileops timeslot engine frame numbers cli dialogs gui)
 if [ "${1:-}" = "--all" ]; then
     files=$(git ls-files "${sources[@]/%//*.cpp}")
 else

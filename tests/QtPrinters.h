@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
@@ -72,3 +73,11 @@ inline void PrintTo(const QList<QByteArray> &list, std::ostream *out)
     {                                                                                              \
         *out << c.Name;                                                                            \
     }
+
+// Names the cases of a table after their Name field.
+struct ByName {
+    template <class P> std::string operator()(const testing::TestParamInfo<P> &info) const
+    {
+        return info.param.Name;
+    }
+};

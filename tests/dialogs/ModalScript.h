@@ -7,6 +7,8 @@
 // does a modal window left open after the last step, and a step never run.
 // Below it: actions on the dialogs' controls, as a user would take them.
 
+#include "QtPrinters.h"
+#include "ScopedLanguage.h"
 #include "platform/Translation.h"
 
 #include <QApplication>
@@ -183,21 +185,3 @@ inline bool StaysOnTop(const QWidget *window)
 {
     return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
-
-// The language of the texts for one test; English again afterwards.
-class ScopedLanguage
-{
-public:
-    explicit ScopedLanguage(const QString &code) { gnugettext::UseLanguage(code); }
-    ~ScopedLanguage() { gnugettext::UseLanguage(QStringLiteral("en")); }
-    ScopedLanguage(const ScopedLanguage &) = delete;
-    ScopedLanguage &operator=(const ScopedLanguage &) = delete;
-};
-
-// Names the cases of a table after their Name field.
-struct ByName {
-    template <class P> std::string operator()(const testing::TestParamInfo<P> &info) const
-    {
-        return info.param.Name;
-    }
-};

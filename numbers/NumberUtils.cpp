@@ -1,4 +1,4 @@
-#include "dialogs/NumberUtils.h"
+#include "numbers/NumberUtils.h"
 
 #include "fileops/SafeFormat.h"
 #include "platform/Translation.h"

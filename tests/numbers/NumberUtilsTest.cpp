@@ -1,15 +1,29 @@
 // Numbers as text and back: the writers' digit counts and groups, the readers'
 // prefixes, signs, limits and wrapping, and the messages of their errors.
 
-#include "dialogs/NumberUtils.h"
+#include "numbers/NumberUtils.h"
 
-#include "ModalScript.h"
 #include "QtPrinters.h"
+#include "ScopedLanguage.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// The messages are resource strings of the "classlib" domain, which the
+// program's start registers.
+class NumberMessages : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        gnugettext::AddDomainForResourceString(gnugettext::ClassLibDomain);
+        gnugettext::UseLanguage(QStringLiteral("en"));
+    }
+};
+[[maybe_unused]] const auto *const numberMessages =
+    testing::AddGlobalTestEnvironment(new NumberMessages);
 
 TEST(NumberTextTest, SeparatorsGroupFromTheRightCountingEveryCharacter)
 {
