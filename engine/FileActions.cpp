@@ -74,11 +74,6 @@ private:
     TFolderHandle FTarget;
     TFileSystemTraits FTraits;
 };
-
-bool IsWritableFolder(const QString &folder)
-{
-    return faccessat(AT_FDCWD, EncodePath(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
-}
 } // namespace
 
 int TFileActions::ForEachTargetName(const std::function<void(const char *name)> &take)
@@ -109,7 +104,7 @@ int TPreviewActions::ForceDirectories(const QString &folder)
         if (err == 0 && !st.IsDir())
             return ENOTDIR;
         if (err == 0)
-            return !missing || IsWritableFolder(path) ? 0 : EACCES;
+            return !missing || CheckFolderWritable(path) == 0 ? 0 : EACCES;
         if (err != ENOENT)
             return err;
         const qsizetype last = path.lastIndexOf(PathDelim);
@@ -151,7 +146,7 @@ TDeleteResult TPreviewActions::DeleteTargetFile(const QString &name)
     if (const int err = StatTarget(name, false, st); err != 0)
         return err == ENOENT || err == ENOTDIR ? TDeleteResult::Missing : TDeleteResult::Failed;
     // Removing a name takes the right to write its folder.
-    if (!FCreated.contains(name) && !IsWritableFolder(FFolder))
+    if (!FCreated.contains(name) && CheckFolderWritable(FFolder) != 0)
         return TDeleteResult::Failed;
     FCreated.remove(name);
     FDeleted.insert(name);

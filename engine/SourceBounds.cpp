@@ -2,11 +2,7 @@
 
 #include "platform/FileSystem.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 QString RealPath(const QString &path)
 {
@@ -34,13 +30,4 @@ QString SystemTreeOf(const QString &realPath)
             return tree;
     }
     return {};
-}
-
-int CheckFolderWritable(const QString &folder)
-{
-    // The kernel's own answer for the effective user: it knows about root,
-    // read-only mounts and immutable folders, and creates nothing.
-    if (faccessat(AT_FDCWD, EncodePath(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0)
-        return 0;
-    return errno;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Where a run may reach: real paths (every link resolved) of source files and
-// folders, the system's own file trees a folder link must not lead into, and
-// whether the run can write into its target folder.
+// folders and the system's own file trees a folder link must not lead into.
 
 #include <QString>
 
@@ -15,8 +14,3 @@ bool IsInsideFolder(const QString &path, const QString &realFolder);
 // For a real path below one of the kernel's own trees (/proc, /sys, /dev):
 // that tree's root; empty for any other path.
 QString SystemTreeOf(const QString &realPath);
-
-// 0 when this process may create and remove files in Folder, else the errno
-// value. Permission bits, a read-only mount and an immutable folder count;
-// root is refused only where root, too, cannot write.
-int CheckFolderWritable(const QString &folder);

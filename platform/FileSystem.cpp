@@ -136,6 +136,15 @@ static int MakeOneFolder(const QByteArray &path)
     return err;
 }
 
+int CheckFolderWritable(const QString &folder)
+{
+    // The kernel's own answer for the effective user: it knows about root,
+    // read-only mounts and immutable folders, and creates nothing.
+    if (faccessat(AT_FDCWD, EncodePath(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno;
+}
+
 int ForceDirectories(const QString &path)
 {
     if (path.isEmpty())

@@ -69,6 +69,11 @@ uint32_t AttributesOf(const QString &name, const TFileStat &st);
 bool FileExists(const QString &path);
 bool DirectoryExists(const QString &path);
 
+// 0 when this process may create and remove files in Folder, else the errno
+// value. Permission bits, a read-only mount and an immutable folder count;
+// root is refused only where root, too, cannot write.
+int CheckFolderWritable(const QString &folder);
+
 // Creates Path with every missing parent folder; 0 when it exists afterwards.
 int ForceDirectories(const QString &path);
 int DeleteFilePath(const QString &path);
