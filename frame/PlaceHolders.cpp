@@ -6,7 +6,6 @@
 
 #include <QStandardPaths>
 #include <QStringList>
-#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,12 +31,8 @@ QString VariableOr(const char *name, const QString &fallback)
 
 QString UserName()
 {
-    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry{};
-    passwd *found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return DecodePath(QByteArray(found->pw_name));
+    if (const auto user = LookUpUser(geteuid()))
+        return DecodePath(user->Name);
     // No passwd entry, as in some containers: the session's own idea.
     return VariableOr("USER", EnvironmentValue("LOGNAME"));
 }

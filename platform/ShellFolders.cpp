@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -52,4 +55,15 @@ QString DocumentsFolder()
 {
     return WithoutTrailingDelimiter(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+std::optional<TUserEntry> LookUpUser(uid_t uid)
+{
+    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::nullopt;
+    return TUserEntry{found->pw_name, found->pw_dir};
 }

@@ -1,6 +1,7 @@
 #include "platform/Trash.h"
 
 #include "platform/FileSystem.h"
+#include "platform/ShellFolders.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,10 +10,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -41,13 +40,8 @@ QByteArray HomeFolder()
     QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
         return home;
-    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry{};
-    passwd *found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->pw_dir;
-    return {};
+    const auto user = LookUpUser(getuid());
+    return user ? user->Home : QByteArray();
 }
 
 // A relative XDG_DATA_HOME is not valid and is ignored, as the XDG base
