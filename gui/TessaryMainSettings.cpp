@@ -14,6 +14,7 @@
 #include "gui/LogListModel.h"
 #include "gui/TessaryMain.h"
 #include "platform/IniFile.h"
+#include "platform/LocaleFormats.h"
 #include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
@@ -89,19 +90,6 @@ QString WidenYear(const QString &format)
     return result;
 }
 
-QString LongTimeFormatOf(const QLocale &locale)
-{
-    QString result;
-    bool quoted = false;
-    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (quoted || c != u't')
-            result += c;
-    }
-    return result.trimmed();
-}
-
 // The year of a two-digit year in the window around the current year.
 int CenturyWindowYear(int twoDigits)
 {
@@ -173,7 +161,7 @@ QTime ReadSettingsTime(const QString &text, const QLocale &locale)
             return time;
     const QString separator = TimeSeparator(locale);
     for (const QString &format :
-         {LongTimeFormatOf(locale), locale.timeFormat(QLocale::ShortFormat),
+         {LongTimeFormat(locale), locale.timeFormat(QLocale::ShortFormat),
           QStringLiteral("H") + separator + QStringLiteral("mm") + separator + QStringLiteral("ss"),
           QStringLiteral("H") + separator + QStringLiteral("mm")}) {
         const QTime time = locale.toTime(trimmed, format);

@@ -17,13 +17,12 @@ QString ShortDateText(const QDate &date)
     return InterfaceLocale().toString(date, QLocale::ShortFormat);
 }
 
-QString LongTimeFormat()
+QString LongTimeFormat(const QLocale &locale)
 {
-    QString format = InterfaceLocale().timeFormat(QLocale::LongFormat);
     // Drop the zone ("t") with the blank before it; quoted text stays.
     QString result;
     bool quoted = false;
-    for (const QChar c : format) {
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
         if (c == u'\'')
             quoted = !quoted;
         if (!quoted && c == u't')
@@ -35,7 +34,8 @@ QString LongTimeFormat()
 
 QString LongTimeText(const QTime &time)
 {
-    return InterfaceLocale().toString(time, LongTimeFormat());
+    const QLocale locale = InterfaceLocale();
+    return locale.toString(time, LongTimeFormat(locale));
 }
 
 QString GroupedNumber(int64_t value)

@@ -16,7 +16,7 @@ QLocale InterfaceLocale();
 QString ShortDateText(const QDate &date);
 // The interface locale's long time format with seconds and without a time zone.
 QString LongTimeText(const QTime &time);
-// The interface locale's long time format without its time-zone part.
-QString LongTimeFormat();
+// A locale's long time format without its time-zone part.
+QString LongTimeFormat(const QLocale &locale);
 // Digits with the locale's group separator, for example "10,000".
 QString GroupedNumber(int64_t value);
