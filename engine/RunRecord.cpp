@@ -1,5 +1,6 @@
 #include "engine/RunRecord.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PathCodec.h"
 #include "platform/ShellFolders.h"
 
@@ -147,7 +148,7 @@ QStringList RunRecords()
     QStringList names =
         QDir(folder).entryList({QStringLiteral("*") + RecordSuffix}, QDir::Files, QDir::Name);
     for (QString &name : names)
-        name = folder + u'/' + name;
+        name = JoinPath(folder, name);
     return names;
 }
 
@@ -167,7 +168,7 @@ bool TRunRecordWriter::Create(int keep)
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss.zzz'Z'"));
     for (int n = 0; n < 100 && FFd < 0; ++n) {
         FPath =
-            folder + u'/' + stamp + (n ? QStringLiteral("-%1").arg(n) : QString()) + RecordSuffix;
+            JoinPath(folder, stamp + (n ? QStringLiteral("-%1").arg(n) : QString()) + RecordSuffix);
         FFd = open(EncodePath(FPath).constData(),
                    O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
         if (FFd < 0 && errno != EEXIST)

@@ -28,15 +28,6 @@ QString JoinMasks(const QStringList &masks)
     return kept.isEmpty() ? QStringLiteral("*.*") : kept.join(u';');
 }
 
-QString JoinPath(const QString &dir, const QString &name)
-{
-    if (name.isEmpty())
-        return dir;
-    if (dir.isEmpty())
-        return name;
-    return dir.endsWith(PathDelim) ? dir + name : dir + PathDelim + name;
-}
-
 // Index of the "." that starts the extension, or -1.
 static qsizetype ExtensionDot(const QString &name)
 {

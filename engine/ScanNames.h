@@ -16,9 +16,6 @@ QStringList SplitMasks(const QString &filter);
 // takes every file anyway.
 QString JoinMasks(const QStringList &masks);
 
-// Dir and Name joined by exactly one delimiter; an empty part gives the other.
-QString JoinPath(const QString &dir, const QString &name);
-
 // The text after the last "." of the last path component; empty without one.
 QString GetExtension(const QString &name);
 // Name without that "." and what follows it.

@@ -1,6 +1,7 @@
 #include "engine/SelectionList.h"
 
 #include "engine/ScanNames.h"
+#include "platform/FileSystem.h"
 #include "platform/PathCodec.h"
 
 #include <QHash>

@@ -47,7 +47,7 @@ bool DeleteEntries(const TDirListing &listing, TDeleteCounts &counts, Recurse re
 
 void DeleteDirTree(const QString &base, const QString &sub, bool delRoot, TDeleteCounts &counts)
 {
-    const QString folder = sub.isEmpty() ? base : AddPathDelimiter(base) + sub;
+    const QString folder = JoinPath(base, sub);
     const bool removeFolder = delRoot || !sub.isEmpty();
     TFileStat st;
     if (StatPath(folder, true, st) != 0 || !st.IsDir())
@@ -64,7 +64,7 @@ void DeleteDirTree(const QString &base, const QString &sub, bool delRoot, TDelet
         return;
     }
     const bool allDeleted = DeleteEntries(listing, counts, [&](const QString &name) {
-        DeleteDirTree(base, AddPathDelimiter(sub) + name, delRoot, counts);
+        DeleteDirTree(base, JoinPath(sub, name), delRoot, counts);
     });
     if (allDeleted && removeFolder)
         Count(RemoveFolder(folder), counts.Dirs, counts);

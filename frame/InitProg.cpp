@@ -189,10 +189,10 @@ TLanguageSetup InitTranslation(const QString &folderName, const QString &fileNam
     const QString langFile = fileName.isEmpty() ? ProgName() + LangFileExt : fileName;
     QString base = folderName;
     if (!folderName.startsWith(PathDelim)) {
-        base = AppDataFolder() + PathDelim + folderName;
+        base = JoinPath(AppDataFolder(), folderName);
         setup.ConfigDirName = folderName;
     }
-    setup.LangFileName = base + PathDelim + langFile;
+    setup.LangFileName = JoinPath(base, langFile);
     for (const QString &domain : domains)
         gnugettext::AddDomainForResourceString(domain);
     gnugettext::SetCatalogFolder(ProgPath());
@@ -214,7 +214,7 @@ void InitPaths(const QString &configDirName, QString &appPath, QString &userPath
     const QString appData = AppDataFolder();
     appPath = ProgPath();
     if (!appData.isEmpty()) {
-        const QString folder = appData + PathDelim + configDirName;
+        const QString folder = JoinPath(appData, configDirName);
         if (ForceDirectories(folder) == 0)
             appPath = folder;
     }

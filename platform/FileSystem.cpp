@@ -33,6 +33,28 @@ TimeSpec CreationTimeOf(bool hasBirthTime, TimeSpec birthTime, TimeSpec mtime)
     return hasBirthTime && !zero ? birthTime : mtime;
 }
 
+namespace
+{
+template <class Text, class Delim> Text Joined(const Text &dir, const Text &name, Delim delim)
+{
+    if (name.isEmpty())
+        return dir;
+    if (dir.isEmpty())
+        return name;
+    return dir.endsWith(delim) ? dir + name : dir + delim + name;
+}
+} // namespace
+
+QString JoinPath(const QString &dir, const QString &name)
+{
+    return Joined(dir, name, PathDelim);
+}
+
+QByteArray JoinPath(const QByteArray &dir, const QByteArray &name)
+{
+    return Joined(dir, name, '/');
+}
+
 QString AbsolutePath(const QString &path)
 {
     if (path.startsWith(PathDelim))
@@ -40,10 +62,7 @@ QString AbsolutePath(const QString &path)
     std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
     if (!cwd)
         return path;
-    QString folder = DecodePath(QByteArray(cwd.get()));
-    if (path.isEmpty())
-        return folder;
-    return folder.endsWith(PathDelim) ? folder + path : folder + PathDelim + path;
+    return JoinPath(DecodePath(QByteArray(cwd.get())), path);
 }
 
 static TimeSpec ToTimeSpec(const struct statx_timestamp &ts)

@@ -10,6 +10,10 @@
 
 inline constexpr QChar PathDelim = u'/';
 
+// Dir and Name joined by exactly one delimiter; an empty part gives the other.
+QString JoinPath(const QString &dir, const QString &name);
+QByteArray JoinPath(const QByteArray &dir, const QByteArray &name);
+
 // Attribute bits, with the meaning they have on Linux.
 enum : uint32_t {
     faReadOnly = 0x01, // the owner may not write

@@ -191,7 +191,7 @@ int TargetPath(QByteArray &path)
         if (n >= ssize_t(sizeof target))
             return ENAMETOOLONG;
         const QByteArray next(target, n);
-        path = next.startsWith('/') ? next : FolderOf(path) + '/' + next;
+        path = next.startsWith('/') ? next : JoinPath(FolderOf(path), next);
     }
     return ELOOP;
 }

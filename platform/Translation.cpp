@@ -1,5 +1,6 @@
 #include "platform/Translation.h"
 
+#include "platform/FileSystem.h"
 #include "platform/MoCatalog.h"
 
 #include <QDir>
@@ -86,9 +87,9 @@ std::shared_ptr<const MoCatalog> ReadCatalog(const QString &folder, const QStrin
     for (const QString &code : CandidateCodes(language)) {
         const QString messages = code + QStringLiteral("/LC_MESSAGES/");
         const QString relative = QStringLiteral("locale/") + messages + domain + ".mo";
-        for (const QString &file :
-             {folder + u'/' + relative, installed + u'/' + messages + InstalledCatalogName(domain),
-              QStringLiteral(":/") + relative})
+        for (const QString &file : {JoinPath(folder, relative),
+                                    JoinPath(installed, messages + InstalledCatalogName(domain)),
+                                    QStringLiteral(":/") + relative})
             if (auto catalog = CatalogFile(file))
                 return catalog;
     }

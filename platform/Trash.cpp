@@ -55,11 +55,6 @@ QByteArray DataHome()
     return home.isEmpty() ? QByteArray() : home + "/.local/share";
 }
 
-QByteArray Join(const QByteArray &folder, const QByteArray &name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
 // How an existing folder of a trash is checked. The home trash is the user's
 // own and may be reached through a link; a trash on a shared device must be a
 // real folder owned by this user.
@@ -136,15 +131,15 @@ int TopDirTrash(const TTrashSource &source, TTrashFolder &trash)
 {
     trash.TopDir = TopDirOf(source.Folder, source.Device);
     const QByteArray uid = QByteArray::number(qulonglong(getuid()));
-    const QByteArray shared = Join(trash.TopDir, ".Trash");
+    const QByteArray shared = JoinPath(trash.TopDir, ".Trash");
     struct stat st {
     };
     if (lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        trash.Folder = shared + '/' + uid;
+        trash.Folder = JoinPath(shared, uid);
         if (PrepareTrash(trash.Folder, TTrashCheck::SharedDevice) == 0)
             return 0;
     }
-    trash.Folder = Join(trash.TopDir, ".Trash-" + uid);
+    trash.Folder = JoinPath(trash.TopDir, ".Trash-" + uid);
     if (PrepareTrash(trash.Folder, TTrashCheck::SharedDevice) != 0)
         return EXDEV;
     // A trash on another device than the path would turn the move into a copy.
@@ -186,7 +181,7 @@ QByteArray DeletionDate()
 
 QByteArray InfoContent(const TTrashSource &source, const TTrashFolder &trash)
 {
-    const QByteArray full = Join(source.Folder, source.Name);
+    const QByteArray full = JoinPath(source.Folder, source.Name);
     QByteArray path = full;
     if (!trash.TopDir.isEmpty())
         path = full.mid(trash.TopDir == "/" ? 1 : trash.TopDir.size() + 1);

@@ -55,19 +55,6 @@ TEST(ScanNames, ExtensionPartsAndReplaceNameEnd)
     }
 }
 
-TEST(ScanNames, JoinPathUsesExactlyOneDelimiter)
-{
-    const TwoIn cases[] = {
-        {"/src", "a.txt", "/src/a.txt"}, {"/src/", "a.txt", "/src/a.txt"}, {"", "a.txt", "a.txt"},
-        {"/src/", "", "/src/"},          {"/", "a.txt", "/a.txt"},
-    };
-    for (const TwoIn &c : cases) {
-        SCOPED_TRACE(std::string(c.A) + " + " + c.B);
-        EXPECT_EQ(JoinPath(QString::fromUtf8(c.A), QString::fromUtf8(c.B)),
-                  QString::fromUtf8(c.Expected));
-    }
-}
-
 TEST(ScanNames, ShortenPathForTheStatusLine)
 {
     const QString letters60 =

@@ -9,6 +9,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+TEST(JoinPath, UsesExactlyOneDelimiter)
+{
+    const struct {
+        const char *Dir, *Name, *Joined;
+    } cases[] = {
+        {"/src", "a.txt", "/src/a.txt"}, {"/src/", "a.txt", "/src/a.txt"}, {"", "a.txt", "a.txt"},
+        {"/src/", "", "/src/"},          {"/", "a.txt", "/a.txt"},         {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Dir) + " + " + c.Name);
+        EXPECT_EQ(JoinPath(QString::fromUtf8(c.Dir), QString::fromUtf8(c.Name)),
+                  QString::fromUtf8(c.Joined));
+        EXPECT_EQ(JoinPath(QByteArray(c.Dir), QByteArray(c.Name)), QByteArray(c.Joined));
+    }
+}
+
 TEST(ForceDirectories, CreatesEveryMissingParent)
 {
     TempTree tree;
