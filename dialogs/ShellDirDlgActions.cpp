@@ -10,10 +10,10 @@
 #include "dialogs/ShellDirDlgTree.h"
 #include "fileops/DeleteDirTree.h"
 #include "fileops/PathUtils.h"
-#include "fileops/RecycleBin.h"
 #include "fileops/SafeFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"
+#include "platform/Trash.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,7 +138,7 @@ void TShellDirDialog::DeleteFolderClick()
     spbUpClick();
     bool failed = false;
     if (answer == DeleteToTrash) {
-        failed = RecycleFolder(AddPathDelimiter(folder)) != 0;
+        failed = MoveToTrash(folder) != 0;
         if (!failed)
             InfoDialog(SafeFormat(Tr(D_("%s moved to Recycle Bin!")), {folder}));
     } else if (answer == DeleteDefinitely) {

@@ -13,7 +13,6 @@
 #include "engine/TargetIndex.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
-#include "fileops/RecycleBin.h"
 #include "fileops/SafeFormat.h"
 #include "fileops/SystemErrors.h"
 #include "platform/FileSystem.h"

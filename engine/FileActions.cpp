@@ -4,7 +4,6 @@
 #include "fileops/ContentCompare.h"
 #include "fileops/CopyTempFiles.h"
 #include "fileops/PathUtils.h"
-#include "fileops/RecycleBin.h"
 #include "platform/DirSearch.h"
 #include "platform/FolderHandle.h"
 
@@ -51,7 +50,7 @@ public:
     int FlushTarget() override { return syncfs(FTarget.Fd()) == 0 ? 0 : errno; }
     int RecycleFile(const QString &path, const TFileStat &expected, TTrashedFile *where) override
     {
-        return RecycleFileIfUnchanged(path, expected, where);
+        return MoveToTrashIfUnchanged(path, expected, where);
     }
     int TrashTargetFile(const QString &name, TTrashedFile *where) override
     {

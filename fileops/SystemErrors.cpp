@@ -22,3 +22,8 @@ QString SystemErrorText(int code)
 {
     return SystemMessageText(code) + SafeFormat(QStringLiteral(" (0x%.8x)"), {int64_t(code)});
 }
+
+bool IsSuccessCode(int32_t result)
+{
+    return (uint32_t(result) & 0xFFFF) == 0;
+}

@@ -2,7 +2,6 @@
 #include "TempTree.h"
 #include "Unprivileged.h"
 #include "engine/CopyRun.h"
-#include "fileops/RecycleBin.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -97,44 +96,6 @@ TEST_F(DeleteSourceTest, AFailedMoveIsLoggedWithItsCode)
     EXPECT_EQ(TempTree::Read(a), "A");
     EXPECT_EQ(Run.LastResult().Copied, 1u);
     EXPECT_EQ(Run.LastResult().RecycleFailed, 1u);
-}
-
-TEST(RecycleBin, FilesAndFoldersAndMissingPaths)
-{
-    TempTree tree;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.Path(QStringLiteral("data"))));
-    const QString file = tree.MakeFile(QStringLiteral("w/file.txt"));
-    const QString folder = tree.MakeFolder(QStringLiteral("w/folder"));
-    tree.MakeFile(QStringLiteral("w/folder/inner.txt"));
-    EXPECT_EQ(RecycleFile(file), 0);
-    EXPECT_EQ(RecycleFolder(folder + u'/'), 0);
-    EXPECT_EQ(RecycleFile(file), ENOENT);
-    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("w"))), QStringList());
-    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("data/Trash/files"))),
-              QStringList({"file.txt", "folder"}));
-    qunsetenv("XDG_DATA_HOME");
-}
-
-TEST(RecycleBin, ARelativeDataHomeIsIgnored)
-{
-    TempTree tree;
-    const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(tree.Path(QStringLiteral("home"))));
-    qputenv("XDG_DATA_HOME", "relative/data");
-    const QString file = tree.MakeFile(QStringLiteral("w/file.txt"));
-    EXPECT_EQ(RecycleFile(file), 0);
-    EXPECT_EQ(TempTree::Names(tree.Path(QStringLiteral("home/.local/share/Trash/files"))),
-              QStringList({"file.txt"}));
-    qputenv("HOME", home);
-    qunsetenv("XDG_DATA_HOME");
-}
-
-TEST(RecycleBin, SuccessCodes)
-{
-    EXPECT_TRUE(IsSuccessCode(0));
-    EXPECT_FALSE(IsSuccessCode(5));
-    EXPECT_TRUE(IsSuccessCode(int32_t(0x80070000)));
-    EXPECT_FALSE(IsSuccessCode(int32_t(0x80070005)));
 }
 
 } // namespace

@@ -16,3 +16,11 @@ TEST(SystemErrorText, CodeWithoutSystemTextGivesTheCodeAlone)
     EXPECT_EQ(SystemMessageText(99999), QString());
     EXPECT_EQ(SystemErrorText(99999), QStringLiteral(" (0x0001869F)"));
 }
+
+TEST(SystemErrorText, SuccessCodesAreThoseWithoutLowBits)
+{
+    EXPECT_TRUE(IsSuccessCode(0));
+    EXPECT_FALSE(IsSuccessCode(5));
+    EXPECT_TRUE(IsSuccessCode(int32_t(0x80070000)));
+    EXPECT_FALSE(IsSuccessCode(int32_t(0x80070005)));
+}

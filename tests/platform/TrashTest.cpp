@@ -202,3 +202,12 @@ TEST_F(TrashTest, AHomeTrashThatCannotBeMadeGivesItsOwnCode)
     EXPECT_EQ(MoveToTrash(file), ENOTDIR);
     EXPECT_EQ(ReadRaw(EncodePath(file)), "stays");
 }
+
+TEST_F(TrashTest, ARelativeDataHomeIsIgnored)
+{
+    Env.Set("HOME", Tree.Path(QStringLiteral("home")));
+    Env.Set("XDG_DATA_HOME", "relative/data");
+    ASSERT_EQ(MoveToTrash(MakeRawFile(Work, "a.txt")), 0);
+    EXPECT_EQ(RawNames(Tree.Path(QStringLiteral("home/.local/share/Trash/files"))),
+              QList<QByteArray>({"a.txt"}));
+}
