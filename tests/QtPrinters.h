@@ -9,19 +9,30 @@
 #include <ostream>
 #include <string>
 
-// A name byte that is not UTF-8 (escaped as U+DC80 to U+DCFF) shows as \xNN.
+// A name byte that is not UTF-8 (escaped as U+DC80 to U+DCFF) shows as \xNN,
+// a control character as \xNN (C0 and DEL) or \u00NN (C1), a backslash as
+// two: every text shows on one line, and each of its bytes can be told.
 inline std::string Printable(const QString &text)
 {
+    static constexpr char Hex[] = "0123456789abcdef";
+    const auto escape = [](const char *prefix, unsigned code) {
+        return prefix + std::string{Hex[(code >> 4) & 0x0F], Hex[code & 0x0F]};
+    };
+    const auto plain = [](char16_t c) {
+        return c >= 0x20 && c != u'\\' && (c < 0x7F || c > 0x9F) && (c < 0xDC80 || c > 0xDCFF);
+    };
     std::string shown;
     for (qsizetype from = 0; from < text.size();) {
         qsizetype to = from;
-        while (to < text.size() && (text[to].unicode() < 0xDC80 || text[to].unicode() > 0xDCFF))
+        while (to < text.size() && plain(text[to].unicode()))
             ++to;
         shown += text.mid(from, to - from).toStdString();
         if (to < text.size()) {
-            static constexpr char Hex[] = "0123456789abcdef";
-            const unsigned b = text[to].unicode() - 0xDC00;
-            shown += std::string("\\x") + Hex[b >> 4] + Hex[b & 0x0F];
+            const char16_t c = text[to].unicode();
+            shown += c == u'\\'  ? std::string("\\\\")
+                     : c < 0x80  ? escape("\\x", c)
+                     : c <= 0x9F ? escape("\\u00", c)
+                                 : escape("\\x", c - 0xDC00);
             ++to;
         }
         from = to;

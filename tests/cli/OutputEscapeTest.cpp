@@ -2,6 +2,8 @@
 
 #include "cli/OutputEscape.h"
 
+#include "QtPrinters.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -76,8 +78,9 @@ TEST(EscapeControls, ControlCharactersAreWrittenSoALineStaysOneLine)
         {QStringLiteral("\U0001F49B\x01"), QStringLiteral("\U0001F49B\\x01")},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(EscapeControls(c.Text), c.Written) << c.Text.toStdString();
-        EXPECT_EQ(ReadBack(EscapeControls(c.Text)), c.Text) << c.Text.toStdString();
+        SCOPED_TRACE(testing::PrintToString(c.Text));
+        EXPECT_EQ(EscapeControls(c.Text), c.Written);
+        EXPECT_EQ(ReadBack(EscapeControls(c.Text)), c.Text);
     }
 }
 
@@ -95,9 +98,9 @@ TEST(EscapeControls, EveryTextReadsBackFromItsOutputWhichHoldsNoControl)
         texts = longer;
         for (const QString &text : longer) {
             const QString written = EscapeControls(text);
-            ASSERT_EQ(ReadBack(written), text) << text.toStdString();
+            ASSERT_EQ(ReadBack(written), text) << testing::PrintToString(text);
             ASSERT_TRUE(std::none_of(written.begin(), written.end(), IsControl))
-                << written.toStdString();
+                << testing::PrintToString(written);
         }
     }
 }

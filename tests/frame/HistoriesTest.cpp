@@ -1,5 +1,6 @@
 #include "frame/Histories.h"
 
+#include "QtPrinters.h"
 #include "TempTree.h"
 #include "platform/PathCodec.h"
 

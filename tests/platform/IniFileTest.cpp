@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "QtPrinters.h"
 #include "TempTree.h"
 #include "Unprivileged.h"
 #include "platform/FileSystem.h"
@@ -457,7 +458,7 @@ TEST(IniFileWrite, LineEndsStayAsFound)
         {"[S]\nA=1\r\nB=1\n", "[S]\nA=2\r\nB=1\nK=v\n[New]\nX=y\n"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AfterWrite(c.Before), c.After) << c.Before.toStdString();
+        EXPECT_EQ(AfterWrite(c.Before), c.After) << testing::PrintToString(c.Before);
 }
 
 TEST(IniFileWrite, Utf16FilesAreReadAndWrittenAsUtf16)
@@ -520,7 +521,7 @@ TEST(IniFileWrite, ANewKeyGoesAfterTheLastTextOfASectionWithoutKeys)
         TIniFile ini(path);
         ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
         ASSERT_EQ(ini.UpdateFile(), 0);
-        EXPECT_EQ(TempTree::Read(path), c.After) << c.Before.toStdString();
+        EXPECT_EQ(TempTree::Read(path), c.After) << testing::PrintToString(c.Before);
     }
 }
 
