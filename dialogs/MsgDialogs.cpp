@@ -234,11 +234,6 @@ int RunTimed(QDialog &box, int delay)
 
 } // namespace
 
-int ModalResultOf(TMsgDlgBtn button)
-{
-    return ButtonResults[button];
-}
-
 QIcon MsgDlgIcon(TMsgDlgType dlgType)
 {
     static constexpr QStyle::StandardPixmap Icons[mtCustom] = {
@@ -267,15 +262,6 @@ int MessageDialog(const QString &title, const QString &msg, TMsgDlgType dlgType,
     if (delay <= 0)
         return box.exec();
     return RunTimed(box, delay);
-}
-
-int MessageDialogDef(const QString &title, const QString &msg, TMsgDlgType dlgType,
-                     TMsgDlgButtons buttons, QPoint pos, int delay, TDefaultMonitor monitor)
-{
-    const TMsgDlgBtn defaultButton = buttons.Contains(mbOK)    ? mbOK
-                                     : buttons.Contains(mbYes) ? mbYes
-                                                               : mbRetry;
-    return MessageDialog(title, msg, dlgType, buttons, defaultButton, pos, delay, monitor);
 }
 
 bool ConfirmDialog(QPoint pos, const QString &msg, TMsgDlgBtn defaultButton,

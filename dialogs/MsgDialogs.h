@@ -69,8 +69,6 @@ inline constexpr int mrAll = 12;
 inline constexpr int mrNoToAll = 13;
 inline constexpr int mrYesToAll = 14;
 
-// The result code of a standard button.
-int ModalResultOf(TMsgDlgBtn button);
 // The picture of a kind of message: the desktop style's standard icon; none
 // for the custom kind.
 QIcon MsgDlgIcon(TMsgDlgType dlgType);
@@ -91,12 +89,6 @@ inline constexpr QPoint CenterPos{-1, -1};
 int MessageDialog(const QString &title, const QString &msg, TMsgDlgType dlgType,
                   TMsgDlgButtons buttons, TMsgDlgBtn defaultButton, QPoint pos = CenterPos,
                   int delay = 0, TDefaultMonitor monitor = dmActiveForm);
-
-// As MessageDialog, with the default button OK when the set holds it, else Yes
-// when it holds that, else Retry.
-int MessageDialogDef(const QString &title, const QString &msg, TMsgDlgType dlgType,
-                     TMsgDlgButtons buttons, QPoint pos = CenterPos, int delay = 0,
-                     TDefaultMonitor monitor = dmActiveForm);
 
 // A question with Yes and No under the standard title; true when Yes closed it.
 bool ConfirmDialog(QPoint pos, const QString &msg, TMsgDlgBtn defaultButton = mbYes,

@@ -33,12 +33,14 @@ public:
     // Serves a numeric edit with the same parent and stands beside it (it does
     // not follow later moves of the edit); any other control leaves it
     // unassociated. Raises EInvalidOperation when another up/down of the same
-    // parent already serves the control; this one then serves none.
+    // parent already serves the control; this one then serves none. The
+    // windows only set it; the tests read it back.
     QWidget *Associate() const;
     void SetAssociate(QWidget *control);
     int32_t Increment() const { return FIncrement; }
     void SetIncrement(int32_t step) { FIncrement = step; }
     TUDAlignButton AlignButton() const { return FAlignButton; }
+    // The windows keep the default (right of the edit); the tests set both.
     void SetAlignButton(TUDAlignButton align);
 
     bool UpPressed() const { return FUpState; }

@@ -74,7 +74,9 @@ public:
     // Whether the last reading of the text met an invalid part.
     bool CheckError() const { return FConvertError; }
 
-    // Changing any of these shows the value again in the new form.
+    // Changing any of these shows the value again in the new form. The
+    // windows keep the decimal defaults; the tests set them to drive the
+    // other notations.
     uint16_t Bits() const { return FBits; } // 0 stores 32
     void SetBits(uint16_t bits);
     uint16_t Digits() const { return FDigits; } // 0: from Bits

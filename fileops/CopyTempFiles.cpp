@@ -118,16 +118,6 @@ QStringList RemoveLeftoverTempFiles(const TFolderHandle &folder)
     return removed;
 }
 
-int RenameNoReplace(const QString &from, const QString &to)
-{
-    return RenameNoReplaceAt(AT_FDCWD, EncodePath(from), EncodePath(to));
-}
-
-int MoveByLink(const QString &from, const QString &to)
-{
-    return MoveByLinkAt(AT_FDCWD, EncodePath(from), EncodePath(to));
-}
-
 int RenameNoReplaceAt(int dirFd, const QByteArray &from, const QByteArray &to)
 {
     if (renameat2(dirFd, from.constData(), dirFd, to.constData(), RENAME_NOREPLACE) == 0)

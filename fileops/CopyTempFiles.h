@@ -23,15 +23,15 @@ int LockCopyTempFile(int fd);
 // Removes the temporary files in Folder that no process holds locked;
 // returns their full paths. Others are left alone, and so is what cannot be
 // removed.
-QStringList RemoveLeftoverTempFiles(const QString &folder);
 QStringList RemoveLeftoverTempFiles(const TFolderHandle &folder);
+// The same for a folder path: the tests' way to it (a run holds its target
+// folder open).
+QStringList RemoveLeftoverTempFiles(const QString &folder);
 
-// Renames From to To only while nothing has the name To (EEXIST otherwise).
-// Where the file system offers no such rename, MoveByLink does the job.
-int RenameNoReplace(const QString &from, const QString &to);
+// Renames From to To in the folder DirFd only while nothing has the name To
+// (EEXIST otherwise). Where the file system offers no such rename,
+// MoveByLinkAt does the job.
+int RenameNoReplaceAt(int dirFd, const QByteArray &from, const QByteArray &to);
 // The same by a hard link under To and the removal of From; where the file
 // system has no hard links, To is looked up first (then not atomic).
-int MoveByLink(const QString &from, const QString &to);
-// Both for names in the folder DirFd.
-int RenameNoReplaceAt(int dirFd, const QByteArray &from, const QByteArray &to);
 int MoveByLinkAt(int dirFd, const QByteArray &from, const QByteArray &to);

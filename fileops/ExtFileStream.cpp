@@ -15,12 +15,6 @@ EExtFileStreamError::EExtFileStreamError(const QString &msg, int error)
 {
 }
 
-EExtFileStreamError EExtFileStreamError::CreateResFmt(const char *resString, const QString &arg,
-                                                      int error)
-{
-    return {SafeFormat(gnugettext::LoadResString(resString), {arg}), error};
-}
-
 ECopyError ECopyError::CreateResFmt(const char *resString, const QString &arg, int error)
 {
     return {SafeFormat(gnugettext::LoadResString(resString), {arg}), error};
@@ -82,44 +76,4 @@ int TExtFileStream::Close()
     const int result = close(FHandle) == 0 ? 0 : errno;
     FHandle = -1;
     return result == EINTR ? 0 : result;
-}
-
-int TExtFileStream::Read(void *buffer, int64_t count, int64_t &readCount)
-{
-    auto *bytes = static_cast<char *>(buffer);
-    readCount = 0;
-    while (readCount < count) {
-        const ssize_t n = read(FHandle, bytes + readCount, size_t(count - readCount));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            readCount = -1;
-            return err;
-        }
-        if (n == 0)
-            break;
-        readCount += n;
-    }
-    return 0;
-}
-
-int TExtFileStream::Write(const void *buffer, int64_t count, int64_t &writeCount)
-{
-    const auto *bytes = static_cast<const char *>(buffer);
-    writeCount = 0;
-    while (writeCount < count) {
-        const ssize_t n = write(FHandle, bytes + writeCount, size_t(count - writeCount));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            writeCount = -1;
-            return err;
-        }
-        if (n == 0)
-            break; // no progress: the caller sees a short write
-        writeCount += n;
-    }
-    return 0;
 }

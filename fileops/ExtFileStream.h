@@ -1,6 +1,6 @@
 #pragma once
-// A stream over a file descriptor whose reads and writes return error codes
-// (0 or an errno value) instead of throwing; opening raises EExtFileStreamError.
+// A file opened by its name in the modes of a file stream, held by its
+// descriptor; opening raises EExtFileStreamError, closing returns an error code.
 
 #include <QString>
 #include <cstdint>
@@ -10,8 +10,6 @@ class EExtFileStreamError : public std::runtime_error
 {
 public:
     EExtFileStreamError(const QString &msg, int error);
-    // The resource text, translated, formatted with one path argument.
-    static EExtFileStreamError CreateResFmt(const char *resString, const QString &arg, int error);
 
     const QString &Message() const { return FMessage; }
     int ErrorCode;
@@ -25,6 +23,7 @@ class ECopyError : public EExtFileStreamError
 {
 public:
     using EExtFileStreamError::EExtFileStreamError;
+    // The resource text, translated, formatted with one path argument.
     static ECopyError CreateResFmt(const char *resString, const QString &arg, int error);
 };
 
@@ -48,11 +47,6 @@ public:
     ~TExtFileStream();
     TExtFileStream(const TExtFileStream &) = delete;
     TExtFileStream &operator=(const TExtFileStream &) = delete;
-
-    // Reads until Count bytes or the end of the file; ReadCount is -1 on failure.
-    int Read(void *buffer, int64_t count, int64_t &readCount);
-    // Writes Count bytes, continuing short writes; WriteCount is what was written.
-    int Write(const void *buffer, int64_t count, int64_t &writeCount);
 
     const QString &FileName() const { return FFileName; }
     int Handle() const { return FHandle; }

@@ -395,12 +395,3 @@ TCopyOutcome CopyFileWithTime(const QString &source, const TFolderHandle &folder
         return TCopyOutcome::SameFile;
     return CopyInto(source, *in, src, {folder.Fd(), EncodePath(name), target}, options);
 }
-
-bool CopyFileWithTime(const QString &source, const QString &target, int attributes,
-                      int64_t bufferSize)
-{
-    TCopyFileOptions options;
-    options.Attributes = attributes;
-    options.BufferSize = bufferSize;
-    return CopyFileWithTime(source, target, options) == TCopyOutcome::Copied;
-}

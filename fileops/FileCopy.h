@@ -75,14 +75,11 @@ std::unique_ptr<TExtFileStream> OpenCopySource(const QString &source, const QStr
                                                TFileStat &opened);
 
 // Source and target that are the same file (same path, or same device and
-// inode) are left alone without an error.
-TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
-                              const TCopyFileOptions &options);
-// The same for the target Name in a folder held open.
+// inode) are left alone without an error. The target Name in a folder held
+// open is what a run copies to.
 TCopyOutcome CopyFileWithTime(const QString &source, const TFolderHandle &folder,
                               const QString &name, const TCopyFileOptions &options);
-
-// The copy that replaces an existing target; false when source and target
-// are the same file.
-bool CopyFileWithTime(const QString &source, const QString &target, int attributes,
-                      int64_t bufferSize);
+// The same for a target path: the tests' way to the copy (a run holds its
+// target folder open).
+TCopyOutcome CopyFileWithTime(const QString &source, const QString &target,
+                              const TCopyFileOptions &options);

@@ -44,56 +44,6 @@ FILETIME TimeSpecToFileTime(TimeSpec ts)
     return uint64_t(sec) * TicksPerSecond + uint64_t(ts.NSec) / 100;
 }
 
-TimeSpec FileTimeToTimeSpec(FILETIME ft)
-{
-    return {int64_t(ft / TicksPerSecond) - SecsFrom1601To1970,
-            static_cast<int32_t>((ft % TicksPerSecond) * 100)};
-}
-
-int GetFileAttributeData(const QString &path, TFileAttributeData &data, bool followLink)
-{
-    TFileStat st;
-    if (const int err = StatPath(path, followLink, st); err != 0)
-        return err;
-    data.Attributes = AttributesOf(path.section(PathDelim, -1), st);
-    data.CreationTime = TimeSpecToFileTime(st.BirthTime);
-    data.LastAccessTime = TimeSpecToFileTime(st.ATime);
-    data.LastWriteTime = TimeSpecToFileTime(st.MTime);
-    data.Size = st.Size;
-    return 0;
-}
-
-FILETIME GetFileLastWriteTime(const QString &path)
-{
-    TFileAttributeData data;
-    return GetFileAttributeData(path, data, true) == 0 ? data.LastWriteTime : 0;
-}
-
-// The time to store: with CheckFuture, a time more than a day after now
-// (compared in UTC) or one that cannot be converted becomes now.
-static FILETIME CheckedFileTime(FILETIME fileTime, bool checkFuture)
-{
-    if (!checkFuture)
-        return fileTime;
-    TDateTime ignored;
-    const FILETIME now = NowUtcFileTime();
-    constexpr FILETIME oneDay = 86'400 * TicksPerSecond;
-    if (!FileTimeToUtcDateTime(fileTime, ignored) || fileTime > now + oneDay)
-        return now;
-    return fileTime;
-}
-
-int SetFileLastWriteTime(const QString &path, FILETIME fileTime, bool checkFuture)
-{
-    return SetModificationTime(path, FileTimeToTimeSpec(CheckedFileTime(fileTime, checkFuture)));
-}
-
-int SetFileLastWriteTime(int handle, FILETIME fileTime, bool checkFuture)
-{
-    return SetModificationTimeFd(handle,
-                                 FileTimeToTimeSpec(CheckedFileTime(fileTime, checkFuture)));
-}
-
 bool FileTimeToUtcDateTime(FILETIME fileTime, TDateTime &dateTime)
 {
     if (fileTime <= uint64_t(INT64_MAX) &&
@@ -119,16 +69,6 @@ TDateTime FileTimeToLocalDateTimeDef(FILETIME fileTime)
     return FileTimeToLocalDateTime(fileTime, dateTime) ? dateTime : DosEpoch;
 }
 
-FILETIME DateTimeToFileTime(TDateTime dateTime)
-{
-    if (!std::isfinite(dateTime) || dateTime >= MaxDateTime)
-        return 0;
-    const double day = std::trunc(dateTime);
-    const int64_t timeMSecs = std::llround(std::fabs(dateTime - day) * double(MSecsPerDay));
-    const int64_t msecs = (int64_t(day) + DaysFrom1601To1899) * MSecsPerDay + timeMSecs;
-    return msecs < 0 ? 0 : uint64_t(msecs) * TicksPerMSec;
-}
-
 int64_t DateTimeToUnixSeconds(TDateTime dateTime)
 {
     // nearbyint rounds a value exactly halfway to the even neighbour.
@@ -140,11 +80,6 @@ int64_t FileTimeToUnixSeconds(FILETIME fileTime)
     TDateTime dateTime;
     FileTimeToUtcDateTime(fileTime, dateTime);
     return DateTimeToUnixSeconds(dateTime);
-}
-
-void ClearFileTime(FILETIME &fileTime)
-{
-    fileTime = 0;
 }
 
 TDateTime NowLocal()

@@ -14,15 +14,6 @@ using TDateTime = double;
 inline constexpr TDateTime UnixDateDelta = 25569.0; // 1970-01-01
 inline constexpr TDateTime DosEpoch = 29221.0;      // 1980-01-01
 
-// The attribute data of a path, as the platform reports it.
-struct TFileAttributeData {
-    uint32_t Attributes = 0;
-    FILETIME CreationTime = 0;
-    FILETIME LastAccessTime = 0;
-    FILETIME LastWriteTime = 0;
-    int64_t Size = 0;
-};
-
 // A found directory entry as a record.
 struct TFileInfo {
     QString Name;
@@ -35,23 +26,12 @@ struct TFileInfo {
 };
 
 FILETIME TimeSpecToFileTime(TimeSpec ts);
-TimeSpec FileTimeToTimeSpec(FILETIME ft);
-
-int GetFileAttributeData(const QString &path, TFileAttributeData &data, bool followLink);
-FILETIME GetFileLastWriteTime(const QString &path);
-// Sets the last-write time of an existing file; with CheckFuture, a time more
-// than a day ahead of now is replaced by now. Returns 0 or an errno value.
-int SetFileLastWriteTime(const QString &path, FILETIME fileTime, bool checkFuture);
-// The same on an open file.
-int SetFileLastWriteTime(int handle, FILETIME fileTime, bool checkFuture);
 
 bool FileTimeToUtcDateTime(FILETIME fileTime, TDateTime &dateTime);
 bool FileTimeToLocalDateTime(FILETIME fileTime, TDateTime &dateTime);
 TDateTime FileTimeToLocalDateTimeDef(FILETIME fileTime);
-FILETIME DateTimeToFileTime(TDateTime dateTime);
 int64_t DateTimeToUnixSeconds(TDateTime dateTime);
 int64_t FileTimeToUnixSeconds(FILETIME fileTime);
-void ClearFileTime(FILETIME &fileTime);
 
 // The current local time as a date-time value.
 TDateTime NowLocal();

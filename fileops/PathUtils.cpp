@@ -39,11 +39,6 @@ bool NotSpecialDir(const QString &name)
     return name != u"." && name != u"..";
 }
 
-bool NotSpecialDir(const QString &name, const QString &excludedFirstChars)
-{
-    return NotSpecialDir(name) && (name.isEmpty() || !excludedFirstChars.contains(name[0]));
-}
-
 QString ParentDirectory(const QString &path)
 {
     const QString trimmed = path.endsWith(PathDelim) ? path.chopped(1) : path;

@@ -15,9 +15,8 @@ QString IncludeTrailingPathDelimiter(const QString &path);
 // Joins a folder and a name, giving the name the extension Ext when it has none.
 QString AddPath(const QString &dir, const QString &name, const QString &ext);
 
-// False for "." and ".." and for names that begin with one of ExcludedFirstChars.
+// False for "." and "..".
 bool NotSpecialDir(const QString &name);
-bool NotSpecialDir(const QString &name, const QString &excludedFirstChars);
 
 // The path without its last component.
 QString ParentDirectory(const QString &path);

@@ -12,13 +12,15 @@ inline constexpr int HistoryMaxCount = 50;
 // A missing section leaves the list as it was; empty values are skipped.
 void LoadHistory(const TIniFile &ini, const QString &section, const QString &keyPrefix,
                  int maxCount, QStringList &list);
+// The same by file name (HistoryMaxCount entries unless given): the tests'
+// way to a history; the window reads and writes its settings file once.
 void LoadHistory(const QString &fileName, const QString &section, const QString &keyPrefix,
                  int maxCount, QStringList &list);
 void LoadHistory(const QString &fileName, const QString &section, const QString &keyPrefix,
                  QStringList &list);
 
 // Writes at most MaxCount entries; without EraseFirst, keys above them keep their values.
-// By file name: 0 or the errno value of writing the file.
+// By file name (for the tests, as above): 0 or the errno value of writing the file.
 void SaveHistory(TIniFile &ini, const QString &section, const QString &keyPrefix, int maxCount,
                  const QStringList &list, bool eraseFirst);
 int SaveHistory(const QString &fileName, const QString &section, const QString &keyPrefix,

@@ -67,7 +67,7 @@ public:
     const QString &SettingsFile() const { return IniName; }
     // The text of the about box.
     QString AboutText() const;
-    // Every line of the log list.
+    // Every line of the log list, for the tests (the window shows them).
     QStringList LogLines() const;
 
     // The options as the controls show them; a run takes a snapshot of them at its start.

@@ -77,35 +77,9 @@ private:
     qsizetype FAt = 0;
 };
 
-bool NeedsQuotes(const QString &entry, QChar delimiter, QChar quote)
-{
-    for (const QChar c : entry)
-        if (c == delimiter || c == quote || IsBlank(c))
-            return true;
-    return false;
-}
-
-QString Quoted(const QString &entry, QChar quote)
-{
-    QString doubled = entry;
-    doubled.replace(quote, QString(2, quote));
-    return quote + doubled + quote;
-}
-
 } // namespace
 
 QStringList ReadDelimitedText(const QString &text, QChar delimiter, QChar quote)
 {
     return Reader(text, delimiter, quote).ReadAll();
-}
-
-QString WriteDelimitedText(const QStringList &list, QChar delimiter, QChar quote)
-{
-    if (list.size() == 1 && list.front().isEmpty())
-        return QString(2, quote);
-    QStringList written;
-    written.reserve(list.size());
-    for (const QString &entry : list)
-        written.append(NeedsQuotes(entry, delimiter, quote) ? Quoted(entry, quote) : entry);
-    return written.join(delimiter);
 }

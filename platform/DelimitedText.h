@@ -1,5 +1,5 @@
 #pragma once
-// A list written as one text with a delimiter (";" for file masks, "," by
+// A list read from one text with a delimiter (";" for file masks, "," by
 // default) and a quote character (the double quote): entries that contain
 // the delimiter, the quote or a control character or blank are quoted, with
 // quotes inside doubled.
@@ -9,14 +9,9 @@
 // closing quote it runs to the end); any other entry runs to the next
 // delimiter or character U+0000..U+0020. A delimiter that is the very last
 // character adds one empty entry. The text ends at a U+0000 character.
-//
-// Writing joins the entries with the delimiter, quoting those that contain
-// the delimiter, the quote or a character U+0001..U+0020; a list of exactly
-// one empty entry is written as two quotes, so that it reads back as one.
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
 QStringList ReadDelimitedText(const QString &text, QChar delimiter = u',', QChar quote = u'"');
-QString WriteDelimitedText(const QStringList &list, QChar delimiter = u',', QChar quote = u'"');

@@ -70,5 +70,6 @@ int ReadFolderNames(const QString &folder, QStringList &names);
 
 // Windows wildcard rules, case-insensitive: "*" any run, "?" one character; a
 // pattern ending in ".*" also matches where the name ends, one ending in "."
-// matches names without a dot. A pattern never matches a path.
+// matches names without a dot. A pattern never matches a path. The scan
+// compiles its masks once (TFileMask); the tests match through this.
 bool MatchesMask(const QString &name, const QString &pattern);

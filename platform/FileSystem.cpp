@@ -129,13 +129,6 @@ uint32_t AttributesOf(const QString &name, const TFileStat &st)
     return attr;
 }
 
-bool FileExists(const QString &path)
-{
-    struct stat st {
-    };
-    return stat(EncodePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 bool DirectoryExists(const QString &path)
 {
     struct stat st {
@@ -225,23 +218,6 @@ TSetPermissionsCall ReplaceSetPermissionsCall(TSetPermissionsCall call)
 int SetPermissionsFd(int fd, mode_t mode)
 {
     return SetPermissionsCall.load()(fd, mode & 07777) == 0 ? 0 : errno;
-}
-
-int SetModificationTime(const QString &path, TimeSpec mtime)
-{
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(mtime.Sec);
-    times[1].tv_nsec = mtime.NSec;
-    return utimensat(AT_FDCWD, EncodePath(path).constData(), times, 0) == 0 ? 0 : errno;
-}
-
-int SetModificationTimeFd(int fd, TimeSpec mtime)
-{
-    const struct timespec times[2] = {{0, UTIME_OMIT},
-                                      {static_cast<time_t>(mtime.Sec), mtime.NSec}};
-    return futimens(fd, times) == 0 ? 0 : errno;
 }
 
 namespace

@@ -69,8 +69,7 @@ int StatAt(int dirFd, const char *name, bool followLink, TFileStat &st);
 // Attributes of an entry named Name: what it leads to, plus faSymLink for a link.
 uint32_t AttributesOf(const QString &name, const TFileStat &st);
 
-// True when Path exists and is not a folder (links followed).
-bool FileExists(const QString &path);
+// True when Path is a folder (links followed).
 bool DirectoryExists(const QString &path);
 
 // 0 when this process may create and remove files in Folder, else the errno
@@ -94,9 +93,6 @@ int SetPermissionsFd(int fd, mode_t mode);
 using TSetPermissionsCall = int (*)(int fd, mode_t mode);
 TSetPermissionsCall ReplaceSetPermissionsCall(TSetPermissionsCall call);
 
-// Sets the modification time only; the access time stays as it is.
-int SetModificationTime(const QString &path, TimeSpec mtime);
-int SetModificationTimeFd(int fd, TimeSpec mtime);
 // Sets the access and the modification time together: some file systems
 // (exFAT through FUSE) drop a modification time that comes alone. At: Name
 // in the folder DirFd, a link itself.

@@ -479,11 +479,6 @@ TIniFile::TIniFile(const QString &fileName) : FData(std::make_unique<TData>())
 
 TIniFile::~TIniFile() = default;
 
-const QString &TIniFile::FileName() const
-{
-    return FData->FileName;
-}
-
 int TIniFile::ReadError() const
 {
     return FData->ReadError;
@@ -561,16 +556,6 @@ void TIniFile::EraseSection(const QString &section)
                                      [&](const TSection &s) { return SameName(s.Name, section); });
     FData->Changed = FData->Changed || kept != sections.end();
     sections.erase(kept, sections.end());
-}
-
-void TIniFile::DeleteKey(const QString &section, const QString &key)
-{
-    TSection *found = FData->Find(section);
-    if (!found)
-        return;
-    const auto erased = std::erase_if(
-        found->Lines, [&](const TLine &line) { return line.IsKey() && SameName(line.Key, key); });
-    FData->Changed = FData->Changed || erased > 0;
 }
 
 int TIniFile::UpdateFile()

@@ -32,7 +32,6 @@ public:
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
 
-    const QString &FileName() const;
     // 0, or why a file that is there was not read (it then reads as empty):
     // EFBIG when it is larger than IniFileSizeLimit, EISDIR for a folder,
     // EINVAL when it is no regular file (a FIFO, a device such as /dev/zero),
@@ -54,11 +53,11 @@ public:
     void WriteBool(const QString &section, const QString &key, bool value);
 
     bool SectionExists(const QString &section) const;
-    // The key names of a section, in file order.
+    // The key names of a section, in file order. The program reads none as
+    // a whole; the tests read what was written.
     QStringList ReadSection(const QString &section) const;
     // Removes the section with its keys (every copy of a duplicated section).
     void EraseSection(const QString &section);
-    void DeleteKey(const QString &section, const QString &key);
 
     // Writes the file when something changed; 0 or an errno value. A file that
     // exists but could not be read is never replaced (its read error is

@@ -37,10 +37,3 @@ QString LongTimeText(const QTime &time)
     const QLocale locale = InterfaceLocale();
     return locale.toString(time, LongTimeFormat(locale));
 }
-
-QString GroupedNumber(int64_t value)
-{
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(qlonglong(value));
-}

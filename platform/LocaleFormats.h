@@ -18,5 +18,3 @@ QString ShortDateText(const QDate &date);
 QString LongTimeText(const QTime &time);
 // A locale's long time format without its time-zone part.
 QString LongTimeFormat(const QLocale &locale);
-// Digits with the locale's group separator, for example "10,000".
-QString GroupedNumber(int64_t value);

@@ -175,11 +175,6 @@ bool IsNetworkFileSystemType(const QString &type)
     return network.contains(type);
 }
 
-bool IsOnNetworkFileSystem(const QString &path)
-{
-    return IsNetworkFileSystemType(MountOf(path).Type);
-}
-
 QString NetworkMountsFolder()
 {
     const QString gvfs = QStringLiteral("/run/user/%1/gvfs").arg(getuid());

@@ -41,7 +41,6 @@ TFileSystemTraits FileSystemTraitsOf(const QString &path);
 
 // NFS, SMB/CIFS, sshfs and the other file systems that reach another machine.
 bool IsNetworkFileSystemType(const QString &type);
-bool IsOnNetworkFileSystem(const QString &path);
 
 // The folder the desktop mounts network places in: gvfs below
 // /run/user/<uid> when it exists, else /mnt.

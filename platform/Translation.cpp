@@ -144,11 +144,6 @@ QString gettext(const char *msgid)
     return dgettext(DefaultDomain, msgid);
 }
 
-QString gettext(const QString &msgid)
-{
-    return dgettext(DefaultDomain, msgid);
-}
-
 QString dgettext(const QString &domain, const char *msgid)
 {
     if (msgid == nullptr)

@@ -45,7 +45,6 @@ inline const QString ClassLibDomain = QStringLiteral("classlib");
 
 // A text of the "default" domain.
 QString gettext(const char *msgid);
-QString gettext(const QString &msgid);
 // A text of a named domain.
 QString dgettext(const QString &domain, const char *msgid);
 QString dgettext(const QString &domain, const QString &msgid);
@@ -55,6 +54,8 @@ QString dgettext(const QString &domain, const QString &msgid);
 QString LoadResString(const char *msgid);
 // Adds a domain for resource strings; one already in the list is not added again.
 void AddDomainForResourceString(const QString &domain);
+// The domains resource strings are looked up in, in their order: the
+// program's start only registers them; the tests read them back.
 QStringList ResourceStringDomains();
 
 // Chooses the language by code ("de", "de_DE", letter case ignored); an empty

@@ -50,11 +50,6 @@ QString ModeText(const TTimePeriod &period)
 }
 } // namespace
 
-bool IsInTimePeriod(const TTimePeriod &period, TDateTime t)
-{
-    return IsInTimePeriod(period, t, Today());
-}
-
 bool IsInTimePeriod(const TTimePeriod &period, TDateTime t, TDateTime today)
 {
     const double day = std::trunc(t);

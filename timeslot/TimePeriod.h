@@ -35,9 +35,8 @@ struct TTimePeriod {
 
 #include <QString>
 
-// True when the local date-time value T lies in the period. Today is the
-// current local date at 00:00, read at every call unless given.
-bool IsInTimePeriod(const TTimePeriod &period, TDateTime t);
+// True when the local date-time value T lies in the period; Today is the
+// current local date at 00:00.
 bool IsInTimePeriod(const TTimePeriod &period, TDateTime t, TDateTime today);
 
 // True when a found file is to be selected, by the period's file time.

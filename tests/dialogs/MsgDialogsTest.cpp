@@ -25,23 +25,22 @@ const QRect MainScreen(0, 0, 1920, 1080);
 const QRect SideScreen(-1280, 0, 1280, 1024);
 
 const struct {
-    TMsgDlgBtn Button;
     const char *Name;
     const char *Caption;
     int Result;
 } AllButtons[] = {
-    {mbYes, "Yes", "&Yes", 6},
-    {mbNo, "No", "&No", 7},
-    {mbOK, "OK", "OK", 1},
-    {mbCancel, "Cancel", "Cancel", 2},
-    {mbAbort, "Abort", "&Abort", 3},
-    {mbRetry, "Retry", "&Retry", 4},
-    {mbIgnore, "Ignore", "&Ignore", 5},
-    {mbAll, "All", "&All", 12},
-    {mbNoToAll, "NoToAll", "N&o to All", 13},
-    {mbYesToAll, "YesToAll", "Yes to &All", 14},
-    {mbHelp, "Help", "&Help", 9},
-    {mbClose, "Close", "&Close", 8},
+    {"Yes", "&Yes", 6},
+    {"No", "&No", 7},
+    {"OK", "OK", 1},
+    {"Cancel", "Cancel", 2},
+    {"Abort", "&Abort", 3},
+    {"Retry", "&Retry", 4},
+    {"Ignore", "&Ignore", 5},
+    {"All", "&All", 12},
+    {"NoToAll", "N&o to All", 13},
+    {"YesToAll", "Yes to &All", 14},
+    {"Help", "&Help", 9},
+    {"Close", "&Close", 8},
 };
 
 const TMsgDlgButtons EveryButton{mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
@@ -70,7 +69,6 @@ TEST(MessageDialogTest, EveryButtonKeepsItsPlaceInTheRowAndGivesItsResult)
         });
         EXPECT_EQ(MessageDialog("T", "M", mtCustom, EveryButton, mbOK), b.Result);
         EXPECT_EQ(shown, captions);
-        EXPECT_EQ(ModalResultOf(b.Button), b.Result);
     }
 }
 
@@ -103,17 +101,13 @@ TEST(MessageDialogTest, DefaultButtonHasTheFocusAndAnswersEnter)
 {
     const struct {
         TMsgDlgButtons Buttons;
-        bool ChosenByDef;
         TMsgDlgBtn Default;
         const char *Expected;
         int Result;
     } cases[] = {
-        {mbYesNo, true, mbYes, "Yes", mrYes},
-        {mbOKCancel, true, mbYes, "OK", mrOk},
-        {{mbYes, mbOK}, true, mbYes, "OK", mrOk},
-        {mbAbortRetryIgnore, true, mbYes, "Retry", mrRetry},
-        {mbYesNoCancel, false, mbNo, "No", mrNo},
-        {mbYesNoCancel, false, mbCancel, "Cancel", mrCancel},
+        {mbYesNo, mbYes, "Yes", mrYes},    {mbOKCancel, mbOK, "OK", mrOk},
+        {{mbYes, mbOK}, mbOK, "OK", mrOk}, {mbAbortRetryIgnore, mbRetry, "Retry", mrRetry},
+        {mbYesNoCancel, mbNo, "No", mrNo}, {mbYesNoCancel, mbCancel, "Cancel", mrCancel},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Expected);
@@ -125,10 +119,7 @@ TEST(MessageDialogTest, DefaultButtonHasTheFocusAndAnswersEnter)
             EXPECT_EQ(box->focusWidget(), button);
             Key(box, Qt::Key_Return);
         });
-        const int result = c.ChosenByDef
-                               ? MessageDialogDef("T", "M", mtConfirmation, c.Buttons)
-                               : MessageDialog("T", "M", mtConfirmation, c.Buttons, c.Default);
-        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(MessageDialog("T", "M", mtConfirmation, c.Buttons, c.Default), c.Result);
     }
 }
 

@@ -123,10 +123,13 @@ TEST(RandomCopyTempName, HasTheFormTheRemovalLooksFor)
 
 TEST(RenameNoReplace, MovesOnlyToAFreeName)
 {
-    using Move = int (*)(const QString &, const QString &);
-    for (const auto &[what, move] : {std::pair<const char *, Move>{"rename", RenameNoReplace},
-                                     std::pair<const char *, Move>{"link", MoveByLink}}) {
+    using Move = int (*)(int, const QByteArray &, const QByteArray &);
+    for (const auto &[what, moveAt] : {std::pair<const char *, Move>{"rename", RenameNoReplaceAt},
+                                       std::pair<const char *, Move>{"link", MoveByLinkAt}}) {
         SCOPED_TRACE(what);
+        const auto move = [moveAt = moveAt](const QString &from, const QString &to) {
+            return moveAt(AT_FDCWD, EncodePath(from), EncodePath(to));
+        };
         TempTree tree;
         const QString from = tree.MakeFile("from", "new");
         const QString taken = tree.MakeFile("taken", "theirs");

@@ -6,7 +6,9 @@
 #include "platform/FileSystem.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,13 +29,19 @@ EExtFileStreamError OpenError(const QString &path, uint16_t mode)
     return {QString(), 0};
 }
 
-QByteArray ReadAll(TExtFileStream &stream)
+QByteArray ReadAll(const TExtFileStream &stream)
 {
     QByteArray data(1000, '\0');
-    int64_t n = 0;
-    EXPECT_EQ(stream.Read(data.data(), data.size(), n), 0);
-    data.resize(n);
+    const ssize_t n = read(stream.Handle(), data.data(), size_t(data.size()));
+    EXPECT_GE(n, 0);
+    data.resize(std::max<ssize_t>(n, 0));
     return data;
+}
+
+bool WriteText(const TExtFileStream &stream, const char *text)
+{
+    const auto size = ssize_t(strlen(text));
+    return write(stream.Handle(), text, size_t(size)) == size;
 }
 
 } // namespace
@@ -51,9 +59,7 @@ TEST(TExtFileStream, CreateMakesOrTruncatesAndOpenKeepsTheContent)
     {
         // Opening for writing overwrites in place; it does not truncate.
         TExtFileStream stream(path, fmOpenWrite);
-        int64_t written = 0;
-        EXPECT_EQ(stream.Write("XY", 2, written), 0);
-        EXPECT_EQ(written, 2);
+        EXPECT_TRUE(WriteText(stream, "XY"));
     }
     EXPECT_EQ(TempTree::Read(path), "XYcdef");
     {
@@ -62,8 +68,7 @@ TEST(TExtFileStream, CreateMakesOrTruncatesAndOpenKeepsTheContent)
     }
     {
         TExtFileStream stream(path, fmCreate);
-        int64_t written = 0;
-        EXPECT_EQ(stream.Write("new", 3, written), 0);
+        EXPECT_TRUE(WriteText(stream, "new"));
     }
     EXPECT_EQ(TempTree::Read(path), "new");
 
@@ -118,26 +123,22 @@ TEST(TExtFileStream, InvalidModesAreRefused)
     EXPECT_EQ(TempTree::Read(path), "keep");
 }
 
-TEST(TExtFileStream, ReadAndWriteReturnErrorCodes)
+TEST(TExtFileStream, TheAccessModeIsTheDescriptorsAccess)
 {
     TempTree tree;
     const QString path = tree.MakeFile(QStringLiteral("f"), "abc");
     char buffer[16];
-    int64_t n = 0;
     {
         TExtFileStream stream(path, fmOpenWrite);
-        EXPECT_EQ(stream.Read(buffer, sizeof buffer, n), EBADF);
-        EXPECT_LT(n, 0);
+        EXPECT_LT(read(stream.Handle(), buffer, sizeof buffer), 0);
+        EXPECT_EQ(errno, EBADF);
     }
     {
         TExtFileStream stream(path, fmOpenRead);
-        EXPECT_EQ(stream.Write("x", 1, n), EBADF);
-        EXPECT_LT(n, 0);
+        EXPECT_FALSE(WriteText(stream, "x"));
+        EXPECT_EQ(errno, EBADF);
     }
-    if (access("/dev/full", W_OK) == 0) {
-        TExtFileStream full(QStringLiteral("/dev/full"), fmOpenWrite);
-        EXPECT_EQ(full.Write("x", 1, n), ENOSPC);
-    }
+    EXPECT_EQ(TempTree::Read(path), "abc");
 }
 
 TEST(TExtFileStream, FileWithoutReadPermissionCannotBeOpened)

@@ -25,8 +25,11 @@ namespace
 std::optional<ECopyError> CopyError(const QString &source, const QString &target,
                                     int attributes = -1, int64_t bufferSize = CopyBufferSize)
 {
+    TCopyFileOptions options;
+    options.Attributes = attributes;
+    options.BufferSize = bufferSize;
     try {
-        CopyFileWithTime(source, target, attributes, bufferSize);
+        CopyFileWithTime(source, target, options);
     } catch (const ECopyError &e) {
         return e;
     }

@@ -24,11 +24,6 @@ FILETIME FromUnix(int64_t seconds)
     return FILETIME(int64_t(Unix1970) + seconds * int64_t(Second));
 }
 
-FILETIME NowFileTime()
-{
-    return FromUnix(time(nullptr));
-}
-
 // Runs a test in a fixed time zone, given in the POSIX TZ form.
 class ZoneTest : public testing::Test
 {
@@ -81,7 +76,6 @@ TEST(FileTimeConversion, UtcValuesAndRoundTrips)
         TDateTime dt = -1e9;
         EXPECT_TRUE(FileTimeToUtcDateTime(c.FileTime, dt)) << c.FileTime;
         EXPECT_DOUBLE_EQ(dt, c.DateTime) << c.FileTime;
-        EXPECT_EQ(DateTimeToFileTime(c.DateTime), c.FileTime) << c.DateTime;
     }
 }
 
@@ -93,11 +87,9 @@ TEST(FileTimeConversion, UnconvertibleTimes)
     EXPECT_FALSE(FileTimeToLocalDateTime(UINT64_MAX, dt));
 
     // The last day of the date-time range converts, the day after does not.
-    const FILETIME year10000 = DateTimeToFileTime(2'958'465.0) + Day;
+    const FILETIME year10000 = (2'958'466 + 109'205) * Day; // 10000-01-01, counted from 1601
     EXPECT_TRUE(FileTimeToUtcDateTime(year10000 - Second, dt));
     EXPECT_FALSE(FileTimeToUtcDateTime(year10000, dt));
-    EXPECT_EQ(DateTimeToFileTime(2'958'466.0), 0u);
-    EXPECT_EQ(DateTimeToFileTime(std::nan("")), 0u);
 
     for (FILETIME ft : {UINT64_MAX, uint64_t(INT64_MAX) + 1, year10000})
         EXPECT_EQ(FileTimeToLocalDateTimeDef(ft), 29221.0) << ft;
@@ -127,10 +119,6 @@ TEST(FileTimeConversion, UnixSecondsRoundHalfToEven)
     EXPECT_EQ(FileTimeToUnixSeconds(Unix1970), 0);
     EXPECT_EQ(FileTimeToUnixSeconds(FromUnix(1'234'567'890)), 1'234'567'890);
     EXPECT_EQ(FileTimeToUnixSeconds(FromUnix(-86'400)), -86'400);
-
-    FILETIME ft = 12345;
-    ClearFileTime(ft);
-    EXPECT_EQ(ft, 0u);
 }
 
 TEST_F(ZoneTest, LocalTimeUsesTheOffsetInEffectNow)
@@ -155,61 +143,6 @@ TEST_F(ZoneTest, LocalTimeUsesTheOffsetInEffectNow)
     UseZone("XYZ+5");
     EXPECT_FALSE(FileTimeToLocalDateTime(Second, dt));
     EXPECT_EQ(FileTimeToLocalDateTimeDef(Second), 29221.0);
-}
-
-TEST_F(ZoneTest, SetFileLastWriteTimeReplacesFarFutureTimesByNow)
-{
-    // Local time five hours behind UTC: the future rule works in UTC all the same.
-    UseZone("XYZ+5");
-    TempTree tree;
-    const QString file = tree.MakeFile(QStringLiteral("f"), "x");
-    struct Case {
-        int64_t Ahead; // seconds after now
-        bool CheckFuture;
-        bool BecomesNow;
-    };
-    const Case cases[] = {
-        {2 * 86'400, true, true}, {26 * 3600, true, true},       {22 * 3600, true, false},
-        {12 * 3600, true, false}, {-1'000'000'000, true, false}, {2 * 86'400, false, false},
-    };
-    for (const auto &c : cases) {
-        const FILETIME wanted = NowFileTime() + FILETIME(c.Ahead * int64_t(Second));
-        ASSERT_EQ(SetFileLastWriteTime(file, wanted, c.CheckFuture), 0);
-        const FILETIME got = GetFileLastWriteTime(file);
-        if (c.BecomesNow)
-            EXPECT_NEAR(double(got), double(NowFileTime()), 3.0 * double(Second)) << c.Ahead;
-        else
-            EXPECT_EQ(got, wanted) << c.Ahead;
-    }
-    ASSERT_EQ(SetFileLastWriteTime(file, UINT64_MAX, true), 0);
-    EXPECT_NEAR(double(GetFileLastWriteTime(file)), double(NowFileTime()), 3.0 * double(Second));
-    EXPECT_EQ(SetFileLastWriteTime(tree.Path(QStringLiteral("missing")), Unix1970, true), ENOENT);
-}
-
-TEST(GetFileLastWriteTime, FollowsLinksAndGivesZeroForAMissingFile)
-{
-    TempTree tree;
-    const QString file = tree.MakeFile(QStringLiteral("file"), "abc");
-    TempTree::SetMTime(file, 1'000'000'000, 500'000'000);
-    const QString link = tree.MakeLink(QStringLiteral("link"), file);
-    TempTree::SetMTime(link, 1'100'000'000);
-    const QString dangling = tree.MakeLink(QStringLiteral("dangling"), tree.Path("missing"));
-    TempTree::SetMTime(dangling, 1'200'000'000);
-
-    const FILETIME expected = FromUnix(1'000'000'000) + 5'000'000;
-    EXPECT_EQ(GetFileLastWriteTime(file), expected);
-    EXPECT_EQ(GetFileLastWriteTime(link), expected);
-    EXPECT_EQ(GetFileLastWriteTime(dangling), FromUnix(1'200'000'000)) << "the link itself";
-    EXPECT_EQ(GetFileLastWriteTime(tree.Path(QStringLiteral("missing"))), 0u);
-
-    TFileAttributeData data;
-    ASSERT_EQ(GetFileAttributeData(link, data, true), 0);
-    EXPECT_EQ(data.Size, 3);
-    EXPECT_EQ(data.LastWriteTime, expected);
-    ASSERT_EQ(GetFileAttributeData(link, data, false), 0);
-    EXPECT_EQ(data.LastWriteTime, FromUnix(1'100'000'000));
-    EXPECT_TRUE(data.Attributes & faSymLink);
-    EXPECT_EQ(GetFileAttributeData(tree.Path(QStringLiteral("missing")), data, true), ENOENT);
 }
 
 TEST(GetSearchRecInfo, FillsTheRecordFromAFoundEntry)

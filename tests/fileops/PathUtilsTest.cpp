@@ -66,20 +66,13 @@ TEST(AddPath, JoinsFolderNameAndDefaultExtension)
             << c.Dir << " + " << c.Name << " + " << c.Ext;
 }
 
-TEST(NotSpecialDir, RejectsOnlyDotAndDotDotAndExcludedFirstCharacters)
+TEST(NotSpecialDir, RejectsOnlyDotAndDotDot)
 {
     EXPECT_FALSE(NotSpecialDir(S(".")));
     EXPECT_FALSE(NotSpecialDir(S("..")));
     EXPECT_TRUE(NotSpecialDir(S("...")));
     EXPECT_TRUE(NotSpecialDir(S(".profile")));
     EXPECT_TRUE(NotSpecialDir(QString()));
-
-    const QString excluded = S("._");
-    EXPECT_FALSE(NotSpecialDir(S(".profile"), excluded));
-    EXPECT_FALSE(NotSpecialDir(S("_x"), excluded));
-    EXPECT_FALSE(NotSpecialDir(S(".."), excluded));
-    EXPECT_TRUE(NotSpecialDir(S("x_"), excluded));
-    EXPECT_TRUE(NotSpecialDir(QString(), excluded));
 }
 
 TEST(ParentDirectory, CutsTheLastComponent)

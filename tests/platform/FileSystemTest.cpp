@@ -83,10 +83,6 @@ TEST(StatPath, FollowsLinksAndTakesADanglingLinkAsItself)
     EXPECT_FALSE(st.IsDir());
     EXPECT_EQ(StatPath(tree.Path("missing"), true, st), ENOENT);
 
-    EXPECT_TRUE(FileExists(file));
-    EXPECT_TRUE(FileExists(link));
-    EXPECT_FALSE(FileExists(dangling));
-    EXPECT_FALSE(FileExists(tree.Path()));
     EXPECT_TRUE(DirectoryExists(tree.MakeLink(QStringLiteral("dirlink"), tree.Path())));
     EXPECT_FALSE(DirectoryExists(file));
 }
@@ -101,22 +97,6 @@ TEST(FileSystem, DeletingALinkLeavesWhatItLeadsTo)
     EXPECT_EQ(DeleteFilePath(link), ENOENT);
     tree.MakeFile(QStringLiteral("dir/inner"));
     EXPECT_EQ(RemoveFolder(tree.Path(QStringLiteral("dir"))), ENOTEMPTY);
-}
-
-TEST(FileSystem, SetModificationTimeLeavesTheAccessTime)
-{
-    TempTree tree;
-    const QString file = tree.MakeFile(QStringLiteral("file"), "x");
-    struct timespec times[2] = {{500'000'000, 0}, {600'000'000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, EncodePath(file).constData(), times, 0), 0);
-
-    EXPECT_EQ(SetModificationTime(file, {1'234'567'890, 123'456'700}), 0);
-    TFileStat st;
-    ASSERT_EQ(StatPath(file, true, st), 0);
-    EXPECT_EQ(st.MTime.Sec, 1'234'567'890);
-    EXPECT_EQ(st.MTime.NSec, 123'456'700);
-    EXPECT_EQ(st.ATime.Sec, 500'000'000);
-    EXPECT_EQ(SetModificationTime(tree.Path("missing"), {0, 0}), ENOENT);
 }
 
 TEST(FileSystem, ABirthTimeOfZeroOrNoneGivesTheModificationTime)

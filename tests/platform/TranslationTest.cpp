@@ -55,7 +55,7 @@ TEST_F(TranslationTest, BuiltInGermanIsChosenByCodeAndOtherLanguagesStayEnglish)
         UseLanguage(QString::fromUtf8(c.Code));
         EXPECT_EQ(CurrentLanguage(), QString::fromUtf8(c.Code));
         EXPECT_EQ(gettext(RunTexts::CopyFiles), c.German ? "Dateien kopieren:" : "Copy files:");
-        EXPECT_EQ(gettext(QStringLiteral("No files")), c.German ? "Keine Dateien" : "No files");
+        EXPECT_EQ(gettext("No files"), c.German ? "Keine Dateien" : "No files");
         // Resource strings from "units" and "classlib".
         EXPECT_EQ(LoadResString("Format error: "), c.German ? "Formatfehler: " : "Format error: ");
         EXPECT_EQ(LoadResString(CannotOpen), c.German

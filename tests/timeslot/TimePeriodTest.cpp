@@ -90,15 +90,6 @@ TEST(InPeriod, ZeroDays)
     EXPECT_FALSE(IsInTimePeriod(period, Day, Day));
 }
 
-TEST(InPeriod, RealTodayIsReadAtTheCall)
-{
-    const TDateTime now = NowLocal();
-    TTimePeriod period = Period(TTimeMode::tmToday);
-    period.DayTime = 0;
-    EXPECT_TRUE(IsInTimePeriod(period, now));
-    EXPECT_FALSE(IsInTimePeriod(period, std::floor(now) - OneSecond));
-}
-
 // A found file whose times are set on disk.
 TSearchRec Entry(const QString &path)
 {
@@ -132,6 +123,18 @@ TEST(FileInPeriod, ModificationAndCreationTimes)
     EXPECT_EQ(IsFileInTimePeriod(period, rec), !hasBirthTime);
     period.TmRef = TTimeRef::trModify;
     EXPECT_TRUE(IsFileInTimePeriod(period, rec));
+}
+
+TEST(FileInPeriod, RealTodayIsReadAtTheCall)
+{
+    TempTree tree;
+    const QString now = tree.MakeFile(QStringLiteral("now.txt"), "x");
+    const QString yesterday =
+        tree.MakeFile(QStringLiteral("yesterday.txt"), "x", time(nullptr) - 86400);
+    TTimePeriod period = Period(TTimeMode::tmToday);
+    period.DayTime = 0;
+    EXPECT_TRUE(IsFileInTimePeriod(period, Entry(now)));
+    EXPECT_FALSE(IsFileInTimePeriod(period, Entry(yesterday)));
 }
 
 TEST(FileInPeriod, AllPassesWithoutLookingAtTimes)
