@@ -33,14 +33,6 @@ bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QStrin
 }
 } // namespace
 
-bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target)
-{
-    const qsizetype slash = target.lastIndexOf(PathDelim);
-    const auto actions = MakeRealFileActions();
-    actions->OpenTarget(slash < 0 ? QStringLiteral(".") : target.left(slash + 1));
-    return ShouldCopy(options, sourceTime, target.mid(slash + 1), *actions);
-}
-
 bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &name,
                 TFileActions &actions)
 {

@@ -13,8 +13,6 @@
 // give or take the tolerance). SourceTime is the source's last-write time
 // as the scan of this run read it; the target is looked at now. "Never"
 // copies only where nothing at all has the name: a file, a link of any
-// kind, a folder.
-bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &target);
-// The same for the target Name, as the run's own changes left it.
+// kind, a folder. The target is Name, as the run's own changes left it.
 bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &name,
                 TFileActions &actions);

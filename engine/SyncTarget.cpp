@@ -257,11 +257,3 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
         log.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
     return result;
 }
-
-unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options,
-                   const QString &targetFolder, CopyLog &log, bool sourceComplete,
-                   const std::function<bool()> &keepRunning)
-{
-    return SyncPhase(selection, options, targetFolder, log, sourceComplete, keepRunning, {})
-        .Deleted;
-}

@@ -72,6 +72,3 @@ struct TSyncResult {
 TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &options,
                       const QString &targetFolder, CopyLog &log, bool sourceComplete,
                       const std::function<bool()> &keepRunning, const TSyncRequest &request);
-unsigned SyncPhase(const TSelectionList &selection, const CopyOptions &options,
-                   const QString &targetFolder, CopyLog &log, bool sourceComplete,
-                   const std::function<bool()> &keepRunning);

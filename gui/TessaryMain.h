@@ -149,7 +149,6 @@ private:
     void JobReported(const TJobReport &report);
     void JobFinished();
     void SetRunningCaption(bool running);
-    void SetStatus(const QString &text);
     // Runs Dialog with the window answering for the run; a close meanwhile answers No.
     template <class F> auto AskForRun(F dialog);
     void ShowTimeSlot();

@@ -248,12 +248,6 @@ void TMainForm::FlushView()
     FProgressText->show();
 }
 
-void TMainForm::SetStatus(const QString &text)
-{
-    FPendingStatus = text;
-    FlushView();
-}
-
 template <class F> auto TMainForm::AskForRun(F dialog)
 {
     FlushView();
