@@ -697,7 +697,8 @@ qint64 LongestStall(const std::function<bool()> &done, int limitMs)
 // built rather than timed (a timed limit fails on a loaded machine): every
 // file-system model of the dialog reads on Qt's own gatherer thread and uses
 // the plain icons, which open no file; the click returns before the list is
-// filled, and the list fills in the end. The stall is printed, not judged.
+// filled, and the list fills in the end. How long the window stalls is
+// measured by bench/picker.
 TEST_F(ShellDirDialogTest, AFolderOf100000EntriesLoadsWithoutBlockingTheWindow)
 {
     const QString big = Tree.MakeFolder("big");
@@ -713,17 +714,12 @@ TEST_F(ShellDirDialogTest, AFolderOf100000EntriesLoadsWithoutBlockingTheWindow)
             EXPECT_EQ(model->iconProvider(), PlainIconProvider())
                 << "an icon provider that opens files";
         EXPECT_FALSE(d->findChildren<QFileSystemModel *>().isEmpty());
-        QElapsedTimer clock;
-        clock.start();
         Click(Control<QCheckBox>(d, "cbxFiles"));
         auto *list = Control<QTreeView>(d, "ShellListView");
         EXPECT_LT(list->model()->rowCount(list->rootIndex()), 100000)
             << "the list was filled on the window's thread";
-        const qint64 clickMs = clock.elapsed();
-        const qint64 stall = LongestStall(
-            [&] { return list->model()->rowCount(list->rootIndex()) == 100000; }, 120000);
-        printf("[ measured ] showing files took %lld ms, longest stall %lld ms, all in %lld ms\n",
-               clickMs, stall, clock.elapsed());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list->model()->rowCount(list->rootIndex()) == 100000; }, 120000));
         Press(d, "btbCancel");
     });
 }
