@@ -218,52 +218,41 @@ void TNumberEdit::DoExit()
     SetValue(Value());
 }
 
-void TNumberEdit::SetBits(uint16_t bits)
+template <class T> void TNumberEdit::ChangeForm(T &field, T value)
 {
-    bits = bits == 0 ? 32 : bits;
-    if (bits != FBits) {
-        FBits = bits;
+    if (value != field) {
+        field = value;
         Reshow();
     }
+}
+
+void TNumberEdit::SetBits(uint16_t bits)
+{
+    ChangeForm(FBits, bits == 0 ? uint16_t(32) : bits);
 }
 
 void TNumberEdit::SetDigits(uint16_t digits)
 {
-    if (digits != FDigits) {
-        FDigits = digits;
-        Reshow();
-    }
+    ChangeForm(FDigits, digits);
 }
 
 void TNumberEdit::SetGroupDigits(uint16_t groupDigits)
 {
-    if (groupDigits != FGroupDigits) {
-        FGroupDigits = groupDigits;
-        Reshow();
-    }
+    ChangeForm(FGroupDigits, groupDigits);
 }
 
 void TNumberEdit::SetPrefix(bool prefix)
 {
-    if (prefix != FPrefix) {
-        FPrefix = prefix;
-        Reshow();
-    }
+    ChangeForm(FPrefix, prefix);
 }
 
 void TNumberEdit::SetBytes(bool bytes)
 {
-    if (bytes != FBytes) {
-        FBytes = bytes;
-        Reshow();
-    }
+    ChangeForm(FBytes, bytes);
 }
 
 void TNumberEdit::SetNumMode(TNumMode mode)
 {
     FInpNumMd = mode;
-    if (mode != FNumMode) {
-        FNumMode = mode;
-        Reshow();
-    }
+    ChangeForm(FNumMode, mode);
 }

@@ -101,6 +101,8 @@ protected:
 
 private:
     void Reshow() { SetValue(FValue); }
+    // Sets a field of the form and shows the value again when it changed.
+    template <class T> void ChangeForm(T &field, T value);
     int DigitCount() const;
     QString Piece(int64_t x, int digits) const;
     int64_t ReadPart(const QString &part, TNumMode mode);

@@ -211,24 +211,26 @@ void TTimeSlotDialog::FormCreate()
     ToDate->setDisplayFormat(DpShortdateFmt);
 }
 
-void TTimeSlotDialog::PlaceInRow(QWidget *control, const QWidget *lineOf)
+int TTimeSlotDialog::RowOf(const QWidget *lineOf) const
 {
     int row = 0;
     int column = 0;
     int rows = 0;
     int columns = 0;
     FSlotGrid->getItemPosition(FSlotGrid->indexOf(lineOf), &row, &column, &rows, &columns);
+    return row;
+}
+
+void TTimeSlotDialog::PlaceInRow(QWidget *control, const QWidget *lineOf)
+{
+    const int row = RowOf(lineOf);
     FSlotGrid->removeWidget(control);
     FSlotGrid->addWidget(control, row, PickerColumn);
 }
 
 void TTimeSlotDialog::PlaceDaysInRow(const QWidget *lineOf)
 {
-    int row = 0;
-    int column = 0;
-    int rows = 0;
-    int columns = 0;
-    FSlotGrid->getItemPosition(FSlotGrid->indexOf(lineOf), &row, &column, &rows, &columns);
+    const int row = RowOf(lineOf);
     FSlotGrid->removeItem(FDaysRow);
     FSlotGrid->addLayout(FDaysRow, row, PickerColumn);
 }
@@ -346,17 +348,22 @@ void TTimeSlotDialog::accept()
     QDialog::accept();
 }
 
+std::array<std::pair<QRadioButton *, TTimeMode>, 7> TTimeSlotDialog::ModeButtons() const
+{
+    return {{{rbTmAll, TTimeMode::tmAll},
+             {rbTmNewer, TTimeMode::tmNewer},
+             {rbTmOlder, TTimeMode::tmOlder},
+             {rbTmSpan, TTimeMode::tmSpan},
+             {rbTmToday, TTimeMode::tmToday},
+             {rbTmLastDays, TTimeMode::tmLastDays},
+             {rbTmPrevDays, TTimeMode::tmPrevDays}}};
+}
+
 TTimeMode TTimeSlotDialog::CheckedMode() const
 {
-    const struct {
-        const QRadioButton *Button;
-        TTimeMode Mode;
-    } modes[] = {{rbTmNewer, TTimeMode::tmNewer},       {rbTmOlder, TTimeMode::tmOlder},
-                 {rbTmSpan, TTimeMode::tmSpan},         {rbTmToday, TTimeMode::tmToday},
-                 {rbTmLastDays, TTimeMode::tmLastDays}, {rbTmPrevDays, TTimeMode::tmPrevDays}};
-    for (const auto &m : modes) {
-        if (m.Button->isChecked())
-            return m.Mode;
+    for (const auto &[button, mode] : ModeButtons()) {
+        if (button->isChecked())
+            return mode;
     }
     return TTimeMode::tmAll;
 }
@@ -372,28 +379,10 @@ bool TTimeSlotDialog::Execute(QPoint APos, TTimePeriod &TimeSlot)
         ToDate->setDate(DateTimeToDate(TimeSlot.Dat2));
     }
     reDays->SetValue(TimeSlot.Days);
-    QRadioButton *checked = rbTmAll;
-    switch (TimeSlot.Mode) {
-    case TTimeMode::tmNewer:
-        checked = rbTmNewer;
-        break;
-    case TTimeMode::tmOlder:
-        checked = rbTmOlder;
-        break;
-    case TTimeMode::tmSpan:
-        checked = rbTmSpan;
-        break;
-    case TTimeMode::tmToday:
-        checked = rbTmToday;
-        break;
-    case TTimeMode::tmLastDays:
-        checked = rbTmLastDays;
-        break;
-    case TTimeMode::tmPrevDays:
-        checked = rbTmPrevDays;
-        break;
-    default:
-        break;
+    QRadioButton *checked = rbTmAll; // also for a mode the dialog does not offer
+    for (const auto &[button, mode] : ModeButtons()) {
+        if (mode == TimeSlot.Mode)
+            checked = button;
     }
     checked->setChecked(true);
     QAbstractButton *item = FTimeSelectItems->button(int(TimeSlot.TmRef));

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QPoint>
 #include <QString>
+#include <array>
+#include <utility>
 
 class QButtonGroup;
 class QDateTimeEdit;
@@ -62,9 +64,13 @@ private:
     void rbTmClick();
     void FromDateChange();
     void ToDateChange();
+    // The row of the grid that holds LineOf.
+    int RowOf(const QWidget *lineOf) const;
     void PlaceInRow(QWidget *control, const QWidget *lineOf);
     void PlaceDaysInRow(const QWidget *lineOf);
     TTimeMode CheckedMode() const;
+    // The radio button of each mode.
+    std::array<std::pair<QRadioButton *, TTimeMode>, 7> ModeButtons() const;
     void ShowFromValue(const QString &format);
 
     // The value of FromDate: its date when it shows a date, its time of day

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class ScopedEnv
 {
@@ -30,6 +31,16 @@ public:
     {
         Save(name);
         qunsetenv(name);
+    }
+    // The variables that choose the language of the texts, each set to its
+    // value or, where that is empty, unset.
+    void SetLocale(const char *language, const char *lcAll, const char *lcMessages,
+                   const char *lang)
+    {
+        const std::pair<const char *, const char *> vars[] = {
+            {"LANGUAGE", language}, {"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LANG", lang}};
+        for (const auto &[name, value] : vars)
+            *value ? Set(name, value) : Unset(name);
     }
 
 private:

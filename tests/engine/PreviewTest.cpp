@@ -2,6 +2,7 @@
 // deletion and the exclusions.
 
 #include "RecordingLog.h"
+#include "RunFixture.h"
 #include "TempTree.h"
 #include "engine/CopyRun.h"
 
@@ -129,67 +130,53 @@ const TPreviewCase PreviewCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewEqualsRun, testing::ValuesIn(PreviewCases),
                          [](const auto &param) { return std::string(param.param.Name); });
 
-TEST(Preview, MissingTargetIsNotCreatedButAnnounced)
+// The run of a preview on the run fixture's tree.
+class Preview : public TRunTest
 {
-    TempTree tree;
-    TCopyOptionValues options;
-    options.Source = tree.MakeFolder(QStringLiteral("src"));
-    tree.MakeFile(QStringLiteral("src/a.txt"), "A", T0);
-    options.Target = tree.Path(QStringLiteral("dst/new"));
-    options.Preview = true;
-    options.Sync = true;
-    const TCopyOptionsView view(options);
-    TRecordingLog log;
-    TCopyRun run(view, log);
-    run.Start();
-    EXPECT_FALSE(QFileInfo::exists(tree.Path(QStringLiteral("dst"))));
-    EXPECT_TRUE(log.StartErrors.isEmpty());
-    EXPECT_EQ(log.Lines,
-              QStringList({"  The target folder would be created: " + options.Target + u'/',
+protected:
+    Preview() { Options.Preview = true; }
+};
+
+TEST_F(Preview, MissingTargetIsNotCreatedButAnnounced)
+{
+    Tree.MakeFile(QStringLiteral("src/a.txt"), "A", T0);
+    Options.Target = Tree.Path(QStringLiteral("dst/new"));
+    Options.Sync = true;
+    Run.Start();
+    EXPECT_FALSE(QFileInfo::exists(Dst));
+    EXPECT_TRUE(Log.StartErrors.isEmpty());
+    EXPECT_EQ(Log.Lines,
+              QStringList({"  The target folder would be created: " + Options.Target + u'/',
                            "Delete files:", "  No files", "Copy files:", "  a.txt"}));
-    EXPECT_EQ(log.LastStatus(), QStringLiteral("Preview: 1 to copy, 0 to delete, 0 skipped"));
+    EXPECT_EQ(Log.LastStatus(), QStringLiteral("Preview: 1 to copy, 0 to delete, 0 skipped"));
 }
 
-TEST(Preview, TargetBelowAFileIsRefused)
+TEST_F(Preview, TargetBelowAFileIsRefused)
 {
-    TempTree tree;
-    TCopyOptionValues options;
-    options.Source = tree.MakeFolder(QStringLiteral("src"));
-    options.Target = tree.MakeFile(QStringLiteral("file")) + QStringLiteral("/dst");
-    options.Preview = true;
-    const TCopyOptionsView view(options);
-    TRecordingLog log;
-    TCopyRun run(view, log);
-    run.Start();
-    ASSERT_EQ(log.StartErrors.size(), 1);
-    EXPECT_TRUE(log.StartErrors[0].startsWith(QStringLiteral("Cannot create target folder")));
+    Options.Target = Tree.MakeFile(QStringLiteral("file")) + QStringLiteral("/dst");
+    Run.Start();
+    ASSERT_EQ(Log.StartErrors.size(), 1);
+    EXPECT_TRUE(Log.StartErrors[0].startsWith(QStringLiteral("Cannot create target folder")));
 }
 
-TEST(Preview, DeleteSourceAsksNothingAndKeepsTheSources)
+TEST_F(Preview, DeleteSourceAsksNothingAndKeepsTheSources)
 {
-    TempTree tree;
-    TCopyOptionValues options;
-    options.Source = tree.MakeFolder(QStringLiteral("src"));
-    const QString source = tree.MakeFile(QStringLiteral("src/a.txt"), "A", T0);
-    options.Target = tree.MakeFolder(QStringLiteral("dst"));
-    options.DeleteSource = true;
-    options.Preview = true;
-    const TCopyOptionsView view(options);
-    TRecordingLog log;
-    TCopyRun run(view, log);
-    run.Start();
-    EXPECT_TRUE(log.Questions.isEmpty());
+    const QString source = Tree.MakeFile(QStringLiteral("src/a.txt"), "A", T0);
+    Tree.MakeFolder(QStringLiteral("dst"));
+    Options.DeleteSource = true;
+    Run.Start();
+    EXPECT_TRUE(Log.Questions.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(source));
-    EXPECT_TRUE(log.Lines.contains("  Source file moved to the trash: " + source));
+    EXPECT_TRUE(Log.Lines.contains("  Source file moved to the trash: " + source));
+    EXPECT_TRUE(Trashed().isEmpty());
 }
 
-class SyncBrakeTest : public testing::Test
+class SyncBrakeTest : public TRunTest
 {
 protected:
     SyncBrakeTest()
     {
-        Options.Source = Tree.MakeFolder(QStringLiteral("src")); // empty, as if not mounted
-        Options.Target = Tree.MakeFolder(QStringLiteral("dst"));
+        Tree.MakeFolder(QStringLiteral("dst"));
         Options.Sync = true;
         Options.Filter = QStringLiteral("*.jpg");
         for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
@@ -203,10 +190,6 @@ protected:
         Result = run.LastResult();
     }
 
-    TempTree Tree;
-    TCopyOptionValues Options;
-    TCopyOptionsView View{Options};
-    TRecordingLog Log;
     TRunResult Result;
 };
 

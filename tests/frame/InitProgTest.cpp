@@ -175,12 +175,7 @@ TEST(SystemLanguageCode, FromTheEnvironmentInItsOrder)
     };
     for (const auto &c : cases) {
         ScopedEnv env;
-        const std::pair<const char *, const char *> vars[] = {{"LANGUAGE", c.Language},
-                                                              {"LC_ALL", c.LcAll},
-                                                              {"LC_MESSAGES", c.LcMessages},
-                                                              {"LANG", c.Lang}};
-        for (const auto &[name, value] : vars)
-            *value ? env.Set(name, QString::fromUtf8(value)) : env.Unset(name);
+        env.SetLocale(c.Language, c.LcAll, c.LcMessages, c.Lang);
         EXPECT_EQ(SystemLanguageCode(), QString::fromUtf8(c.Code))
             << c.Language << " " << c.LcAll << " " << c.LcMessages << " " << c.Lang;
     }

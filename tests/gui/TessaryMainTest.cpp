@@ -47,15 +47,17 @@ QList<QPair<QString, QString>> Captions(const QWidget *window)
     return captions;
 }
 
-// Chooses Folder in the folder picker.
-void ChooseInPicker(ModalScript &script, const QString &folder)
+// Clicks Button and chooses Folder in the folder picker it opens.
+void ChooseInPicker(QAbstractButton *button, const QString &folder)
 {
+    ModalScript script;
     script.On<TShellDirDialog>([folder](TShellDirDialog *picker) {
         QTest::qWait(100); // the tree settles first
         auto *path = Control<QComboBox>(picker, QStringLiteral("cbxSelectedDir"));
         path->setEditText(folder);
         Press(picker, QStringLiteral("btbOK"));
     });
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void DropOn(QWidget *field, const QString &path)
@@ -144,11 +146,7 @@ TEST_F(MainFormTest, ChoosingASourceWithoutTargetSetsTargetFlatAndTheFilter)
     const QString photos = Tree.MakeFolder(QStringLiteral("data/photos"));
     TMainForm &form = Open();
     form.show();
-    {
-        ModalScript script;
-        ChooseInPicker(script, photos);
-        QTest::mouseClick(Find<QAbstractButton>("btSource"), Qt::LeftButton);
-    }
+    ChooseInPicker(Find<QAbstractButton>("btSource"), photos);
     EXPECT_EQ(form.SourceFolder(), photos + u'/');
     EXPECT_EQ(form.TargetFolder(), photos + QStringLiteral("/flat"));
     EXPECT_EQ(form.Filter(), "*.*");
@@ -156,16 +154,8 @@ TEST_F(MainFormTest, ChoosingASourceWithoutTargetSetsTargetFlatAndTheFilter)
     // With a target set, the target stays; a folder already in the history
     // moves to its top.
     const QString other = Tree.MakeFolder(QStringLiteral("data/other"));
-    {
-        ModalScript script;
-        ChooseInPicker(script, other);
-        QTest::mouseClick(Find<QAbstractButton>("btSource"), Qt::LeftButton);
-    }
-    {
-        ModalScript script;
-        ChooseInPicker(script, photos);
-        QTest::mouseClick(Find<QAbstractButton>("btSource"), Qt::LeftButton);
-    }
+    ChooseInPicker(Find<QAbstractButton>("btSource"), other);
+    ChooseInPicker(Find<QAbstractButton>("btSource"), photos);
     auto *source = Find<QComboBox>("edSource");
     EXPECT_EQ(source->count(), 2);
     EXPECT_EQ(source->itemText(0), photos + u'/');
@@ -178,9 +168,7 @@ TEST_F(MainFormTest, TheTargetButtonSetsTheTargetOnly)
     const QString out = Tree.MakeFolder(QStringLiteral("out"));
     TMainForm &form = Open();
     form.show();
-    ModalScript script;
-    ChooseInPicker(script, out);
-    QTest::mouseClick(Find<QAbstractButton>("btTarget"), Qt::LeftButton);
+    ChooseInPicker(Find<QAbstractButton>("btTarget"), out);
     EXPECT_EQ(form.TargetFolder(), out + u'/');
     EXPECT_EQ(form.SourceFolder(), QString());
 }

@@ -228,12 +228,7 @@ TEST_F(TranslationTest, EmptyCodeTakesTheEnvironmentAsGettextDoes)
         SCOPED_TRACE(std::string(c.Language) + " / " + c.LcAll + " / " + c.LcMessages + " / " +
                      c.Lang);
         ScopedEnv env;
-        const std::pair<const char *, const char *> vars[] = {{"LANGUAGE", c.Language},
-                                                              {"LC_ALL", c.LcAll},
-                                                              {"LC_MESSAGES", c.LcMessages},
-                                                              {"LANG", c.Lang}};
-        for (const auto &[name, value] : vars)
-            *value ? env.Set(name, value) : env.Unset(name);
+        env.SetLocale(c.Language, c.LcAll, c.LcMessages, c.Lang);
         EXPECT_EQ(EnvironmentLanguages(), c.Languages);
         UseLanguage({});
         EXPECT_EQ(CurrentLanguage(), c.Chosen);
