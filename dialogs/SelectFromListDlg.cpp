@@ -196,15 +196,6 @@ int TSelectFromListDialog::Execute(QPoint APos, const QString &Titel, const QStr
     return result;
 }
 
-bool TSelectFromListDialog::Select(QPoint APos, const QString &Titel, const QString &Desc,
-                                   const QString &Hint, TSelectOptions Options, int ACols,
-                                   TTextChange Convert, const QString &Default, QStringList &SList,
-                                   QString &AText, bool ShowCancel, const TCheckEntry &CheckEntry)
-{
-    return Execute(APos, Titel, Desc, Hint, Options, ACols, Convert, Default, SList, AText,
-                   ShowCancel, CheckEntry) != mrCancel;
-}
-
 // Sizes the window to its contents for this call: the hint gets the lines
 // its text needs at the panel's width, the window at least the design width.
 void TSelectFromListDialog::LayoutEditPanel(bool showDefault)

@@ -60,12 +60,6 @@ public:
                 QStringList &SList, QString &AText, bool ShowCancel,
                 const TCheckEntry &CheckEntry = {});
 
-    // Execute with the same arguments; true unless the result is mrCancel.
-    bool Select(QPoint APos, const QString &Titel, const QString &Desc, const QString &Hint,
-                TSelectOptions Options, int ACols, TTextChange Convert, const QString &Default,
-                QStringList &SList, QString &AText, bool ShowCancel,
-                const TCheckEntry &CheckEntry = {});
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

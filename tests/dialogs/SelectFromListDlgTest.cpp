@@ -237,20 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Original, "*.doc"}),
     ByName());
 
-TEST(SelectFromListDialogTest, SelectIsFalseOnlyForCancel)
-{
-    TSelectFromListDialog dialog;
-    QStringList list = {"a"};
-    QString text;
-    for (const char *button : {"OKBtn", "btnPrompt", "CancelBtn"}) {
-        ModalScript script;
-        script.On<TSelectFromListDialog>([&](TSelectFromListDialog *d) { Press(d, button); });
-        EXPECT_EQ(dialog.Select({-1, -1}, "", "", "", soPrompt, 1, tcNone, "", list, text, true),
-                  std::string(button) != "CancelBtn")
-            << button;
-    }
-}
-
 TEST(SelectFromListDialogTest, HiddenCancelButton)
 {
     TSelectFromListDialog dialog;

@@ -114,10 +114,10 @@ void ShootInputs()
         QStringList masks = {QStringLiteral("*.jpg"), QStringLiteral("*.png"),
                              QStringLiteral("*.raw")};
         QString answer;
-        dialog.Select(QPoint(200, 150),
-                      Sample("Copy files into one folder", "Dateien in einen Ordner kopieren"),
-                      Sample("File filter:", "Dateifilter:"), {}, soEdit | soOrder, 1, tcLower,
-                      QStringLiteral("*.*"), masks, answer, true);
+        dialog.Execute(QPoint(200, 150),
+                       Sample("Copy files into one folder", "Dateien in einen Ordner kopieren"),
+                       Sample("File filter:", "Dateifilter:"), {}, soEdit | soOrder, 1, tcLower,
+                       QStringLiteral("*.*"), masks, answer, true);
     });
     Shoot(QStringLiteral("list-prompt"), [] {
         TSelectFromListDialog dialog;
