@@ -3,6 +3,8 @@
 #include "platform/Translation.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 void UseOffscreenPlatform(const char *screensFile)
@@ -12,6 +14,13 @@ void UseOffscreenPlatform(const char *screensFile)
          {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
           "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"})
         qunsetenv(name);
+    // Qt's runtime folder where the session has none: one of the program's
+    // own, removed at its end (Qt would make one in the temporary folder and
+    // leave it there).
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static const QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
 }
 
 void UseProgramTextDomains()

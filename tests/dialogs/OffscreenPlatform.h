@@ -9,7 +9,8 @@
 // Call before the application is created.
 
 // Selects the offscreen platform with those screens and clears the variables
-// that would scale the windows, whatever the desktop the program starts from.
+// that would scale the windows, whatever the desktop the program starts from;
+// gives Qt a runtime folder of the program's own where the session has none.
 void UseOffscreenPlatform(const char *screensFile);
 
 // Registers the resource-string domains as the program's start does
