@@ -125,6 +125,26 @@ const TPreviewCase PreviewCases[] = {
          o.Companions = true;
          o.Rename = rmFolder;
      }},
+    {"IdenticalSourcesAndNamesByFolder",
+     [](TempTree &t, TCopyOptionValues &o) {
+         t.MakeFile(QStringLiteral("src/x.jpg"), "top", T0);
+         t.MakeFile(QStringLiteral("src/a/x.jpg"), "a", T0);
+         t.MakeFile(QStringLiteral("src/b/x.jpg"), "a", T0); // a's bytes
+         t.MakeFile(QStringLiteral("src/c/x.jpg"), "c", T0);
+         o.Duplicates = TDuplicatePolicy::dpRetainAll;
+         o.SkipIdentical = true;
+         o.Rename = rmFolder;
+     }},
+    {"CompanionsRecentWithSync",
+     [](TempTree &t, TCopyOptionValues &o) {
+         t.MakeFile(QStringLiteral("src/a/IMG_1.jpg"), "a", T0);
+         t.MakeFile(QStringLiteral("src/a/IMG_1.xmp"), "a side", T0);
+         t.MakeFile(QStringLiteral("src/b/IMG_1.jpg"), "b", T0 + Day);
+         t.MakeFile(QStringLiteral("dst/IMG_1.xmp"), "old side",
+                    T0); // not b's: the sync deletes it
+         o.Companions = true;
+         o.Sync = true;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewEqualsRun, testing::ValuesIn(PreviewCases),
