@@ -16,7 +16,8 @@
 #include <memory>
 #include <vector>
 
-// The selection's view of one entry, built on demand.
+// The selection's view of one entry, built on demand: the tests' way to
+// read the selection whole (the run asks for the parts it needs).
 struct TSelectionEntry {
     QString Name; // the target file's name
     TFileData Data;

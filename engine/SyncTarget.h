@@ -13,7 +13,8 @@
 #include <functional>
 
 // A set of names without duplicates, compared case-insensitively: the keys
-// are the names with their case folded.
+// are the names with their case folded. With SyncTargetFolder, the tests'
+// way to the synchronisation of one folder and one mask.
 class TNameSet
 {
 public:
@@ -36,12 +37,13 @@ class TFolderHandle;
 
 // Removes the file Path, read-only or not (its permissions stay as they
 // are: a hard link elsewhere keeps its mode). A link is removed itself; what
-// it leads to is never changed.
+// it leads to is never changed. The run deletes through the held-open
+// folder (below); the tests' way to the same deletion by path.
 TDeleteResult DeleteTargetFile(const QString &path);
 // The same for Name in a folder held open.
 TDeleteResult DeleteTargetFile(const TFolderHandle &folder, const QString &name);
 
-// True when Path is gone afterwards or did not exist.
+// True when Path is gone afterwards or did not exist (for the tests).
 bool ForceDeleteFile(const QString &path);
 
 // Deletes the extraneous files of one mask in Folder; returns how many this
