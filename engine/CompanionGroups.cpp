@@ -127,10 +127,7 @@ void TCompanionGroups::KeepUnderOwnStem(qsizetype base, qsizetype group)
 
 QString TCompanionGroups::FolderPrefixedStem(const TGroup &g) const
 {
-    QString folder = FFolders.FolderPath(Folder(g));
-    while (folder.endsWith(PathDelim))
-        folder.chop(1);
-    const QString prefixed = ExtractFileName(folder) + QStringLiteral(" - ") + g.Stem;
+    const QString prefixed = WithFolderName(FFolders.FolderPath(Folder(g)), g.Stem);
     return FChoice.StorableNames ? StorableName(prefixed) : prefixed;
 }
 

@@ -63,6 +63,15 @@ QString InsertNameSuffix(const QString &name, const QString &suffix)
     return ReplaceNameEnd(name, suffix, GetExtension(name));
 }
 
+QString WithFolderName(const QString &folder, const QString &name)
+{
+    qsizetype end = folder.size();
+    while (end > 0 && folder[end - 1] == PathDelim)
+        --end;
+    const QString path = folder.left(end);
+    return path.mid(path.lastIndexOf(PathDelim) + 1) + QStringLiteral(" - ") + name;
+}
+
 QString ShortenPath(const QString &s, qsizetype maxLen)
 {
     const qsizetype n = s.size();

@@ -24,6 +24,9 @@ QString RemoveExtension(const QString &name);
 QString ReplaceNameEnd(const QString &name, const QString &suffix, const QString &ext);
 // Suffix inserted before the extension: "a.txt", "-1" gives "a-1.txt".
 QString InsertNameSuffix(const QString &name, const QString &suffix);
+// Name after the name of Folder (a path, with or without its trailing
+// delimiter): "Holiday 2024/", "IMG_1.jpg" gives "Holiday 2024 - IMG_1.jpg".
+QString WithFolderName(const QString &folder, const QString &name);
 
 // A path cut to about MaxLen characters for the status line, folders in the
 // middle replaced by "...".

@@ -276,10 +276,7 @@ void TSourceScan::AddUnderOwnName(const QString &name, qsizetype i, const TFound
 
 QString TSourceScan::FolderPrefixedName(const QString &name, const TFoundFile &file) const
 {
-    QString folder = FSelection.FolderPath(file.Folder);
-    while (folder.endsWith(PathDelim))
-        folder.chop(1);
-    const QString prefixed = ExtractFileName(folder) + QStringLiteral(" - ") + name;
+    const QString prefixed = WithFolderName(FSelection.FolderPath(file.Folder), name);
     return FReplaceNames ? StorableName(prefixed) : prefixed;
 }
 

@@ -31,6 +31,21 @@ TEST(ScanNames, InsertNameSuffixPutsTheSuffixBeforeTheLastExtension)
     }
 }
 
+TEST(ScanNames, WithFolderNamePutsTheLastFolderFirst)
+{
+    const TwoIn cases[] = {
+        {"/photos/Holiday 2024/", "IMG_1.jpg", "Holiday 2024 - IMG_1.jpg"},
+        {"/photos/Holiday 2024", "IMG_1.jpg", "Holiday 2024 - IMG_1.jpg"},
+        {"relative//", "x", "relative - x"},
+        {"/", "x", " - x"},
+    };
+    for (const TwoIn &c : cases) {
+        SCOPED_TRACE(c.A);
+        EXPECT_EQ(WithFolderName(QString::fromUtf8(c.A), QString::fromUtf8(c.B)),
+                  QString::fromUtf8(c.Expected));
+    }
+}
+
 TEST(ScanNames, ExtensionPartsAndReplaceNameEnd)
 {
     EXPECT_EQ(GetExtension(QStringLiteral("a.b.txt")), QStringLiteral("txt"));
