@@ -3,7 +3,6 @@
 #include "engine/ScanNames.h"
 #include "engine/StorableNames.h"
 #include "fileops/ContentCompare.h"
-#include "fileops/PathUtils.h"
 
 #include <algorithm>
 
@@ -163,8 +162,7 @@ bool TCompanionGroups::SameFiles(const TGroup &kept, const TGroup &g)
             std::find_if(kept.Members.begin(), kept.Members.end(),
                          [&](const TCompanion &k) { return TSelectionList::KeyOf(k.Name) == key; });
         if (match == kept.Members.end() || match->File.Size != member.File.Size ||
-            !FContents.Same(JoinPath(FFolders.FolderPath(match->File.Folder), match->File.Name),
-                            JoinPath(FFolders.FolderPath(member.File.Folder), member.File.Name)))
+            !FContents.Same(FFolders.SourcePathOf(match->File), FFolders.SourcePathOf(member.File)))
             return false;
     }
     return true;

@@ -41,7 +41,7 @@ public:
         bool SkipIdentical = false;
         bool StorableNames = false; // names made storable on a target of Windows' rules
     };
-    // SourceFolder tells whether a folder number is the source folder's own.
+    // IsSourceFolder tells whether a folder number is the source folder's own.
     TCompanionGroups(const TSelectionList &folders, TChoice choice,
                      std::function<bool(uint32_t folder)> isSourceFolder)
         : FFolders(folders), FChoice(choice), FIsSourceFolder(std::move(isSourceFolder))

@@ -326,9 +326,10 @@ QString TCopyRun::IdenticalInTarget(const QString &name, const QString &source, 
     if (!FOptions.SkipIdentical())
         return {};
     bool there = false;
-    if (!absent && IdenticalTarget(name, source, size, there)) {
-        TFileStat src, target;
-        if (StatPath(source, true, src) == 0 && FActions->StatTarget(name, false, target) == 0 &&
+    TFileStat target;
+    if (!absent && IdenticalTarget(name, source, size, there, target)) {
+        TFileStat src;
+        if (StatPath(source, true, src) == 0 &&
             (src.MTime.Sec != target.MTime.Sec || src.MTime.NSec != target.MTime.NSec))
             FActions->SetTargetTimes(name, src.ATime, src.MTime);
         return name;
@@ -339,7 +340,7 @@ QString TCopyRun::IdenticalInTarget(const QString &name, const QString &source, 
             FOptions.Companions() ? InsertStemSuffix(name, number) : InsertNameSuffix(name, number);
         if (present.KnownAbsent(suffixed))
             return {};
-        if (IdenticalTarget(suffixed, source, size, there))
+        if (IdenticalTarget(suffixed, source, size, there, target))
             return suffixed;
         if (!there)
             return {};
@@ -348,9 +349,8 @@ QString TCopyRun::IdenticalInTarget(const QString &name, const QString &source, 
 
 // Sizes first: only a target of the source's size is read.
 bool TCopyRun::IdenticalTarget(const QString &name, const QString &source, int64_t size,
-                               bool &there)
+                               bool &there, TFileStat &st)
 {
-    TFileStat st;
     there = FActions->StatTarget(name, false, st) == 0;
     return there && st.IsRegular() && st.Size == size && FActions->TargetHasContentOf(source, name);
 }

@@ -79,7 +79,9 @@ private:
                          bool nameWasFree);
     QString IdenticalInTarget(const QString &name, const QString &source, int64_t size, bool absent,
                               const TTargetIndex &present);
-    bool IdenticalTarget(const QString &name, const QString &source, int64_t size, bool &there);
+    // Target: what the target Name is, when it is there.
+    bool IdenticalTarget(const QString &name, const QString &source, int64_t size, bool &there,
+                         TFileStat &target);
     void SkipIdentical(const QString &source, const QString &same);
     bool FitsTarget(const QString &name, const QString &source, int64_t size);
     void NoteWhatTargetDropped(const TCopyNotes &notes, const QString &name);

@@ -8,6 +8,7 @@
 // entry numbers. Names and paths become text only when asked for.
 
 #include "engine/FileData.h"
+#include "platform/FileSystem.h"
 
 #include <QHash>
 #include <QString>
@@ -72,6 +73,11 @@ public:
     const QString &FolderPath(uint32_t folder) const { return FFolders[folder]; }
     // Entry I's source file as the scan found it.
     TFoundFile Found(qsizetype i) const;
+    // The path of a file the scan found, entered or not.
+    QString SourcePathOf(const TFoundFile &file) const
+    {
+        return JoinPath(FFolders[file.Folder], file.Name);
+    }
     TSelectionEntry operator[](qsizetype i) const;
     qsizetype Count() const { return qsizetype(FEntries.size()); }
 

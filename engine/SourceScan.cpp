@@ -42,9 +42,8 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
         choice.Rename = FOptions.RenameMode();
         choice.SkipIdentical = FOptions.SkipIdentical();
         choice.StorableNames = FReplaceNames;
-        FGroups = std::make_unique<TCompanionGroups>(FSelection, choice, [this](uint32_t f) {
-            return FSourceFolder && f == *FSourceFolder;
-        });
+        FGroups = std::make_unique<TCompanionGroups>(
+            FSelection, choice, [this](uint32_t f) { return IsSourceFolder(f); });
         FLaterGroups.assign(FLater.size(), {});
     }
     ScanTree(folder, realFolder);
@@ -253,7 +252,7 @@ void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
 void TSourceScan::AddUnderOwnName(const QString &name, qsizetype i, const TFoundFile &file)
 {
     const bool byFolder = FOptions.RenameMode() == rmFolder;
-    if (byFolder && InSourceFolder(file) && !InSourceFolder(FSelection.Found(i))) {
+    if (byFolder && InSourceFolder(file) && !IsSourceFolder(FSelection.Folder(i))) {
         const TFoundFile moved = FSelection.Found(i);
         FSelection.Replace(i, file);
         const qsizetype movedTo = FSelection.Count();
@@ -283,7 +282,7 @@ QString TSourceScan::FolderPrefixedName(const QString &name, const TFoundFile &f
 // Sizes first: only a file of the same size is read.
 qsizetype TSourceScan::IdenticalKept(qsizetype i, const TFoundFile &file)
 {
-    const QString path = JoinPath(FSelection.FolderPath(file.Folder), file.Name);
+    const QString path = FSelection.SourcePathOf(file);
     const auto same = [&](qsizetype entry) {
         return FSelection.Size(entry) == file.Size &&
                FContents.Same(FSelection.SourcePath(entry), path);

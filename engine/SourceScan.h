@@ -86,10 +86,8 @@ private:
     qsizetype IdenticalKept(qsizetype i, const TFoundFile &file);
     // The name of File's folder before Name, as the target can store it.
     QString FolderPrefixedName(const QString &name, const TFoundFile &file) const;
-    bool InSourceFolder(const TFoundFile &file) const
-    {
-        return FSourceFolder && file.Folder == *FSourceFolder;
-    }
+    bool IsSourceFolder(uint32_t folder) const { return FSourceFolder && folder == *FSourceFolder; }
+    bool InSourceFolder(const TFoundFile &file) const { return IsSourceFolder(file.Folder); }
 
     TSelectionList &FSelection;
     const CopyOptions &FOptions;
