@@ -772,15 +772,24 @@ TEST_F(CopyCommandTest, AFailedMoveToTheTrashGivesItsRealReason)
         << "the information file of a failed move stays behind";
 }
 
+// A slow source holds the copy at a known pace: the first Ctrl-C lets it
+// go on (it needs about a second more), and the second comes surely inside it.
 TEST_F(CopyCommandTest, TheSecondCtrlCEndsTheCopyAtOnce)
 {
-    for (const char *name : {"big0.bin", "big1.bin"})
-        Tree.MakeDataFile(QStringLiteral("src/") + name, 256 << 20);
+    for (const char *name : {"backing/big0.bin", "backing/big1.bin"})
+        Tree.MakeFile(name, QByteArray(12 << 17, 'b')); // 12 reads of 128 KiB each
+    const QString slow = Tree.MakeFolder("slow");
+    TSlowMount mount;
+    if (const QString why = mount.Mount(Tree.Path("backing"), slow, {"--delay", "0.1"});
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QProcess process;
     PrepareProcess(process);
-    process.start(Program, {Src, Dst});
+    process.start(Program, {slow, Dst});
     ASSERT_TRUE(process.waitForStarted());
-    ASSERT_TRUE(SignalDuringACopy(process, Dst, SIGINT)) << "the run ended before a copy was seen";
+    for (int request = 0; request < 2; ++request)
+        ASSERT_TRUE(mount.WaitForLine("read /big", 30000)) << "the copy read nothing";
+    ASSERT_EQ(kill(pid_t(process.processId()), SIGINT), 0);
     // The notice comes from the handler: once it is there, the first press was taken.
     QByteArray err;
     process.setReadChannel(QProcess::StandardError);
@@ -788,14 +797,14 @@ TEST_F(CopyCommandTest, TheSecondCtrlCEndsTheCopyAtOnce)
         err += process.readAllStandardError();
     ASSERT_TRUE(err.contains("press Ctrl-C again")) << err.toStdString();
     ASSERT_TRUE(SignalDuringACopy(process, Dst, SIGINT))
-        << "the copy ended before the second Ctrl-C; the files are too small for this machine";
+        << "the copy ended before the second Ctrl-C";
     const TOutput run = Finish(process);
     EXPECT_FALSE(run.Crashed);
     EXPECT_EQ(run.Exit, 130);
     EXPECT_FALSE(run.Out.contains("* Stopped by the user")) << "the run went on to its end";
     EXPECT_FALSE(StatusOf(run).startsWith("Status:"));
-    // After the first Ctrl-C no other copy starts: both came during the first
-    // one, which the second ended without leaving anything partial or temporary.
+    // After the first Ctrl-C no other copy starts, and the second ended the
+    // one under way without leaving anything partial or temporary.
     EXPECT_EQ(run.Out, QStringList({"Copy files:"}));
     EXPECT_EQ(TempTree::Names(Dst), QStringList());
 }
