@@ -96,8 +96,11 @@ for page in tessary tessary-copy; do
 done
 test -f /usr/share/bash-completion/completions/tessary-copy || fail "no completion"
 
-# lintian: errors fail, warnings and the rest are listed.
-lintian --display-info --fail-on error "$deb" | tee "$work/lintian" || fail "lintian found errors"
+# lintian: errors fail, warnings and the rest are listed. Its temporary
+# files go to the work folder: it leaves some behind.
+mkdir "$work/tmp"
+TMPDIR="$work/tmp" lintian --display-info --fail-on error "$deb" | tee "$work/lintian" ||
+    fail "lintian found errors"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tessary >/dev/null
 installed=0
