@@ -290,8 +290,7 @@ void TShellDirDialog::ConnectHandlers()
         SetRoot(TRootFolder(root));
         SetPathField(ShellTreeView->Path());
     });
-    connect(ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &Self::ShellTreeViewChange);
+    connect(ShellTreeView, &TShellTreeView::PathChanged, this, &Self::ShellTreeViewChange);
     connect(ShellTreeView, &QWidget::customContextMenuRequested, this, &Self::PopupMenuPopup);
     connect(cbxSelectedDir, &QComboBox::editTextChanged, this, &Self::cbxSelectedDirChange);
     connect(cbxSelectedDir, &THistoryCombo::CloseUp, this, &Self::cbxSelectedDirCloseUp);

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMimeDatabase>
@@ -119,6 +120,12 @@ TShellTreeView::TShellTreeView(QWidget *parent)
     });
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this,
             [this] { FPendingPath.clear(); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TShellTreeView::AnnouncePath);
+    // A sort of the rows moves the selection without a word: the path is
+    // looked at again once the model has settled.
+    connect(FFilter, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::AnnouncePath,
+            Qt::QueuedConnection);
 }
 
 QModelIndex TShellTreeView::ViewIndex(const QString &path) const
@@ -146,7 +153,11 @@ void TShellTreeView::SetRootFolder(const QString &folder)
 bool TShellTreeView::SetPath(const QString &path)
 {
     const QString clean = CleanFolder(path);
-    if (clean.isEmpty() || !IsBelowOrSame(clean, FRootFolder) || !FModel->index(clean).isValid())
+    if (clean.isEmpty() || !IsBelowOrSame(clean, FRootFolder))
+        return false;
+    // While the model reads a folder again it can hold a child it knew as
+    // hidden for a moment; a folder that is there is selected once it is back.
+    if (!FModel->index(clean).isValid() && !QFileInfo(clean).isDir())
         return false;
     FPendingPath = clean;
     FExpandPending = false;
@@ -236,6 +247,16 @@ void TShellTreeView::RevealPending()
     if (PathOf(currentIndex()) != FPendingPath && !SelectPending())
         return;
     scrollTo(currentIndex(), PositionAtCenter);
+    AnnouncePath();
+}
+
+void TShellTreeView::AnnouncePath()
+{
+    const QString path = Path();
+    if (path == FAnnouncedPath)
+        return;
+    FAnnouncedPath = path;
+    emit PathChanged();
 }
 
 void TShellTreeView::mousePressEvent(QMouseEvent *event)

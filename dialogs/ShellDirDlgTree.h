@@ -68,6 +68,11 @@ public:
 
     QFileSystemModel *FileModel() const { return FModel; }
 
+signals:
+    // The folder Path() gives is another one now: the user or SetPath moved
+    // the selection, or the model moved it while it read.
+    void PathChanged();
+
 protected:
     // The user takes over: the selection no longer follows the model.
     void mousePressEvent(QMouseEvent *event) override;
@@ -80,6 +85,7 @@ private:
     void DirectoryLoaded(const QString &folder);
     void RevealPending();
     bool SelectPending();
+    void AnnouncePath();
 
     QFileSystemModel *FModel;
     TRootFilter *FFilter;
@@ -88,4 +94,5 @@ private:
     bool FSelectPending = false; // the pending path is not selected yet
     bool FExpandPending = false; // and is to be expanded then
     QTimer FReveal;              // scrolls to the pending path once the model has settled
+    QString FAnnouncedPath;      // the path of the last PathChanged
 };

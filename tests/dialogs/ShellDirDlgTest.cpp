@@ -27,6 +27,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
@@ -71,9 +72,12 @@ void Select(QWidget *d, const QString &path)
     EXPECT_TRUE(QTest::qWaitFor([&] { return TreeOf(d)->Path() == path; }, 2000));
 }
 // Whether the path field comes to show Text (the model reads in the background).
-bool FieldShows(QWidget *d, const QString &text)
+testing::AssertionResult FieldShows(QWidget *d, const QString &text)
 {
-    return QTest::qWaitFor([&] { return Field(d)->currentText() == text; }, 2000);
+    if (QTest::qWaitFor([&] { return Field(d)->currentText() == text; }, 2000))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the field shows " << Printable(Field(d)->currentText())
+                                       << ", the tree " << Printable(TreeOf(d)->Path());
 }
 // Presses the button of a select dialog that bears Caption.
 void PressCaption(QWidget *dialog, const QString &caption)
@@ -169,6 +173,32 @@ TEST_F(ShellDirDialogTest, MissingStartGoesToDocumentsAndAnEmptyOneToTheHomeFold
             Press(d, "btbCancel");
         },
         home);
+}
+
+// The model's re-reading can move the tree's selection without announcing
+// it (a sort of the rows); the field and the file list follow the folder
+// the tree shows, not the one it showed before.
+TEST_F(ShellDirDialogTest, TheFieldFollowsASelectionTheModelMovedSilently)
+{
+    const QString a = Tree.MakeFolder("a");
+    const QString b = Tree.MakeFolder("b");
+    QString dir = a;
+    Run(dir, [&](TShellDirDialog *d) {
+        TShellTreeView *tree = TreeOf(d);
+        ASSERT_TRUE(FieldShows(d, a));
+        Key(d, Qt::Key_Shift); // the user takes over: the tree no longer follows the model
+        const auto *rows = qobject_cast<const QSortFilterProxyModel *>(tree->model());
+        ASSERT_NE(rows, nullptr);
+        const QModelIndex bRow = rows->mapFromSource(tree->FileModel()->index(b));
+        ASSERT_TRUE(bRow.isValid());
+        {
+            const QSignalBlocker silent(tree->selectionModel());
+            tree->selectionModel()->setCurrentIndex(bRow, QItemSelectionModel::NoUpdate);
+        }
+        emit tree->model()->layoutChanged();
+        EXPECT_TRUE(FieldShows(d, b));
+        Press(d, "btbCancel");
+    });
 }
 
 // An empty field opens at the home folder as the tree's root; the desktop and

@@ -6,13 +6,34 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace
 {
+
+// Keeps every tooltip but the empty one that Watched is given.
+class ToolTipRecorder : public QObject
+{
+public:
+    explicit ToolTipRecorder(QWidget *watched) : FWatched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == FWatched && event->type() == QEvent::ToolTipChange &&
+            !FWatched->toolTip().isEmpty())
+            Seen << FWatched->toolTip();
+        return false;
+    }
+    QStringList Seen;
+
+private:
+    QWidget *FWatched;
+};
 
 class MainFormPreviewTest : public MainFormTest
 {
@@ -75,17 +96,12 @@ TEST_F(MainFormPreviewTest, TheProgressTooltipShowsTheBytes)
         Tree.MakeFile(QStringLiteral("src/f%1.txt").arg(i), "1234567890");
     TMainForm &form = Open();
     SetFolders(form);
-    auto *progress = Find<QProgressBar>("Progress");
-    QString tip;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (progress->isVisible() && tip.isEmpty())
-            tip = progress->toolTip();
-    });
-    watch.start();
+    // The run may end before the event loop has looked at the bar in between:
+    // every tooltip the bar is given is recorded as it is set.
+    ToolTipRecorder tips(Find<QProgressBar>("Progress"));
     RunAndWait(Find<QPushButton>("btCopy"));
-    EXPECT_TRUE(tip.endsWith(" of 20 KiB")) << tip.toStdString();
+    ASSERT_FALSE(tips.Seen.isEmpty());
+    EXPECT_TRUE(tips.Seen.first().endsWith(" of 20 KiB")) << tips.Seen.first().toStdString();
 }
 
 TEST_F(MainFormPreviewTest, GermanPreviewButton)
