@@ -209,19 +209,23 @@ TEST_F(MainFormSlowRunTest, StopInsideAFileEndsTheRunAtOnceAndLeavesNoFile)
     EXPECT_EQ(form.LogLines().last(), "* Stopped by the user");
 }
 
-TEST_F(MainFormSlowRunTest, TheProgressMovesWithinOneFile)
+// The bar counts the bytes of all selected files, a thousandth a step, and
+// moves while one file is copied; it goes when the run ends.
+TEST_F(MainFormSlowRunTest, TheProgressCountsTheBytesOfAllAndMovesWithinOneFile)
 {
     OpenOnSlowSource();
     auto *start = Find<QPushButton>("btCopy");
     auto *bar = Find<QProgressBar>("Progress");
     auto *line = Find<QLabel>("ProgressText");
     QList<int> values;
+    int maximum = 0;
     QString shown;
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (Status() != "Copying: big0.bin" || !bar->isVisible())
             return;
+        maximum = bar->maximum();
         if (values.isEmpty() || values.last() != bar->value())
             values << bar->value();
         shown = line->text();
@@ -233,10 +237,13 @@ TEST_F(MainFormSlowRunTest, TheProgressMovesWithinOneFile)
     watch.start();
     RunAndWait(start);
     ASSERT_EQ(values.size(), 3) << "the bar did not move within the first file";
+    EXPECT_EQ(maximum, 1000);
     EXPECT_LT(values[0], values[1]);
     EXPECT_LT(values[1], values[2]);
+    EXPECT_LE(values[2], 1000 / 3) << "the first of three equal files is a third of the bytes";
     EXPECT_TRUE(shown.startsWith("Copying: 0/3 files, ")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(" MiB")) << shown.toStdString();
+    EXPECT_FALSE(bar->isVisible()) << "the bar goes when the run ends";
 }
 
 struct CloseWay {
@@ -399,30 +406,6 @@ TEST_F(MainFormRunTest, ClosingTheWindowDuringAQuestionAnswersNo)
     EXPECT_FALSE(form.Running());
     EXPECT_EQ(Copied(), 0);
     EXPECT_EQ(TempTree::Names(Tree.Path("src/sub0")), QStringList({"file0.txt"}));
-}
-
-TEST_F(MainFormRunTest, TheProgressBarShowsTheBytesDoneOfAllSelectedDuringTheCopy)
-{
-    MakeSource(3000);
-    TMainForm &form = Open();
-    SetFolders(form);
-    auto *progress = Find<QProgressBar>("Progress");
-    int maximum = 0;
-    int value = 0;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (progress->isVisible() && value == 0) {
-            maximum = progress->maximum();
-            value = progress->value();
-        }
-    });
-    watch.start();
-    RunAndWait(Find<QPushButton>("btCopy"));
-    EXPECT_EQ(maximum, 1000) << "a thousandth of the bytes a step";
-    EXPECT_GT(value, 0);
-    EXPECT_LT(value, 1000);
-    EXPECT_FALSE(progress->isVisible()) << "the bar goes when the run ends";
 }
 
 #include "TessaryMainRunTest.moc"
