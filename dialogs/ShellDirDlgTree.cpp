@@ -124,7 +124,7 @@ TShellTreeView::TShellTreeView(QWidget *parent)
             &TShellTreeView::AnnouncePath);
     // A sort of the rows moves the selection without a word: the path is
     // looked at again once the model has settled.
-    connect(FFilter, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::AnnouncePath,
+    connect(FFilter, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::AnnounceSilentMove,
             Qt::QueuedConnection);
 }
 
@@ -247,16 +247,19 @@ void TShellTreeView::RevealPending()
     if (PathOf(currentIndex()) != FPendingPath && !SelectPending())
         return;
     scrollTo(currentIndex(), PositionAtCenter);
-    AnnouncePath();
+    AnnounceSilentMove();
 }
 
 void TShellTreeView::AnnouncePath()
 {
-    const QString path = Path();
-    if (path == FAnnouncedPath)
-        return;
-    FAnnouncedPath = path;
+    FAnnouncedPath = Path();
     emit PathChanged();
+}
+
+void TShellTreeView::AnnounceSilentMove()
+{
+    if (Path() != FAnnouncedPath)
+        AnnouncePath();
 }
 
 void TShellTreeView::mousePressEvent(QMouseEvent *event)

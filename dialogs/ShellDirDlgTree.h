@@ -69,8 +69,8 @@ public:
     QFileSystemModel *FileModel() const { return FModel; }
 
 signals:
-    // The folder Path() gives is another one now: the user or SetPath moved
-    // the selection, or the model moved it while it read.
+    // The selected node changed, or the folder Path() gives: the user or
+    // SetPath moved the selection, or the model moved it while it read.
     void PathChanged();
 
 protected:
@@ -86,6 +86,8 @@ private:
     void RevealPending();
     bool SelectPending();
     void AnnouncePath();
+    // A sort of the model's rows moves the selection without a word.
+    void AnnounceSilentMove();
 
     QFileSystemModel *FModel;
     TRootFilter *FFilter;
