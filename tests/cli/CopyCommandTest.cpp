@@ -484,12 +484,19 @@ QString StatusOf(const TOutput &run)
 } // namespace
 
 // The log file too: the lines that wait in its buffer go out before the end.
+// The source is slow, so that each copy takes about a second, however fast
+// the disk: the signal surely comes while one is written.
 TEST_F(CopyCommandTest, TermAndHangupEndTheRunAndLeaveTheOldTargets)
 {
-    constexpr qint64 BigSize = 256 << 20;
+    constexpr qint64 BigSize = 8 << 17; // 8 reads of 128 KiB each
     const QStringList names = {"big0.bin", "big1.bin", "big2.bin"};
     for (const QString &name : names)
-        Tree.MakeDataFile("src/" + name, BigSize);
+        Tree.MakeDataFile("backing/" + name, BigSize);
+    const QString slow = Tree.MakeFolder("slow");
+    TSlowMount mount;
+    if (const QString why = mount.Mount(Tree.Path("backing"), slow, {"--delay", "0.1"});
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const struct {
         int Signal;
         int Exit;
@@ -501,7 +508,7 @@ TEST_F(CopyCommandTest, TermAndHangupEndTheRunAndLeaveTheOldTargets)
         const QString logFile = Tree.Path("run.log");
         QProcess process;
         PrepareProcess(process);
-        process.start(Program, {Src, Dst, "--overwrite=always", "--log-file=" + logFile});
+        process.start(Program, {slow, Dst, "--overwrite=always", "--log-file=" + logFile});
         ASSERT_TRUE(process.waitForStarted());
         const bool caught = SignalDuringACopy(process, Dst, c.Signal);
         const TOutput run = Finish(process);
@@ -603,8 +610,15 @@ TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
         GTEST_SKIP() << "tessary-copy cannot run without /proc here (that needs root and mount "
                         "namespaces; instrumented builds need /proc themselves)";
 
-    constexpr qint64 BigSize = 256 << 20;
-    Tree.MakeDataFile("src/big.bin", BigSize);
+    // A slow source: each copy takes more than a second, and while the source
+    // is read the temporary file is surely there and locked.
+    constexpr qint64 BigSize = 16 << 17; // 16 reads of 128 KiB each
+    Tree.MakeDataFile("backing/big.bin", BigSize);
+    const QString slow = Tree.MakeFolder("slow");
+    TSlowMount mount;
+    if (const QString why = mount.Mount(Tree.Path("backing"), slow, {"--delay", "0.1"});
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const auto start = [&](QProcess &process, const QStringList &args) {
         PrepareProcess(process);
         process.start(withoutProc.first(), withoutProc.mid(1) + QStringList{Program} + args);
@@ -616,24 +630,16 @@ TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
         return names;
     };
 
-    // Stopped in the middle of the copy: its temporary file is held, so a
-    // run that clears leftovers leaves it alone; the copy then goes on.
+    // Stopped in the middle of the copy, while it reads: its temporary file
+    // is held, so a run that clears leftovers leaves it alone; the copy then
+    // goes on. (Between the file's creation and its lock it would not be.)
     QProcess first;
-    start(first, {Src, Dst});
+    start(first, {slow, Dst});
     const pid_t pid = pid_t(first.processId());
-    QElapsedTimer timer;
-    timer.start();
-    bool stopped = false;
-    while (!stopped && first.state() == QProcess::Running && timer.elapsed() < 30000) {
-        if (WritesInto(pid, Dst)) {
-            kill(pid, SIGSTOP);
-            stopped = WritesInto(pid, Dst);
-            if (!stopped)
-                kill(pid, SIGCONT);
-        }
-        usleep(200);
-    }
-    ASSERT_TRUE(stopped) << "the run ended before a copy was seen";
+    for (int request = 0; request < 2; ++request)
+        ASSERT_TRUE(mount.WaitForLine("read /big.bin ", 30000)) << "the copy read nothing";
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(WritesInto(pid, Dst)) << "the copy is not under way";
     EXPECT_EQ(tempFiles().size(), 1);
     EXPECT_TRUE(RemoveLeftoverTempFiles(Dst).isEmpty());
     EXPECT_EQ(tempFiles().size(), 1);
@@ -646,7 +652,7 @@ TEST_F(CopyCommandTest, NamedTemporaryFileIsLockedWhileWrittenAndRemovedOnTerm)
     // Ended in the middle of the next copy: the temporary file goes too.
     Tree.MakeFile("dst/big.bin", "old", T0);
     QProcess second;
-    start(second, {Src, Dst, "--overwrite=always"});
+    start(second, {slow, Dst, "--overwrite=always"});
     ASSERT_TRUE(SignalDuringACopy(second, Dst, SIGTERM)) << "the run ended before a copy was seen";
     const TOutput ended = Finish(second);
     EXPECT_FALSE(ended.Crashed);

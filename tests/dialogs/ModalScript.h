@@ -2,9 +2,11 @@
 // Answers dialogs from a timer. Each step waits until the window on top is
 // of its kind and then acts on it; the steps run in order. The window on top
 // is the active modal window, else a shown dialog (a message box with a time
-// limit is not modal). A script that is not done within the time limit
-// closes every modal window (so that the test ends) and fails the test; so
-// does a modal window left open after the last step, and a step never run.
+// limit is not modal). A window on top that no step takes within the time
+// limit (one that never comes, one a step did not expect, one left open
+// after the last step) closes every modal window, so that the test ends, and
+// fails the test; so does a step never run. The time a step takes on its own
+// window, waiting for what that shows, is the step's and is not counted.
 // Below it: actions on the dialogs' controls, as a user would take them.
 
 #include "QtPrinters.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 class ModalScript : public QObject
 {
@@ -85,6 +89,11 @@ private:
     void Check()
     {
         QWidget *window = WindowOnTop();
+        // The limit counts from when the window on top came, or a step on it ended.
+        if (window != FOnTop || (!FActingOn.empty() && window == FActingOn.back())) {
+            FOnTop = window;
+            FClock.restart();
+        }
         if (FClock.elapsed() > TimeLimitMs) {
             ADD_FAILURE() << "modal script timed out with " << FSteps.size() << " steps left";
             FSteps.clear();
@@ -101,7 +110,10 @@ private:
         // nested modal window and only return once that is closed. Checks go on
         // after the last step, so that a window left open also ends the test.
         Poll();
+        FActingOn.emplace_back(window);
         step.Run(window);
+        FActingOn.pop_back();
+        FClock.restart();
     }
 
     void CloseAll()
@@ -116,6 +128,8 @@ private:
 
     std::deque<Step> FSteps;
     QElapsedTimer FClock;
+    QPointer<QWidget> FOnTop;
+    std::vector<QPointer<QWidget>> FActingOn; // the windows of the steps under way, innermost last
 };
 
 // The control of that name; the test fails when there is none.

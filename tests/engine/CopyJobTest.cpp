@@ -5,12 +5,15 @@
 #include "engine/CopyJob.h"
 
 #include "TempTree.h"
+#include "platform/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -41,6 +44,52 @@ public:
     QStringList Asked;
     QThread *OnThread = nullptr;
     bool DeleteSourceAnswer = true;
+};
+
+// Holds the run's first copy in the call that sets its permission bits (a
+// seam of the platform) until Release, so that the starting thread surely
+// acts while the run goes on; a minute at most.
+class TCopyHold
+{
+public:
+    TCopyHold()
+    {
+        gHeld = gReleased = false;
+        gReal = ReplaceSetPermissionsCall(SetPermissions);
+    }
+    ~TCopyHold()
+    {
+        Release();
+        ReplaceSetPermissionsCall(gReal);
+    }
+    TCopyHold(const TCopyHold &) = delete;
+    TCopyHold &operator=(const TCopyHold &) = delete;
+
+    // Waits until the copy is held; false when it was not within a minute.
+    static bool WaitForTheCopy()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!gHeld && timer.elapsed() < 60000)
+            QThread::msleep(1);
+        return gHeld;
+    }
+    static void Release() { gReleased = true; }
+
+private:
+    static int SetPermissions(int fd, mode_t mode)
+    {
+        gHeld = true;
+        QElapsedTimer timer;
+        timer.start();
+        while (!gReleased && timer.elapsed() < 60000)
+            QThread::msleep(1);
+        return gReal(fd, mode);
+    }
+
+    static inline std::atomic<bool> gHeld = false;
+    static inline std::atomic<bool> gReleased = false;
+    static inline TSetPermissionsCall gReal = nullptr;
 };
 
 class CopyJobTest : public testing::Test
@@ -119,8 +168,18 @@ TEST_F(CopyJobTest, AJobDestroyedDuringAQuestionAnswersNoAndEnds)
     Options.DeleteSource = true;
     {
         TCopyJob job(Answers);
+        // The question's report is the job's first, sent on the worker just
+        // before it asks; the question then waits for an event loop that
+        // never runs.
+        std::atomic<bool> asking = false;
+        QObject::connect(
+            &job, &TCopyJob::Reported, &job, [&asking] { asking = true; }, Qt::DirectConnection);
         ASSERT_TRUE(job.Start(Options));
-        QThread::msleep(100); // the question waits for an event loop that never runs
+        QElapsedTimer timer;
+        timer.start();
+        while (!asking && timer.elapsed() < 60000)
+            QThread::msleep(1);
+        ASSERT_TRUE(asking) << "the job did not come to its question";
     }
     EXPECT_TRUE(Answers.Asked.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Tree.Path(QStringLiteral("dst"))));
@@ -130,8 +189,13 @@ TEST_F(CopyJobTest, RequestStopEndsTheRunAsStopped)
 {
     for (int i = 0; i < 2000; ++i)
         Tree.MakeFile(QStringLiteral("src/f%1.txt").arg(i), "x");
+    // The whole run takes less than a tenth of a second here: without the
+    // hold, it could be over before the starting thread gets to the stop.
+    const TCopyHold hold;
     ASSERT_TRUE(Job.Start(Options));
+    ASSERT_TRUE(TCopyHold::WaitForTheCopy()) << "the run copied nothing";
     Job.RequestStop();
+    TCopyHold::Release();
     ASSERT_TRUE(WaitForEnd());
     EXPECT_TRUE(Job.LastResult().Stopped);
     EXPECT_TRUE(Status.startsWith(u"Stopped: ")) << Status.toStdString();

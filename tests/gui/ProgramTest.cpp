@@ -6,10 +6,12 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace
@@ -26,6 +28,28 @@ bool Start(QProcess &program, const TempTree &tree, const QStringList &args)
     return program.waitForStarted(10000);
 }
 
+// Waits until the program catches SIGTERM: it sets its handler once the
+// window is made, just before showing it, and a signal before that would end
+// it at once, without writing its settings. False when it ended first.
+bool WaitForTheWindow(QProcess &program)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 && !program.waitForFinished(5)) {
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        status.close();
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("SigCgt:") &&
+                (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(ProgramTest, EndingTheProgramWritesItsSettingsBesideTheLanguageFile)
@@ -35,8 +59,7 @@ TEST(ProgramTest, EndingTheProgramWritesItsSettingsBesideTheLanguageFile)
     tree.MakeFile("config/Velmora/tessary.ini", "[Source]\nHistory0=/data/photos\n");
     QProcess program;
     ASSERT_TRUE(Start(program, tree, {}));
-    QTest::qWait(1500); // the window is up
-    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitForTheWindow(program)) << program.readAllStandardError().toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -56,8 +79,7 @@ TEST(ProgramTest, LanguageAndSettingsFilesTooLargeToReadAreNamedOnceAndLeftAsThe
     const QString ini = tree.MakeFile("config/Velmora/tessary.ini", settings);
     QProcess program;
     ASSERT_TRUE(Start(program, tree, {}));
-    QTest::qWait(1500);
-    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitForTheWindow(program)) << program.readAllStandardError().toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

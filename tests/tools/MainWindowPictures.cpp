@@ -4,6 +4,7 @@
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/TimeSlotDlg.h"
 #include "gui/TessaryMain.h"
+#include "platform/FileSystem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +17,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace
 {
@@ -45,9 +49,11 @@ private:
     int FSaved = 0;
 };
 
+constexpr int SourceFiles = 3000;
+
 void MakeSourceTree(const QString &root)
 {
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < SourceFiles; ++i) {
         const QString folder = root + QStringLiteral("/photos/%1").arg(2020 + i % 5);
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QChar(u'0')));
@@ -61,6 +67,40 @@ void Settle()
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
 }
+
+// The picture during the run must show it under way, also where the files
+// are copied within a report or two of the job. From a third of the files
+// on, each copy waits a little in the call that sets its permission bits (a
+// seam of the platform) until that picture is saved: the run goes on, and
+// reports, at a slow pace until then, and cannot end before.
+class TRunHold
+{
+public:
+    TRunHold()
+    {
+        gFiles = 0;
+        gSaved = false;
+        gReal = ReplaceSetPermissionsCall(SetPermissions);
+    }
+    ~TRunHold() { ReplaceSetPermissionsCall(gReal); }
+    TRunHold(const TRunHold &) = delete;
+    TRunHold &operator=(const TRunHold &) = delete;
+
+    // The picture is saved: the run goes on at its own pace.
+    static void Release() { gSaved = true; }
+
+private:
+    static int SetPermissions(int fd, mode_t mode)
+    {
+        if (++gFiles >= SourceFiles / 3 && !gSaved)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return gReal(fd, mode);
+    }
+
+    static inline std::atomic<int> gFiles = 0;
+    static inline std::atomic<bool> gSaved = false;
+    static inline TSetPermissionsCall gReal = nullptr;
+};
 
 } // namespace
 
@@ -103,18 +143,24 @@ int ShootMainWindow(const QString &folder, const QString &language)
         pages->setCurrentIndex(0);
 
         auto *progress = form.findChild<QProgressBar *>(QStringLiteral("Progress"));
-        QTimer during;
-        during.setInterval(0);
-        QObject::connect(&during, &QTimer::timeout, [&] {
+        const TRunHold hold;
+        bool during = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
             if (progress->isVisible() && progress->value() > 0) {
-                during.stop();
+                watch.stop();
                 pictures.Save("during", &form);
+                during = true;
+                TRunHold::Release();
             }
         });
-        during.start();
+        watch.start();
         form.findChild<QPushButton *>(QStringLiteral("btCopy"))->click();
         while (form.Running()) // the run is a job of its own
             QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!during)
+            fprintf(stderr, "no picture during the run: it showed no progress\n");
         Settle();
         pictures.Save("after", &form);
     }

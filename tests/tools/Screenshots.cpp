@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLocale>
@@ -184,12 +185,22 @@ void ShootRangeError()
     edit->setText(QStringLiteral("0"));
     QPixmap formPicture;
     QEventLoop loop;
+    // The box comes once the focus change is over, as many events later as
+    // the machine takes: it is photographed when it is there.
+    QTimer waitForBox;
+    waitForBox.setInterval(5);
+    QElapsedTimer sinceLeaving;
     QTimer::singleShot(300, &loop, [&] {
         formPicture = form.grab();
         next->setFocus(Qt::TabFocusReason);
+        sinceLeaving.start();
+        waitForBox.start();
     });
-    QTimer::singleShot(700, &loop, [&] {
+    QObject::connect(&waitForBox, &QTimer::timeout, &loop, [&] {
         QWidget *box = QApplication::activeModalWidget();
+        if (!box && sinceLeaving.elapsed() < 30000)
+            return;
+        waitForBox.stop();
         if (!box) {
             fprintf(stderr, "no range error shown\n");
             loop.quit();
