@@ -1,7 +1,7 @@
 #pragma once
 // The names the target folder held when the copy phase began, kept as
-// hashes (about 9 bytes a name): a name that was not there needs no look at
-// the target before its copy. A hash that two names share only costs that look.
+// hashes (8 bytes a name): a name that was not there needs no look at the
+// target before its copy. A hash that two names share only costs that look.
 
 #include "engine/FileActions.h"
 
@@ -18,11 +18,6 @@ public:
     bool KnownAbsent(const QString &name) const;
 
 private:
-    void IndexBuckets();
-    size_t BucketOf(size_t hash) const;
-
     bool FListed = false;
-    std::vector<size_t> FHashes;  // sorted
-    int FBucketBits = 0;          // the top bits of a hash that pick its bucket
-    std::vector<size_t> FBuckets; // where each bucket's hashes begin in FHashes, and the end
+    std::vector<size_t> FHashes; // sorted
 };

@@ -19,8 +19,7 @@ QString NameOf(int i, const char *kind)
 
 TEST(TargetIndexTest, NamesThereAreNeverTakenForAbsentAndOthersAreKnown)
 {
-    // Empty, one name, fewer names than a bucket holds, and enough for many buckets.
-    for (const int count : {0, 1, 7, 9, 5000}) {
+    for (const int count : {0, 1, 2, 5000}) {
         SCOPED_TRACE(count);
         TempTree tree;
         const QString target = tree.MakeFolder("target");
