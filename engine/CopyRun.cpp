@@ -321,7 +321,7 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
 // A target under Name itself, which the mode would replace, gets the
 // source's times instead: the same content is not written again.
 QString TCopyRun::IdenticalInTarget(const QString &name, const QString &source, int64_t size,
-                                    bool absent, const TTargetIndex &present)
+                                    bool absent, TTargetIndex &present)
 {
     if (!FOptions.SkipIdentical())
         return {};

@@ -78,7 +78,7 @@ private:
     TCopyAttempt TryCopy(const QString &name, const QString &source, const TChunkProgress &progress,
                          bool nameWasFree);
     QString IdenticalInTarget(const QString &name, const QString &source, int64_t size, bool absent,
-                              const TTargetIndex &present);
+                              TTargetIndex &present);
     // Target: what the target Name is, when it is there.
     bool IdenticalTarget(const QString &name, const QString &source, int64_t size, bool &there,
                          TFileStat &target);

@@ -27,11 +27,35 @@ void TTargetIndex::Read(TFileActions &actions)
     std::sort(FHashes.begin(), FHashes.end());
 }
 
-bool TTargetIndex::KnownAbsent(const QString &name) const
+bool TTargetIndex::KnownAbsent(const QString &name)
 {
     if (!FListed)
         return false;
+    constexpr unsigned SampleEvery = 16;
+    const bool lookUp = !FSampling || FAskedInWindow % SampleEvery == 0;
+    const bool absent = lookUp && Lookup(name);
+    ++FAskedInWindow;
+    if (lookUp)
+        Count(absent);
+    return absent;
+}
+
+bool TTargetIndex::Lookup(const QString &name) const
+{
     const QByteArray bytes = EncodePath(name);
     return !std::binary_search(FHashes.begin(), FHashes.end(),
                                HashOfName(bytes.constData(), size_t(bytes.size())));
+}
+
+// Every window of names looked up decides how the next one is asked: when at
+// most one in twenty was absent, the index is only sampled.
+void TTargetIndex::Count(bool absent)
+{
+    constexpr unsigned Window = 256;
+    ++FLookedUpInWindow;
+    FAbsentInWindow += absent ? 1 : 0;
+    if (FLookedUpInWindow < Window)
+        return;
+    FSampling = FAbsentInWindow * 20 <= FLookedUpInWindow;
+    FAskedInWindow = FLookedUpInWindow = FAbsentInWindow = 0;
 }

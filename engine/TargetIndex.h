@@ -14,10 +14,21 @@ public:
     // Lists the target through Actions; when it cannot be listed, every name
     // counts as one that may be there.
     void Read(TFileActions &actions);
-    // True when Name was certainly not in the target folder.
-    bool KnownAbsent(const QString &name) const;
+    // True when Name was certainly not in the target folder. Where nearly
+    // every name asked for was there, as over an up-to-date target, a lookup
+    // (a miss of the processor's cache or two) only adds to the look at the
+    // target that follows anyway: then only every sixteenth name is looked up,
+    // to see whether new names come again, and the others count as maybe there.
+    bool KnownAbsent(const QString &name);
 
 private:
+    bool Lookup(const QString &name) const;
+    void Count(bool absent);
+
     bool FListed = false;
     std::vector<size_t> FHashes; // sorted
+    bool FSampling = false;      // nearly all names were there: look up only every sixteenth
+    unsigned FAskedInWindow = 0; // names asked for, and found absent, in this window
+    unsigned FLookedUpInWindow = 0;
+    unsigned FAbsentInWindow = 0;
 };
