@@ -17,6 +17,8 @@ size_t HashOfName(const char *bytes, size_t size)
 void TTargetIndex::Read(TFileActions &actions)
 {
     FHashes.clear();
+    FSampling = false;
+    FAskedInWindow = FLookedUpInWindow = FAbsentInWindow = 0;
     FListed = actions.ForEachTargetName([this](const char *name) {
         FHashes.push_back(HashOfName(name, strlen(name)));
     }) == 0;

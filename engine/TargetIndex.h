@@ -26,9 +26,9 @@ private:
     void Count(bool absent);
 
     bool FListed = false;
-    std::vector<size_t> FHashes; // sorted
-    bool FSampling = false;      // nearly all names were there: look up only every sixteenth
-    unsigned FAskedInWindow = 0; // names asked for, and found absent, in this window
-    unsigned FLookedUpInWindow = 0;
-    unsigned FAbsentInWindow = 0;
+    std::vector<size_t> FHashes;    // sorted
+    bool FSampling = false;         // nearly all names were there: look up only every sixteenth
+    unsigned FAskedInWindow = 0;    // names asked for in this window,
+    unsigned FLookedUpInWindow = 0; // of them looked up,
+    unsigned FAbsentInWindow = 0;   // and of those found absent
 };
