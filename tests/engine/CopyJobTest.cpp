@@ -46,6 +46,16 @@ public:
     bool DeleteSourceAnswer = true;
 };
 
+// Waits until Flag is set by another thread; false when it was not within a minute.
+bool WaitForFlag(const std::atomic<bool> &flag)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!flag && timer.elapsed() < 60000)
+        QThread::msleep(1);
+    return flag;
+}
+
 // Holds the run's first copy in the call that sets its permission bits (a
 // seam of the platform) until Release, so that the starting thread surely
 // acts while the run goes on; a minute at most.
@@ -66,24 +76,14 @@ public:
     TCopyHold &operator=(const TCopyHold &) = delete;
 
     // Waits until the copy is held; false when it was not within a minute.
-    static bool WaitForTheCopy()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!gHeld && timer.elapsed() < 60000)
-            QThread::msleep(1);
-        return gHeld;
-    }
+    static bool WaitForTheCopy() { return WaitForFlag(gHeld); }
     static void Release() { gReleased = true; }
 
 private:
     static int SetPermissions(int fd, mode_t mode)
     {
         gHeld = true;
-        QElapsedTimer timer;
-        timer.start();
-        while (!gReleased && timer.elapsed() < 60000)
-            QThread::msleep(1);
+        WaitForFlag(gReleased);
         return gReal(fd, mode);
     }
 
@@ -175,11 +175,7 @@ TEST_F(CopyJobTest, AJobDestroyedDuringAQuestionAnswersNoAndEnds)
         QObject::connect(
             &job, &TCopyJob::Reported, &job, [&asking] { asking = true; }, Qt::DirectConnection);
         ASSERT_TRUE(job.Start(Options));
-        QElapsedTimer timer;
-        timer.start();
-        while (!asking && timer.elapsed() < 60000)
-            QThread::msleep(1);
-        ASSERT_TRUE(asking) << "the job did not come to its question";
+        ASSERT_TRUE(WaitForFlag(asking)) << "the job did not come to its question";
     }
     EXPECT_TRUE(Answers.Asked.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Tree.Path(QStringLiteral("dst"))));
