@@ -69,7 +69,7 @@ TConsoleLog::TConsoleLog(FILE *out, FILE *err, TInterruptState &interrupts)
       FErrIsOut(SameFile(out, err)), FOutIsTerminal(isatty(fileno(out)))
 {
     FSinceStart.start();
-    FSinceOutFlush.start();
+    FSinceOutFlush.Start();
 }
 
 TConsoleLog::~TConsoleLog()
@@ -85,11 +85,11 @@ void TConsoleLog::Write(FILE *stream, const QString &text)
     if (stream != FOut)
         Flush();
     const bool flush =
-        stream != FOut || FOutIsTerminal || FSinceOutFlush.elapsed() >= OutFlushIntervalMs;
+        stream != FOut || FOutIsTerminal || FSinceOutFlush.ElapsedMs() >= OutFlushIntervalMs;
     if (stream == FOut) {
         FOutPending = !flush;
         if (flush) {
-            FSinceOutFlush.start();
+            FSinceOutFlush.Start();
             FlushLogFile();
         }
     }
@@ -104,7 +104,7 @@ void TConsoleLog::Flush()
     if (!FOutPending)
         return;
     FOutPending = false;
-    FSinceOutFlush.start();
+    FSinceOutFlush.Start();
     if (fflush(FOut) != 0)
         ReportWriteError(FOut, errno);
 }
@@ -172,9 +172,9 @@ void TConsoleLog::SetStatus(const QString &text)
     if (FInCopyPhase)
         return; // the progress line stands in for the file names
     // Many files a second: show some of them, never slow the run down.
-    if (FStatusShown && FSinceStatus.isValid() && FSinceStatus.elapsed() < StatusIntervalMs)
+    if (FStatusShown && FSinceStatus.IsValid() && FSinceStatus.ElapsedMs() < StatusIntervalMs)
         return;
-    FSinceStatus.start();
+    FSinceStatus.Start();
     const QString shown = EscapeControls(text).left(TerminalWidth(FErr) - 1);
     Write(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));
     FStatusShown = true;
@@ -190,7 +190,7 @@ void TConsoleLog::EndStatus()
 
 void TConsoleLog::Checkpoint()
 {
-    if ((FOutPending || FLogFilePending) && FSinceOutFlush.elapsed() >= OutFlushIntervalMs)
+    if ((FOutPending || FLogFilePending) && FSinceOutFlush.ElapsedMs() >= OutFlushIntervalMs)
         Flush();
     if (FInterrupts.Presses > 0 && FRun && FRun->Running())
         FRun->RequestStop(TStopWhen::AfterThisFile);
@@ -282,9 +282,9 @@ void TConsoleLog::ShowProgress()
     constexpr qint64 ProgressIntervalMs = 100;
     if (!FLiveStatus)
         return;
-    if (FSinceProgress.isValid() && FSinceProgress.elapsed() < ProgressIntervalMs)
+    if (FSinceProgress.IsValid() && FSinceProgress.ElapsedMs() < ProgressIntervalMs)
         return;
-    FSinceProgress.start();
+    FSinceProgress.Start();
     FProgress.ElapsedMs = FSinceCopyStart.elapsed();
     const QString shown = ProgressLine(FProgress).left(TerminalWidth(FErr) - 1);
     Write(FErr, u'\r' + shown + QStringLiteral("\x1b[K"));

@@ -6,6 +6,7 @@
 #include "cli/SignalThread.h"
 #include "engine/CopyLog.h"
 #include "engine/ProgressText.h"
+#include "platform/CoarseTimer.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -79,9 +80,9 @@ private:
     bool FErrIsOut;   // stdout and stderr are the same file
     bool FOutIsTerminal;
     bool FOutPending = false; // log lines wait in the buffer of standard output
-    QElapsedTimer FSinceOutFlush;
+    TCoarseTimer FSinceOutFlush;
     bool FStatusShown = false;
-    QElapsedTimer FSinceStatus;
+    TCoarseTimer FSinceStatus;
     QString FStatus;
     bool FQuiet = false;
     FILE *FLogFile = nullptr;
@@ -90,7 +91,7 @@ private:
     bool FLogErrorSaid = false;
     QElapsedTimer FSinceStart;     // the whole run, for the summary
     QElapsedTimer FSinceCopyStart; // the copy phase, for the rate and the time left
-    QElapsedTimer FSinceProgress;
+    TCoarseTimer FSinceProgress;
     TProgressState FProgress;
     bool FInCopyPhase = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/CopyJob.h"
 
 #include "engine/RunUndo.h"
+#include "platform/CoarseTimer.h"
 
 #include <QElapsedTimer>
 #include <chrono>
@@ -18,7 +19,7 @@ constexpr qint64 ReportIntervalMs = 100;
 class TCopyJob::TWorkerLog : public CopyLog
 {
 public:
-    explicit TWorkerLog(TCopyJob &job) : FJob(job) { FSinceReport.start(); }
+    explicit TWorkerLog(TCopyJob &job) : FJob(job) { FSinceReport.Start(); }
 
     void ClearLog() override
     {
@@ -43,7 +44,7 @@ public:
     {
         if (FJob.FStopRequested && FJob.FRun && FJob.FRun->Running())
             FJob.FRun->RequestStop(TStopWhen::Now);
-        if (FSinceReport.elapsed() >= ReportIntervalMs)
+        if (FSinceReport.ElapsedMs() >= ReportIntervalMs)
             Report();
     }
     void RunningChanged(bool running) override
@@ -83,7 +84,7 @@ public:
         emit FJob.Reported(FPending);
         FPending.Cleared = false;
         FPending.Lines.clear();
-        FSinceReport.restart();
+        FSinceReport.Start();
     }
 
 private:
@@ -125,7 +126,7 @@ private:
 
     TCopyJob &FJob;
     TJobReport FPending;
-    QElapsedTimer FSinceReport;
+    TCoarseTimer FSinceReport;
     QElapsedTimer FSinceCopyStart;
 };
 

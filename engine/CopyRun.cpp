@@ -19,6 +19,7 @@
 #include "platform/Mounts.h"
 #include "platform/Trash.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -186,13 +187,17 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileS
     if (FTargetMissing)
         FLog.AppendLine(LogPrefix::Done +
                         SafeFormat(gettext(RunTexts::PreviewCreatesTarget), {targetBase}));
-    for (const QString &path : FActions->RemoveLeftoverTempFiles())
+    // One listing of the target finds the leftovers of ended runs, and it
+    // spares the copy a look at every name the target did not hold.
+    TTargetIndex present;
+    present.Read(*FActions);
+    for (const QString &path : FActions->RemoveLeftoverTempFiles(present.TempNames()))
         FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
     ScanPhase(std::move(filter), selection, targetStat);
     if (FRunning && FOptions.SyncTarget() && TargetStillThere(true))
         SyncStep(selection, targetBase);
     if (FRunning && TargetStillThere(true))
-        CopyPhase(selection);
+        CopyPhase(selection, present);
 }
 
 // A target folder that went away, or whose path leads elsewhere now, ends
@@ -201,9 +206,9 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileS
 bool TCopyRun::TargetStillThere(bool now)
 {
     constexpr qint64 CheckIntervalMs = 100;
-    if (!now && FSinceTargetCheck.isValid() && FSinceTargetCheck.elapsed() < CheckIntervalMs)
+    if (!now && FSinceTargetCheck.IsValid() && FSinceTargetCheck.ElapsedMs() < CheckIntervalMs)
         return true;
-    FSinceTargetCheck.start();
+    FSinceTargetCheck.Start();
     if (FActions->CheckTarget() == 0)
         return true;
     FResult.TargetLost = true;
@@ -245,7 +250,7 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
     FResult.FolderUnreadable = scan.FolderUnreadable();
 }
 
-void TCopyRun::CopyPhase(const TSelectionList &selection)
+void TCopyRun::CopyPhase(const TSelectionList &selection, TTargetIndex &present)
 {
     FLog.AppendLine(gettext(RunTexts::CopyFiles));
     if (!FActions->TargetTraits().KeepsPermissions)
@@ -270,9 +275,6 @@ void TCopyRun::CopyPhase(const TSelectionList &selection)
         FLog.Checkpoint();
         return KeepCopying(inFile, fileSize, sinceFileStart.elapsed());
     };
-    // One listing of the target spares a look at every name it does not hold.
-    TTargetIndex present;
-    present.Read(*FActions);
     for (qsizetype i = 0; i < selection.Count(); ++i) {
         const QString name = selection.Name(i);
         FLog.SetProgress(done++, FResult.Selected);

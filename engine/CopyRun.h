@@ -7,9 +7,9 @@
 #include "engine/CopyOptions.h"
 #include "engine/FileActions.h"
 #include "engine/RunRecord.h"
+#include "platform/CoarseTimer.h"
 #include "platform/FileSystem.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -70,8 +70,8 @@ private:
     bool StartError(const QString &message);
     void RunPhases(QString filter, const QString &targetBase, const TFileStat &targetStat);
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
-    void CopyPhase(const TSelectionList &selection);
-    // NameWasFree: the target did not hold the name when the copy phase began.
+    void CopyPhase(const TSelectionList &selection, TTargetIndex &present);
+    // NameWasFree: the target did not hold the name when the run began.
     void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
                    bool nameWasFree);
     struct TCopyAttempt;
@@ -110,7 +110,7 @@ private:
     TActionsMaker FMakeActions;
     std::unique_ptr<TRunRecordWriter> FRecord; // what a real run changes, to take it back
     bool FTargetMissing = false;               // a preview found no target folder
-    QElapsedTimer FSinceTargetCheck;
+    TCoarseTimer FSinceTargetCheck;
     // Copied sources that go to the trash once their copies are on the disk.
     struct TQueuedSource {
         QString Path;

@@ -29,7 +29,10 @@ public:
     int CheckTarget() override { return FTarget.CheckStillThere(); }
     QString TargetFolder() const override { return FTarget.Path(); }
     const TFileSystemTraits &TargetTraits() const override { return FTraits; }
-    QStringList RemoveLeftoverTempFiles() override { return ::RemoveLeftoverTempFiles(FTarget); }
+    QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) override
+    {
+        return ::RemoveLeftoverTempFiles(FTarget, names);
+    }
     int ReadTargetNames(QStringList &names) override { return FTarget.ReadNames(names); }
     int ForEachTargetName(const std::function<void(const char *name)> &take) override
     {
@@ -121,12 +124,11 @@ int TPreviewActions::OpenTarget(const QString &folder)
     return 0;
 }
 
-QStringList TPreviewActions::RemoveLeftoverTempFiles()
+QStringList TPreviewActions::RemoveLeftoverTempFiles(const std::vector<QByteArray> &names)
 {
     QStringList found;
-    QStringList names;
-    ReadFolderNames(FFolder, names); // an unreadable folder holds nothing to remove
-    for (const QString &name : names) {
+    for (const QByteArray &bytes : names) {
+        const QString name = DecodePath(bytes);
         TFileStat st;
         if (IsCopyTempName(name) && StatPath(FFolder + name, false, st) == 0 && st.IsRegular())
             found << FFolder + name;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum class TDeleteResult {
     Deleted, // this call removed it
@@ -44,8 +45,9 @@ public:
     // copy sets no permission bits where it keeps none.
     virtual const TFileSystemTraits &TargetTraits() const = 0;
 
-    // Removes the temporary files that ended programs left in the target; their paths.
-    virtual QStringList RemoveLeftoverTempFiles() = 0;
+    // Removes those of Names, the temporary files a listing of the target
+    // showed, that ended programs left there; their paths.
+    virtual QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) = 0;
     // The names in the target folder, no entry examined.
     virtual int ReadTargetNames(QStringList &names) = 0;
     // The same, each name as the system's bytes, none kept.
@@ -88,7 +90,7 @@ public:
     int CheckTarget() override { return 0; }
     QString TargetFolder() const override { return FFolder; }
     const TFileSystemTraits &TargetTraits() const override { return FTraits; }
-    QStringList RemoveLeftoverTempFiles() override;
+    QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) override;
     int ReadTargetNames(QStringList &names) override;
     TDeleteResult DeleteTargetFile(const QString &name) override;
     TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,

@@ -25,7 +25,10 @@ public:
     int CheckTarget() override { return FInner->CheckTarget(); }
     QString TargetFolder() const override { return FInner->TargetFolder(); }
     const TFileSystemTraits &TargetTraits() const override { return FInner->TargetTraits(); }
-    QStringList RemoveLeftoverTempFiles() override { return FInner->RemoveLeftoverTempFiles(); }
+    QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) override
+    {
+        return FInner->RemoveLeftoverTempFiles(names);
+    }
     int ReadTargetNames(QStringList &names) override { return FInner->ReadTargetNames(names); }
     int ForEachTargetName(const std::function<void(const char *name)> &take) override
     {

@@ -12,8 +12,16 @@
 
 namespace
 {
-constexpr uint32_t EmptySlot = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t MaxEntries = std::numeric_limits<uint32_t>::max();
 constexpr size_t FirstSlotCount = 1024;
+constexpr uint16_t FreeSlot = 0;
+
+// The hash's upper half: the lower bits place the key in the table.
+uint16_t TagOf(uint32_t hash)
+{
+    const auto tag = uint16_t(hash >> 16);
+    return tag == FreeSlot ? 1 : tag;
+}
 
 QString DecodeBytes(const char *bytes, qsizetype length)
 {
@@ -59,7 +67,7 @@ uint32_t TSelectionList::HashOf(const QString &key)
 TSelectionList::TEntry TSelectionList::Stored(const QString &name, const TFoundFile &file,
                                               uint32_t keyHash)
 {
-    if (FEntries.size() >= EmptySlot)
+    if (FEntries.size() >= MaxEntries)
         throw std::length_error("too many files for the selection");
     const QByteArray nameBytes = EncodePath(name);
     const QByteArray sourceBytes = file.Name == name ? QByteArray() : EncodePath(file.Name);
@@ -161,11 +169,14 @@ qsizetype TSelectionList::Find(const QString &key, uint32_t hash) const
     if (FSlots.empty())
         return -1;
     const size_t mask = FSlots.size() - 1;
+    const uint16_t tag = TagOf(hash);
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t entry = FSlots[slot];
-        if (entry == EmptySlot)
+        if (FTags[slot] == FreeSlot)
             return -1;
+        if (FTags[slot] != tag)
+            continue;
         // Another key of the same hash is told apart by the name itself.
+        const uint32_t entry = FSlots[slot];
         if (FEntries[entry].KeyHash == hash && KeyOf(Name(entry)) == key)
             return entry;
     }
@@ -182,17 +193,22 @@ void TSelectionList::Index(uint32_t entry)
 void TSelectionList::Place(uint32_t entry)
 {
     const size_t mask = FSlots.size() - 1;
-    size_t slot = FEntries[entry].KeyHash & mask;
-    while (FSlots[slot] != EmptySlot)
+    const uint32_t hash = FEntries[entry].KeyHash;
+    size_t slot = hash & mask;
+    while (FTags[slot] != FreeSlot)
         slot = (slot + 1) & mask;
     FSlots[slot] = entry;
+    FTags[slot] = TagOf(hash);
 }
 
 void TSelectionList::Grow()
 {
-    std::vector<uint32_t> old(std::max(FirstSlotCount, FSlots.size() * 2), EmptySlot);
-    old.swap(FSlots);
-    for (const uint32_t entry : old)
-        if (entry != EmptySlot)
-            Place(entry);
+    const size_t count = std::max(FirstSlotCount, FSlots.size() * 2);
+    std::vector<uint32_t> oldSlots(count);
+    std::vector<uint16_t> oldTags(count, FreeSlot);
+    oldSlots.swap(FSlots);
+    oldTags.swap(FTags);
+    for (size_t slot = 0; slot < oldSlots.size(); ++slot)
+        if (oldTags[slot] != FreeSlot)
+            Place(oldSlots[slot]);
 }

@@ -149,5 +149,9 @@ private:
     // Open addressing with linear probing: the first entry of each key, by
     // the key's hash; a size of a power of two, at most half full.
     std::vector<uint32_t> FSlots;
+    // Beside each slot, 16 bits of its key's hash (0 for a free slot): a look-up
+    // passes other keys without reading their entries, each a miss of the
+    // processor's cache in a large selection.
+    std::vector<uint16_t> FTags;
     qsizetype FIndexed = 0;
 };

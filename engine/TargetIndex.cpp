@@ -1,5 +1,6 @@
 #include "engine/TargetIndex.h"
 
+#include "fileops/CopyTempFiles.h"
 #include "platform/PathCodec.h"
 
 #include <QHash>
@@ -17,10 +18,14 @@ size_t HashOfName(const char *bytes, size_t size)
 void TTargetIndex::Read(TFileActions &actions)
 {
     FHashes.clear();
+    FTempNames.clear();
     FSampling = false;
     FAskedInWindow = FLookedUpInWindow = FAbsentInWindow = 0;
     FListed = actions.ForEachTargetName([this](const char *name) {
-        FHashes.push_back(HashOfName(name, strlen(name)));
+        const size_t size = strlen(name);
+        FHashes.push_back(HashOfName(name, size));
+        if (IsCopyTempName(QByteArrayView(name, qsizetype(size))))
+            FTempNames.emplace_back(name, qsizetype(size));
     }) == 0;
     if (!FListed) {
         FHashes.clear();

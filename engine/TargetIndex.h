@@ -1,10 +1,12 @@
 #pragma once
-// The names the target folder held when the copy phase began, kept as
-// hashes (8 bytes a name): a name that was not there needs no look at the
-// target before its copy. A hash that two names share only costs that look.
+// The names the target folder held when the run began, kept as hashes
+// (8 bytes a name): a name that was not there needs no look at the target
+// before its copy. A hash that two names share only costs that look. The
+// same listing finds the temporary files that ended runs left behind.
 
 #include "engine/FileActions.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -20,13 +22,17 @@ public:
     // target that follows anyway: then only every sixteenth name is looked up,
     // to see whether new names come again, and the others count as maybe there.
     bool KnownAbsent(const QString &name);
+    // The names of the listing that have the form of the copy's temporary files.
+    const std::vector<QByteArray> &TempNames() const { return FTempNames; }
 
 private:
     bool Lookup(const QString &name) const;
     void Count(bool absent);
 
     bool FListed = false;
-    std::vector<size_t> FHashes;    // sorted
+    std::vector<size_t> FHashes; // sorted
+    std::vector<QByteArray> FTempNames;
+
     bool FSampling = false;         // nearly all names were there: look up only every sixteenth
     unsigned FAskedInWindow = 0;    // names asked for in this window,
     unsigned FLookedUpInWindow = 0; // of them looked up,

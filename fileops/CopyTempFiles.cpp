@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -18,18 +18,18 @@
 namespace
 {
 
-const QString TempPrefix = QStringLiteral(".tessary-");
+constexpr char TempPrefixBytes[] = ".tessary-";
+const QString TempPrefix = QString::fromLatin1(TempPrefixBytes);
 constexpr int TempRandomLength = 8;
 constexpr char TempAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-std::vector<QByteArray> TempNamesIn(DIR *dir)
+std::vector<QByteArray> TempNamesIn(const TFolderHandle &folder)
 {
     std::vector<QByteArray> names;
-    while (const dirent *entry = readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (IsCopyTempName(DecodePath(name)))
-            names.push_back(name);
-    }
+    folder.ForEachName([&](const char *name) {
+        if (IsCopyTempName(QByteArrayView(name)))
+            names.emplace_back(name);
+    });
     return names;
 }
 
@@ -76,6 +76,18 @@ bool IsCopyTempName(const QString &name)
     return true;
 }
 
+bool IsCopyTempName(QByteArrayView name)
+{
+    const QByteArrayView prefix = TempPrefixBytes;
+    if (name.size() != prefix.size() + TempRandomLength || !name.startsWith(prefix))
+        return false;
+    // ASCII letters and digits only, whatever the locale takes for letters.
+    for (qsizetype i = prefix.size(); i < name.size(); ++i)
+        if (name[i] == '\0' || !std::strchr(TempAlphabet, name[i]))
+            return false;
+    return true;
+}
+
 QString RandomCopyTempName()
 {
     static std::mt19937_64 random{std::random_device{}()};
@@ -96,25 +108,16 @@ QStringList RemoveLeftoverTempFiles(const QString &folder)
     TFolderHandle handle;
     if (handle.Open(IncludeTrailingPathDelimiter(folder)) != 0)
         return {};
-    return RemoveLeftoverTempFiles(handle);
+    return RemoveLeftoverTempFiles(handle, TempNamesIn(handle));
 }
 
-QStringList RemoveLeftoverTempFiles(const TFolderHandle &folder)
+QStringList RemoveLeftoverTempFiles(const TFolderHandle &folder,
+                                    const std::vector<QByteArray> &names)
 {
     QStringList removed;
-    // The listing reads through a handle of its own.
-    const int listFd = openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return removed;
-    DIR *dir = fdopendir(listFd);
-    if (!dir) {
-        close(listFd);
-        return removed;
-    }
-    for (const QByteArray &name : TempNamesIn(dir))
-        if (RemoveUnheld(folder.Fd(), name))
+    for (const QByteArray &name : names)
+        if (IsCopyTempName(QByteArrayView(name)) && RemoveUnheld(folder.Fd(), name))
             removed << folder.PathOf(DecodePath(name));
-    closedir(dir);
     return removed;
 }
 

@@ -5,13 +5,17 @@
 // without replacing a file that has it. Codes are 0 or errno values.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class TFolderHandle;
 
 // True for the names of the temporary files the copy creates.
 bool IsCopyTempName(const QString &name);
+// The same for a name as the system's bytes.
+bool IsCopyTempName(QByteArrayView name);
 // A new name of that form, chosen at random.
 QString RandomCopyTempName();
 
@@ -20,12 +24,14 @@ QString RandomCopyTempName();
 // ends. EWOULDBLOCK: someone else holds it (a run that is removing it).
 int LockCopyTempFile(int fd);
 
-// Removes the temporary files in Folder that no process holds locked;
+// Removes those of Names (temporary files' names a listing of Folder showed)
+// that are still regular files in Folder and that no process holds locked;
 // returns their full paths. Others are left alone, and so is what cannot be
 // removed.
-QStringList RemoveLeftoverTempFiles(const TFolderHandle &folder);
-// The same for a folder path: the tests' way to it (a run holds its target
-// folder open).
+QStringList RemoveLeftoverTempFiles(const TFolderHandle &folder,
+                                    const std::vector<QByteArray> &names);
+// The same for every temporary file in the folder Folder, listed first: the
+// tests' way to it (a run lists its target once for this and more).
 QStringList RemoveLeftoverTempFiles(const QString &folder);
 
 // Renames From to To in the folder DirFd only while nothing has the name To

@@ -189,7 +189,10 @@ TEST_F(TargetFileSystemTest, ANameRefusedAsInvalidIsTriedOnceMoreStorable)
         QString TargetFolder() const override { return Real->TargetFolder(); }
         const TFileSystemTraits &TargetTraits() const override { return Unknown; }
         TFileSystemTraits Unknown;
-        QStringList RemoveLeftoverTempFiles() override { return Real->RemoveLeftoverTempFiles(); }
+        QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) override
+        {
+            return Real->RemoveLeftoverTempFiles(names);
+        }
         int ReadTargetNames(QStringList &n) override { return Real->ReadTargetNames(n); }
         TDeleteResult DeleteTargetFile(const QString &n) override
         {

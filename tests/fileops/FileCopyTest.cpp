@@ -424,9 +424,12 @@ TEST(IsCopyTempName, AcceptsOnlyTheFormTheCopyMakes)
         {u"a.txt", false},
         {u"", false},
     };
-    for (const auto &[name, accepted] : cases)
-        EXPECT_EQ(IsCopyTempName(QString::fromUtf16(name)), accepted)
-            << QString::fromUtf16(name).toStdString();
+    for (const auto &[name, accepted] : cases) {
+        const QString text = QString::fromUtf16(name);
+        EXPECT_EQ(IsCopyTempName(text), accepted) << text.toStdString();
+        // The same name as the bytes a listing gives.
+        EXPECT_EQ(IsCopyTempName(QByteArrayView(text.toUtf8())), accepted) << text.toStdString();
+    }
 }
 
 TEST(CopyFileWithTime, ReadOnlySourceOverReadOnlyTarget)
