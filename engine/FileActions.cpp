@@ -48,6 +48,7 @@ public:
         TCopyFileOptions onTarget = options;
         onTarget.SetPermissions = options.SetPermissions && FTraits.KeepsPermissions;
         onTarget.TimeGranularityNs = std::max(options.TimeGranularityNs, FTraits.TimeGranularityNs);
+        onTarget.ReserveSpace = FTraits.GainsByReserving;
         return ::CopyFileWithTime(source, FTarget, name, onTarget);
     }
     int FlushTarget() override { return syncfs(FTarget.Fd()) == 0 ? 0 : errno; }

@@ -20,6 +20,8 @@ struct TDataCopyResult {
 
 // Copies Size bytes of In to Out (positioned at 0, empty), and gives Out that
 // size. Size 0 copies what reading gives until the end, for files that show
-// no size. ECANCELED when Progress stopped it.
+// no size. ECANCELED when Progress stopped it. ReserveSpace: each large data
+// extent gets its space on the disk before it is written, where the file
+// system can do that (nothing is reserved beyond the end of the copy).
 TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
-                             const TChunkProgress &progress);
+                             const TChunkProgress &progress, bool reserveSpace = false);

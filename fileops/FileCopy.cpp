@@ -265,7 +265,8 @@ void CopyContent(const QString &source, TExtFileStream &in, const TTargetPlace &
                  TExtFileStream &out, const TFileStat &src, const TCopyFileOptions &options)
 {
     const TDataCopyResult data =
-        CopyFileData(in.Handle(), out.Handle(), src.Size, options.BufferSize, options.Progress);
+        CopyFileData(in.Handle(), out.Handle(), src.Size, options.BufferSize, options.Progress,
+                     options.ReserveSpace);
     if (data.Error != 0)
         Raise(data.ReadFailed ? msgErrorReading : msgErrorWriting,
               data.ReadFailed ? source : target.Path, data.Error);

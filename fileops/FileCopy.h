@@ -52,6 +52,9 @@ struct TCopyFileOptions {
     int64_t TimeGranularityNs = 1;
     // Told what the target did not keep.
     TCopyNotes *Notes = nullptr;
+    // Reserve the space of each large data extent before writing it: only
+    // where the target's file system gains by it (TFileSystemTraits).
+    bool ReserveSpace = false;
     // Told what the finished copy is, as read back under its name (device,
     // inode, size, time); left as it is where it could not be read.
     TFileStat *Written = nullptr;

@@ -127,7 +127,9 @@ TFileSystemTraits TraitsOfType(const QString &type, const QString &options)
         return WindowsTraits(type == u"fuse.exfat" ? "exFAT" : "NTFS/exFAT", NsPerSecond);
     if ((type == u"cifs" || type == u"smb3") && !HasUnixExtensions(options))
         return WindowsTraits("SMB", 100);
-    return {};
+    TFileSystemTraits traits;
+    traits.GainsByReserving = type == u"ext4" || type == u"ext3" || type == u"ext2";
+    return traits;
 }
 
 TFileSystemTraits FileSystemTraitsOf(const QString &path)

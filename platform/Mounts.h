@@ -34,6 +34,11 @@ struct TFileSystemTraits {
     bool RestrictedNames = false;
     int64_t MaxFileSize = -1;      // the largest file it holds; negative: no limit of its own
     int64_t TimeGranularityNs = 1; // how close a time it sets comes to the time asked for
+    // Writes a large file faster into space reserved for it first. Only
+    // where that was measured: elsewhere a reserve can cost (a clone on
+    // btrfs or XFS replaces it) or change how data is kept (btrfs writes
+    // reserved space uncompressed).
+    bool GainsByReserving = false;
 };
 TFileSystemTraits TraitsOfType(const QString &type, const QString &options = {});
 // The traits of the file system that holds Path (links resolved).

@@ -530,6 +530,39 @@ TEST(CopyFileWithTime, HolesStayHolesAndTheSizeStays)
     }
 }
 
+// Where the target's file system gains by it, each large data extent gets
+// its space before it is written. That space must neither fill the holes
+// nor stay taken past the end of a copy that came out shorter.
+TEST(CopyFileWithTime, ReservedSpaceKeepsTheHolesAndNothingPastTheEnd)
+{
+    constexpr int64_t MiB = int64_t(1) << 20;
+    TempTree tree;
+    const QByteArray data = Content(2 * MiB);
+    const QString sparse =
+        MakeSparseFile(tree, QStringLiteral("sparse"), 256 * MiB, {0, 128 * MiB}, data);
+    if (DiskBytes(sparse) > 8 * MiB)
+        GTEST_SKIP() << "this file system keeps no holes";
+    TCopyFileOptions options;
+    options.ReserveSpace = true;
+    const QString copy = tree.Path(QStringLiteral("copy"));
+    CopyFileWithTime(sparse, copy, options);
+    EXPECT_EQ(QFileInfo(copy).size(), 256 * MiB);
+    EXPECT_LE(DiskBytes(copy), DiskBytes(sparse) + MiB);
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    file.seek(128 * MiB);
+    EXPECT_EQ(file.read(data.size()), data);
+
+    // A source cut short while it is read: the copy holds what was there,
+    // and the rest of the space reserved for it is given back.
+    const QString shrinking = tree.MakeDataFile(QStringLiteral("shrinking"), 16 * MiB);
+    options.Progress = [&](int64_t) { return QFile::resize(shrinking, 3 * MiB); };
+    const QString shorter = tree.Path(QStringLiteral("shorter"));
+    CopyFileWithTime(shrinking, shorter, options);
+    EXPECT_EQ(QFileInfo(shorter).size(), 3 * MiB);
+    EXPECT_LE(DiskBytes(shorter), 4 * MiB);
+}
+
 TEST(CopyFileWithTime, SetIdBitsStayOnlyWithTheirOwnerAndGroup)
 {
     TempTree tree;

@@ -96,6 +96,12 @@ TEST(MountsTest, WhatEachFileSystemKeeps)
         EXPECT_EQ(traits.MaxFileSize, c.MaxSize);
         EXPECT_EQ(traits.TimeGranularityNs, c.Granularity);
     }
+    // Space is reserved ahead only where that was measured to gain; btrfs
+    // would keep reserved space uncompressed.
+    for (const char *type : {"ext4", "ext3", "ext2"})
+        EXPECT_TRUE(TraitsOfType(QString::fromLatin1(type)).GainsByReserving) << type;
+    for (const char *type : {"btrfs", "xfs", "vfat", "tmpfs", "nfs4", "fuse.exfat"})
+        EXPECT_FALSE(TraitsOfType(QString::fromLatin1(type)).GainsByReserving) << type;
     // The options come from the mount table, and a folder not made yet has its parent's.
     EXPECT_EQ(MountOf(QStringLiteral("/home/anna/my share/x"), Table).Options, "rw");
     ReplaceMountTable("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
