@@ -99,7 +99,8 @@ private:
     // Space taken for a large extent at once spares the file system the
     // reservation of each page as it is written: on ext4 a fifth less time
     // for the copy of files of a megabyte and more. The size stays as the
-    // data makes it. A file system that cannot reserve is not asked again.
+    // data makes it. A file system that cannot reserve is not asked again
+    // for this file; one that has no room left is, since room can come.
     void Reserve(int64_t from, int64_t to)
     {
         constexpr int64_t MinReserved = int64_t(1) << 20;
