@@ -254,22 +254,31 @@ int SetLength(int out, int64_t size, bool release)
 } // namespace
 
 TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
-                             const TChunkProgress &progress, bool reserveSpace)
+                             const TChunkProgress &progress, TDataCopyHints hints)
 {
-    TDataCopier copier(in, out, size, bufferSize, progress, reserveSpace);
+    TDataCopier copier(in, out, size, bufferSize, progress, hints.ReserveSpace);
     TDataCopyResult &result = copier.Result();
     if (size <= 0) {
         copier.CopyToEnd();
         return result;
     }
-    int64_t start = 0, end = 0;
-    for (int64_t from = 0; from < size && NextDataExtent(in, from, size, start, end); from = end)
-        if (!copier.CopyRange(start, end))
-            break;
+    bool filled = false; // data was written up to Size: the copy has its length
+    if (!hints.MayHaveHoles) {
+        filled = copier.CopyRange(0, size);
+    } else {
+        int64_t start = 0, end = 0;
+        for (int64_t from = 0; from < size && NextDataExtent(in, from, size, start, end);
+             from = end) {
+            if (!copier.CopyRange(start, end))
+                break;
+            filled = end == size;
+        }
+    }
     if (result.Error != 0)
         return result;
     if (!copier.EndedEarly())
         result.Size = size;
-    result.Error = SetLength(out, result.Size, copier.ReservedPastEnd());
+    if (!filled || copier.ReservedPastEnd())
+        result.Error = SetLength(out, result.Size, copier.ReservedPastEnd());
     return result;
 }

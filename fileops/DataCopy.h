@@ -18,10 +18,19 @@ struct TDataCopyResult {
     int64_t Size = 0; // the size the copy has: Size of the source, or less where it ended early
 };
 
+// What is known of the source and wanted of the copy beyond its bytes.
+struct TDataCopyHints {
+    // False where the source's blocks hold all of its size: it has no holes
+    // to look for (a file with fewer blocks may have some).
+    bool MayHaveHoles = true;
+    // Each large data extent gets its space on the disk before it is
+    // written, where the file system can do that; nothing stays reserved
+    // beyond the end of the copy.
+    bool ReserveSpace = false;
+};
+
 // Copies Size bytes of In to Out (positioned at 0, empty), and gives Out that
 // size. Size 0 copies what reading gives until the end, for files that show
-// no size. ECANCELED when Progress stopped it. ReserveSpace: each large data
-// extent gets its space on the disk before it is written, where the file
-// system can do that (nothing is reserved beyond the end of the copy).
+// no size. ECANCELED when Progress stopped it.
 TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
-                             const TChunkProgress &progress, bool reserveSpace = false);
+                             const TChunkProgress &progress, TDataCopyHints hints = {});

@@ -137,8 +137,6 @@ private:
         if (fd < 0)
             return false; // not offered here: a named temporary file does the job
         FStream = std::make_unique<TExtFileStream>(fd, FPlace.Path);
-        // Locked before it can get a temporary name (when it replaces a target).
-        LockCopyTempFile(fd);
         return true;
     }
 
@@ -178,9 +176,11 @@ private:
                    : errno;
     }
 
-    // The target exists: the finished file gets a temporary name to be renamed over it.
+    // The target exists: the finished file gets a temporary name to be renamed over it,
+    // locked before it has that name, so that no run takes it for a leftover.
     void LinkUnnamedAsTempName()
     {
+        LockCopyTempFile(FStream->Handle());
         for (int attempt = 0;; ++attempt) {
             const QByteArray name = EncodePath(RandomCopyTempName());
             SetPendingTempFile(FPlace.DirFd, name);
@@ -251,6 +251,8 @@ bool IsSameFile(const TTargetPlace &target, const TFileStat &source)
 // where the copy has the owner or group it grants.
 mode_t CopyMode(mode_t wanted, const TFileStat &source, int copyFd)
 {
+    if ((wanted & (S_ISUID | S_ISGID)) == 0)
+        return wanted;
     TFileStat copy;
     if (StatAt(copyFd, "", false, copy) != 0)
         return wanted & ~mode_t(S_ISUID | S_ISGID);
@@ -264,9 +266,11 @@ mode_t CopyMode(mode_t wanted, const TFileStat &source, int copyFd)
 void CopyContent(const QString &source, TExtFileStream &in, const TTargetPlace &target,
                  TExtFileStream &out, const TFileStat &src, const TCopyFileOptions &options)
 {
-    const TDataCopyResult data =
-        CopyFileData(in.Handle(), out.Handle(), src.Size, options.BufferSize, options.Progress,
-                     options.ReserveSpace);
+    TDataCopyHints hints;
+    hints.MayHaveHoles = src.Blocks < 0 || src.Blocks < src.Size / 512;
+    hints.ReserveSpace = options.ReserveSpace;
+    const TDataCopyResult data = CopyFileData(in.Handle(), out.Handle(), src.Size,
+                                              options.BufferSize, options.Progress, hints);
     if (data.Error != 0)
         Raise(data.ReadFailed ? msgErrorReading : msgErrorWriting,
               data.ReadFailed ? source : target.Path, data.Error);

@@ -79,6 +79,7 @@ static void FillFromStatx(const struct statx &sx, TFileStat &st)
     st.Uid = sx.stx_uid;
     st.Gid = sx.stx_gid;
     st.Size = static_cast<int64_t>(sx.stx_size);
+    st.Blocks = (sx.stx_mask & STATX_BLOCKS) != 0 ? static_cast<int64_t>(sx.stx_blocks) : -1;
     st.MTime = ToTimeSpec(sx.stx_mtime);
     st.ATime = ToTimeSpec(sx.stx_atime);
     st.BirthTime =

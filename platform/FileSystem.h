@@ -45,6 +45,7 @@ struct TFileStat {
     nlink_t Nlink = 0;
     uid_t Uid = 0;
     gid_t Gid = 0;
+    int64_t Blocks = -1; // of 512 bytes, that hold its data; negative where unknown
     bool IsLink = false;
 
     bool IsDir() const;
