@@ -4,7 +4,6 @@
 #include "fileops/ContentCompare.h"
 #include "fileops/CopyTempFiles.h"
 #include "fileops/PathUtils.h"
-#include "platform/DirSearch.h"
 #include "platform/FolderHandle.h"
 
 #include <algorithm>
@@ -122,6 +121,7 @@ int TPreviewActions::OpenTarget(const QString &folder)
 {
     FFolder = IncludeTrailingPathDelimiter(folder);
     FTraits = FileSystemTraitsOf(folder);
+    FTargetError = FTarget.Open(FFolder); // a target the run would create is not there yet
     return 0;
 }
 
@@ -131,7 +131,7 @@ QStringList TPreviewActions::RemoveLeftoverTempFiles(const std::vector<QByteArra
     for (const QByteArray &bytes : names) {
         const QString name = DecodePath(bytes);
         TFileStat st;
-        if (IsCopyTempName(name) && StatPath(FFolder + name, false, st) == 0 && st.IsRegular())
+        if (IsCopyTempName(name) && StatUnchanged(name, false, st) == 0 && st.IsRegular())
             found << FFolder + name;
     }
     return found;
@@ -139,7 +139,20 @@ QStringList TPreviewActions::RemoveLeftoverTempFiles(const std::vector<QByteArra
 
 int TPreviewActions::ReadTargetNames(QStringList &names)
 {
-    return ReadFolderNames(FFolder, names);
+    names.clear();
+    return FTarget.IsOpen() ? FTarget.ReadNames(names) : FTargetError;
+}
+
+int TPreviewActions::ForEachTargetName(const std::function<void(const char *name)> &take)
+{
+    return FTarget.IsOpen() ? FTarget.ForEachName(take) : FTargetError;
+}
+
+// What Name is in the target as it stands, before any change the preview counts.
+int TPreviewActions::StatUnchanged(const QString &name, bool followLinks, TFileStat &st) const
+{
+    return FTarget.IsOpen() ? FTarget.Stat(name, followLinks, st)
+                            : StatPath(FFolder + name, followLinks, st);
 }
 
 TDeleteResult TPreviewActions::DeleteTargetFile(const QString &name)
@@ -193,7 +206,7 @@ int TPreviewActions::StatTarget(const QString &name, bool followLinks, TFileStat
     }
     if (FDeleted.contains(name))
         return ENOENT;
-    return StatPath(FFolder + name, followLinks, st);
+    return StatUnchanged(name, followLinks, st);
 }
 
 // A copy the preview would make holds its source's bytes; a file it would
@@ -205,7 +218,7 @@ bool TPreviewActions::TargetHasContentOf(const QString &source, const QString &n
     if (FDeleted.contains(name))
         return false;
     TFileStat st;
-    if (StatPath(FFolder + name, false, st) != 0 || !st.IsRegular())
+    if (StatUnchanged(name, false, st) != 0 || !st.IsRegular())
         return false;
     return SameContent(source, FFolder + name);
 }

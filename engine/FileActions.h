@@ -9,6 +9,7 @@
 
 #include "fileops/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderHandle.h"
 #include "platform/Mounts.h"
 #include "platform/Trash.h"
 
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +94,7 @@ public:
     const TFileSystemTraits &TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) override;
     int ReadTargetNames(QStringList &names) override;
+    int ForEachTargetName(const std::function<void(const char *name)> &take) override;
     TDeleteResult DeleteTargetFile(const QString &name) override;
     TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                   const TCopyFileOptions &options) override;
@@ -103,7 +106,13 @@ public:
     int SetTargetTimes(const QString &, TimeSpec, TimeSpec) override { return 0; }
 
 private:
+    int StatUnchanged(const QString &name, bool followLinks, TFileStat &st) const;
+
     QString FFolder;
+    // The target held open where it exists, so that a look at a name costs
+    // no walk along the whole path.
+    TFolderHandle FTarget;
+    int FTargetError = ENOENT; // why it is not held open
     TFileSystemTraits FTraits;
     QHash<QString, QString> FCreated; // target name -> the source it would be a copy of
     QSet<QString> FDeleted;
