@@ -4,7 +4,6 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderHandle.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +20,7 @@ namespace
 constexpr char TempPrefixBytes[] = ".tessary-";
 const QString TempPrefix = QString::fromLatin1(TempPrefixBytes);
 constexpr int TempRandomLength = 8;
+constexpr qsizetype TempNameLength = qsizetype(sizeof TempPrefixBytes - 1) + TempRandomLength;
 constexpr char TempAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 std::vector<QByteArray> TempNamesIn(const TFolderHandle &folder)
@@ -68,18 +68,14 @@ bool NoHardLinks(int err)
 
 bool IsCopyTempName(const QString &name)
 {
-    if (name.size() != TempPrefix.size() + TempRandomLength || !name.startsWith(TempPrefix))
-        return false;
-    for (qsizetype i = TempPrefix.size(); i < name.size(); ++i)
-        if (name[i].unicode() > 127 || !isalnum(name[i].unicode()))
-            return false;
-    return true;
+    // A character outside Latin-1 becomes "?", which the form has nowhere.
+    return name.size() == TempNameLength && IsCopyTempName(QByteArrayView(name.toLatin1()));
 }
 
 bool IsCopyTempName(QByteArrayView name)
 {
     const QByteArrayView prefix = TempPrefixBytes;
-    if (name.size() != prefix.size() + TempRandomLength || !name.startsWith(prefix))
+    if (name.size() != TempNameLength || !name.startsWith(prefix))
         return false;
     // ASCII letters and digits only, whatever the locale takes for letters.
     for (qsizetype i = prefix.size(); i < name.size(); ++i)
