@@ -32,7 +32,6 @@ public:
     {
         return ::RemoveLeftoverTempFiles(FTarget, names);
     }
-    int ReadTargetNames(QStringList &names) override { return FTarget.ReadNames(names); }
     int ForEachTargetName(const std::function<void(const char *name)> &take) override
     {
         return FTarget.ForEachName(take);
@@ -77,15 +76,6 @@ private:
     TFileSystemTraits FTraits;
 };
 } // namespace
-
-int TFileActions::ForEachTargetName(const std::function<void(const char *name)> &take)
-{
-    QStringList names;
-    const int err = ReadTargetNames(names);
-    for (const QString &name : names)
-        take(EncodePath(name).constData());
-    return err;
-}
 
 std::unique_ptr<TFileActions> MakeRealFileActions()
 {
@@ -135,12 +125,6 @@ QStringList TPreviewActions::RemoveLeftoverTempFiles(const std::vector<QByteArra
             found << FFolder + name;
     }
     return found;
-}
-
-int TPreviewActions::ReadTargetNames(QStringList &names)
-{
-    names.clear();
-    return FTarget.IsOpen() ? FTarget.ReadNames(names) : FTargetError;
 }
 
 int TPreviewActions::ForEachTargetName(const std::function<void(const char *name)> &take)

@@ -50,10 +50,9 @@ public:
     // Removes those of Names, the temporary files a listing of the target
     // showed, that ended programs left there; their paths.
     virtual QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) = 0;
-    // The names in the target folder, no entry examined.
-    virtual int ReadTargetNames(QStringList &names) = 0;
-    // The same, each name as the system's bytes, none kept.
-    virtual int ForEachTargetName(const std::function<void(const char *name)> &take);
+    // The names in the target folder, each as the system's bytes, none kept
+    // and no entry examined.
+    virtual int ForEachTargetName(const std::function<void(const char *name)> &take) = 0;
     virtual TDeleteResult DeleteTargetFile(const QString &name) = 0;
     // As the file layer's copy; raises ECopyError.
     virtual TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
@@ -93,7 +92,6 @@ public:
     QString TargetFolder() const override { return FFolder; }
     const TFileSystemTraits &TargetTraits() const override { return FTraits; }
     QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) override;
-    int ReadTargetNames(QStringList &names) override;
     int ForEachTargetName(const std::function<void(const char *name)> &take) override;
     TDeleteResult DeleteTargetFile(const QString &name) override;
     TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,

@@ -29,7 +29,6 @@ public:
     {
         return FInner->RemoveLeftoverTempFiles(names);
     }
-    int ReadTargetNames(QStringList &names) override { return FInner->ReadTargetNames(names); }
     int ForEachTargetName(const std::function<void(const char *name)> &take) override
     {
         return FInner->ForEachTargetName(take);

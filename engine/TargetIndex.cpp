@@ -40,14 +40,14 @@ bool TTargetIndex::KnownAbsent(const QString &name)
         return false;
     constexpr unsigned SampleEvery = 16;
     const bool lookUp = !FSampling || FAskedInWindow % SampleEvery == 0;
-    const bool absent = lookUp && Lookup(name);
+    const bool absent = lookUp && NotListed(name);
     ++FAskedInWindow;
     if (lookUp)
         Count(absent);
     return absent;
 }
 
-bool TTargetIndex::Lookup(const QString &name) const
+bool TTargetIndex::NotListed(const QString &name) const
 {
     const QByteArray bytes = EncodePath(name);
     return !std::binary_search(FHashes.begin(), FHashes.end(),

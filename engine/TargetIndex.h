@@ -26,7 +26,8 @@ public:
     const std::vector<QByteArray> &TempNames() const { return FTempNames; }
 
 private:
-    bool Lookup(const QString &name) const;
+    // True when Name's hash is not among the listed ones.
+    bool NotListed(const QString &name) const;
     void Count(bool absent);
 
     bool FListed = false;

@@ -193,7 +193,10 @@ TEST_F(TargetFileSystemTest, ANameRefusedAsInvalidIsTriedOnceMoreStorable)
         {
             return Real->RemoveLeftoverTempFiles(names);
         }
-        int ReadTargetNames(QStringList &n) override { return Real->ReadTargetNames(n); }
+        int ForEachTargetName(const std::function<void(const char *name)> &take) override
+        {
+            return Real->ForEachTargetName(take);
+        }
         TDeleteResult DeleteTargetFile(const QString &n) override
         {
             return Real->DeleteTargetFile(n);
