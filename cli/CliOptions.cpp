@@ -3,10 +3,13 @@
 #include "timeslot/TimePeriod.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -31,6 +34,9 @@ struct TOption {
     THandler Apply;
     const char *Words = nullptr; // the words the value may be, separated by blanks, for completion
     bool ValueOptional = false;  // a flag that may take a value after "=" (--undo=RECORD)
+    // For completion: the option of the program itself whose output lines
+    // begin with the words the value may be (--undo=N from --runs).
+    const char *WordsFrom = nullptr;
 };
 
 template <typename T, typename V> QString Assign(T &field, const V &value)
@@ -177,6 +183,20 @@ template <TTimeMode Mode> QString SlotDays(const TArgument &arg, TTimePeriod &pe
     return {};
 }
 
+// --undo, --undo=N (digits only: the Nth run of --runs), --undo=RECORD.
+QString ApplyUndo(const TArgument &arg, TCliRequest &request)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    request.Undo = true;
+    request.UndoNumber = 0;
+    request.UndoRecord.clear();
+    if (!digits.match(arg.Value).hasMatch())
+        return Assign(request.UndoRecord, arg.Value);
+    return AssignNumber(request.UndoNumber, arg.Value, 1, std::numeric_limits<int>::max(),
+                        "invalid run number '%1' for --undo (1 or more, as --runs numbers the "
+                        "runs)");
+}
+
 // The handlers' parameters are those of THandler: (const TArgument &, TCliRequest &).
 constexpr TOption CopyOptions[] = {
     {'f', "filter", "MASKS", "masks separated by \";\" (default *.*)",
@@ -253,14 +273,15 @@ constexpr TOption CopyOptions[] = {
      [](auto &, auto &r) { return Assign(r.Options.Backup, true); }},
     {0, "log-file", "PATH", "write every log line to PATH as well (mode 0600)",
      [](auto &arg, auto &r) { return Assign(r.LogFile, arg.Value); }},
-    {0, "undo", "RECORD",
-     "take back the last run (or the run of RECORD, a\nfile of ~/.local/state/tessary/runs); "
-     "asks\nfirst, and without a terminal needs --yes;\nwith -n shows what it would do",
-     [](auto &arg, auto &r) {
-         r.Undo = true;
-         return Assign(r.UndoRecord, arg.Value);
-     },
-     nullptr, true},
+    {0, "undo", "N|RECORD",
+     "take back the last run, the run numbered N by\n--runs, or the run of RECORD (a file of\n"
+     "~/.local/state/tessary/runs); asks first, and\nwithout a terminal needs --yes; with -n "
+     "shows\nwhat it would do",
+     ApplyUndo, nullptr, true, "--runs"},
+    {0, "runs", nullptr,
+     "list the kept runs, newest first, each with its\nnumber for --undo=N; takes no folders and "
+     "no\nother option but --lang",
+     [](auto &, auto &r) { return Assign(r.ListRuns, true); }},
 };
 
 constexpr TOption TimeSlotOptions[] = {
@@ -320,23 +341,26 @@ constexpr struct {
     const char *Status;
     const char *Meaning;
 } ExitStatuses[] = {
-    {"0", "done"},
+    {"0", "done; for --undo: every step done or settled, and the run marked as\n"
+          "taken back"},
     {"1", "a copy failed (also one a file-size limit stopped), a folder could\n"
           "not be read, a source could not be moved to the trash, lies outside\n"
           "SOURCE or changed while it was copied, the target folder was moved or\n"
           "removed during the run, the log could not be written, the\n"
           "synchronization was held back by --max-delete, a step of --undo\n"
-          "failed, or the question of --delete-source or --undo was not answered\n"
-          "with yes"},
+          "failed or has to wait (the run stays open for a later --undo), the\n"
+          "undo's record could not be written in full, or the question of\n"
+          "--delete-source or --undo was not answered with yes"},
     {"2", "usage error, or the run cannot start: SOURCE missing or not a folder,\n"
           "SOURCE and TARGET the same folder, TARGET cannot be created or written,\n"
           "the --log-file cannot be written, --undo finds no run to take back\n"
-          "(none, one taken back already, an undo, or a record it cannot read),\n"
-          "or --delete-source or --undo without a terminal and without --yes"},
+          "(none, no run N, one taken back already, an undo, or a record it\n"
+          "cannot read), or --delete-source or --undo without a terminal and\n"
+          "without --yes"},
     {"130", "stopped by Ctrl-C (the first stops after the current file, the second\n"
-            "at once)"},
+            "at once; --undo stops between two steps, and the run stays open)"},
     {"143, 129", "ended by SIGTERM or SIGHUP: the temporary file is removed, the\n"
-                 "old targets stay whole"},
+                 "old targets stay whole; --undo stops between two steps instead"},
 };
 
 // The options in the order of the help, in groups, each under its heading.
@@ -423,6 +447,7 @@ private:
         else if (option->Arg && !option->ValueOptional)
             if (QString error = NextValue(QStringLiteral("--") + name, value); !error.isEmpty())
                 return error;
+        FGiven.push_back(option);
         return option->Apply({option->Long, value}, FRequest);
     }
 
@@ -441,16 +466,40 @@ private:
                         return error;
                 i = cluster.size();
             }
+            FGiven.push_back(option);
             if (QString error = option->Apply({option->Long, value}, FRequest); !error.isEmpty())
                 return error;
         }
         return {};
     }
 
+public:
+    // The options given, in order.
+    const std::vector<const TOption *> &Given() const { return FGiven; }
+
+private:
     const QStringList &FArgs;
     TCliRequest &FRequest;
     qsizetype FPos = 0;
+    std::vector<const TOption *> FGiven;
 };
+
+// What is wrong with the arguments of --runs, which lists the runs and
+// copies nothing: it takes no folders and of the options only those of the
+// program itself (--lang); empty when nothing is.
+QString RunsArgumentsError(const std::vector<const TOption *> &given, const QStringList &folders)
+{
+    if (!folders.isEmpty())
+        return QStringLiteral("--runs takes no folders: it lists the kept runs");
+    for (const TOption *option : given) {
+        const bool ofTheProgram = std::ranges::any_of(
+            ProgramOptions, [option](const TOption &o) { return &o == option; });
+        if (!ofTheProgram && std::string_view(option->Long) != "runs")
+            return QStringLiteral("--runs lists the kept runs and takes no option '--%1'")
+                .arg(QLatin1StringView(option->Long));
+    }
+    return {};
+}
 
 // "  -f, --filter=MASKS         masks ..." with the help from column HelpColumn on.
 QString HelpLines(const TOption &option)
@@ -479,10 +528,15 @@ TCliRequest ParseCommandLine(const QStringList &args)
 {
     TCliRequest request;
     QStringList folders;
-    request.Error = ArgReader(args, request).Read(folders);
+    ArgReader reader(args, request);
+    request.Error = reader.Read(folders);
     if (request.Error.isEmpty() && request.What != TCliRequest::Run)
         return request;
-    if (request.Error.isEmpty() && request.Undo) {
+    if (request.Error.isEmpty() && request.ListRuns) {
+        request.Error = RunsArgumentsError(reader.Given(), folders);
+        if (request.Error.isEmpty())
+            return request;
+    } else if (request.Error.isEmpty() && request.Undo) {
         if (!folders.isEmpty())
             request.Error = QStringLiteral("--undo takes no folders: it takes back the run of "
                                            "its record");
@@ -555,6 +609,9 @@ constexpr struct {
      "Shows what taking back the last run would do; without -n it asks and then removes the "
      "copies that are still as the run wrote them and puts back from the trash what the run "
      "moved there."},
+    {"tessary-copy --runs",
+     "Lists the kept runs, newest first, each with its number, start time, folders and what it "
+     "changed; tessary-copy --undo=2 takes back the second of the list."},
 };
 
 // Files and what they are to tessary-copy, for the manual; %1 is the folder of the
@@ -699,23 +756,46 @@ QString BashCompletion()
             QString spellings = name;
             if (option.Short)
                 spellings += QStringLiteral("|-") + QLatin1Char(option.Short);
-            if (option.Words)
+            if (option.Words) {
                 words += QStringLiteral("        %1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
                                         "return ;;\n")
                              .arg(spellings, QLatin1StringView(option.Words));
-            else if (option.Arg)
+            } else if (option.WordsFrom) {
+                const QString reply =
+                    QStringLiteral("COMPREPLY=($(compgen -W \"$(_tessary_copy_words_from %1)\" "
+                                   "-- \"$cur\")); return")
+                        .arg(QLatin1StringView(option.WordsFrom));
+                // An optional value comes after "=" only, never as the next word.
+                words += QStringLiteral("        %1) ").arg(spellings) +
+                         (option.ValueOptional ? QStringLiteral("if [[ $eq ]]; then ") + reply +
+                                                     QStringLiteral("; fi ;;\n")
+                                               : reply + QStringLiteral(" ;;\n"));
+            } else if (option.Arg) {
                 valued += (valued.isEmpty() ? QString() : QStringLiteral("|")) + spellings;
+            }
         }
     return QStringLiteral(
                "# bash completion for tessary-copy\n"
+               "\n"
+               "# The numbers that begin the lines of \"tessary-copy OPTION\" (the runs\n"
+               "# of --runs), from the program being completed.\n"
+               "_tessary_copy_words_from()\n"
+               "{\n"
+               "    local program=${COMP_WORDS[0]} first rest\n"
+               "    [[ $program == \"~/\"* ]] && program=$HOME/${program#\"~/\"}\n"
+               "    \"$program\" \"$1\" 2>/dev/null </dev/null | while read -r first rest; do\n"
+               "        [[ $first =~ ^[0-9]+$ ]] && printf '%s\\n' \"$first\"\n"
+               "    done\n"
+               "}\n"
+               "\n"
                "_tessary_copy()\n"
                "{\n"
-               "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+               "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} eq=\n"
                "    # --option=value: bash splits at the \"=\"\n"
                "    if [[ $cur == = ]]; then\n"
-               "        cur=\n"
+               "        cur= eq=1\n"
                "    elif [[ $prev == = ]]; then\n"
-               "        prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+               "        prev=${COMP_WORDS[COMP_CWORD-2]} eq=1\n"
                "    fi\n"
                "    case $prev in\n"
                "%1"

@@ -14,7 +14,9 @@ struct TCliRequest {
     QString Language;       // --lang; empty: the language file, then the system's
     bool Quiet = false;     // standard output gets only problems and the final status
     bool Undo = false;      // take back a run instead of copying
+    int UndoNumber = 0;     // --undo=N: the Nth run of --runs (1 the newest); 0: by UndoRecord
     QString UndoRecord;     // the record of the run to take back; empty: the last run
+    bool ListRuns = false;  // --runs: list the kept runs instead of copying
     QString LogFile;        // --log-file: every log line to this file as well
 };
 

@@ -192,7 +192,7 @@ void TConsoleLog::Checkpoint()
 {
     if ((FOutPending || FLogFilePending) && FSinceOutFlush.ElapsedMs() >= OutFlushIntervalMs)
         Flush();
-    if (FInterrupts.Presses > 0 && FRun && FRun->Running())
+    if (FInterrupts.StopSignal != 0 && FRun && FRun->Running())
         FRun->RequestStop(TStopWhen::AfterThisFile);
 }
 

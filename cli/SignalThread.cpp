@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -41,24 +42,27 @@ void FlushWaitingLog()
     FlushIfIdle(stdout);
 }
 
-[[noreturn]] void TakeSignals(TInterruptState &state, const QByteArray &notice)
+[[noreturn]] void TakeSignals(TInterruptState &state, const QByteArray &notice,
+                              std::stop_source &undo)
 {
     const sigset_t set = EndingSignals();
-    for (int presses = 0;;) {
+    for (bool taken = false;;) {
         const int signal = sigwaitinfo(&set, nullptr);
         if (signal < 0)
             continue; // EINTR
-        if (signal != SIGINT || ++presses >= 2) {
+        if (taken || (signal != SIGINT && !undo.stop_possible())) {
             FlushWaitingLog();
             EndWithoutPendingTempFile(128 + signal);
         }
-        // The notice comes before the run can see the press: the run's own
+        taken = true;
+        // The notice comes before the run can see the signal: the run's own
         // line about stopping follows it.
         if (!state.Asking) {
             [[maybe_unused]] const ssize_t written =
                 write(STDERR_FILENO, notice.constData(), size_t(notice.size()));
         }
-        state.Presses = presses;
+        state.StopSignal = signal;
+        undo.request_stop();
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t woken = write(state.Wakeup, &one, sizeof one);
     }
@@ -71,10 +75,12 @@ void BlockEndingSignals()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void StartSignalThread(TInterruptState &state, const QByteArray &notice)
+void StartSignalThread(TInterruptState &state, const QByteArray &notice, std::stop_source undo)
 {
     state.Wakeup = eventfd(0, EFD_CLOEXEC);
-    std::thread(TakeSignals, std::ref(state), notice).detach();
+    std::thread([&state, notice, undo = std::move(undo)]() mutable {
+        TakeSignals(state, notice, undo);
+    }).detach();
 }
 
 void SetLogFileToFlushAtEnd(FILE *file)

@@ -6,13 +6,16 @@
 #include <QByteArray>
 #include <atomic>
 #include <cstdio>
+#include <stop_token>
 
-// What Ctrl-C has done so far, shared by the signal thread and the run.
+// What the signals have done so far, shared by the signal thread and the run.
 struct TInterruptState {
-    std::atomic<int> Presses{0};
+    // The signal that asked the run to stop: the first Ctrl-C, and for an
+    // undo SIGTERM and SIGHUP as well; 0 before.
+    std::atomic<int> StopSignal{0};
     // While true, a Ctrl-C answers the question on the terminal and says nothing.
     std::atomic<bool> Asking{false};
-    // Readable from the first Ctrl-C on, for a wait that polls it beside its input.
+    // Readable from StopSignal on, for a wait that polls it beside its input.
     int Wakeup = -1;
 };
 
@@ -24,7 +27,13 @@ void BlockEndingSignals();
 // Notice to standard error, then counts in State; the second ends the
 // program at once with 130, SIGTERM and SIGHUP with 128 + their number,
 // each without leaving the pending temporary file behind.
-void StartSignalThread(TInterruptState &state, const QByteArray &notice);
+//
+// An undo is not cut off inside a step: given its stop source Undo, the
+// first of the three signals writes Notice, counts in State and requests
+// the stop, and the undo ends between two steps; a second signal ends the
+// program at once.
+void StartSignalThread(TInterruptState &state, const QByteArray &notice,
+                       std::stop_source undo = std::stop_source(std::nostopstate));
 
 // A file whose waiting lines go out, as those of standard output, when a
 // signal ends the program (the log file). It must stay open to the end.

@@ -5,6 +5,7 @@
 #include "cli/OutputEscape.h"
 #include "cli/SignalThread.h"
 #include "engine/CopyRun.h"
+#include "engine/RunList.h"
 #include "engine/RunUndo.h"
 #include "fileops/SafeFormat.h"
 #include "fileops/SystemErrors.h"
@@ -18,7 +19,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <stop_token>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -27,6 +31,7 @@ TInterruptState gInterrupts;
 
 const char *const StoppingText =
     N_("Stopping after the current file; press Ctrl-C again to stop now");
+const char *const NoRunText = N_("There is no run to take back");
 
 // What the first Ctrl-C writes to standard error.
 QByteArray StoppingNotice()
@@ -44,11 +49,19 @@ int UsageError(const QString &error)
     return 2;
 }
 
+// 128 + the signal that stopped the program: Ctrl-C, or for an undo also
+// SIGTERM and SIGHUP.
+int SignalStatus()
+{
+    const int signal = gInterrupts.StopSignal;
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
+
 int ExitStatus(const TRunResult &result, const TConsoleLog &log)
 {
     const TConsoleLog::TAnswer answer = log.Answer();
-    if (gInterrupts.Presses > 0 || answer == TConsoleLog::TAnswer::Interrupted)
-        return 128 + SIGINT;
+    if (gInterrupts.StopSignal != 0 || answer == TConsoleLog::TAnswer::Interrupted)
+        return SignalStatus();
     if (answer == TConsoleLog::TAnswer::NoTerminal)
         return UsageError(QStringLiteral("--delete-source needs --yes when standard input is "
                                          "not a terminal"));
@@ -57,7 +70,8 @@ int ExitStatus(const TRunResult &result, const TConsoleLog &log)
     if (!result.Started)
         return 2;
     const bool trouble = result.Failed > 0 || result.FolderUnreadable || result.RecycleFailed > 0 ||
-                         result.SyncHeld || result.TargetLost || log.WriteFailed();
+                         result.SyncHeld || result.TargetLost || result.RecordIncomplete ||
+                         log.WriteFailed();
     return trouble ? 1 : 0;
 }
 
@@ -87,11 +101,47 @@ FILE *OpenLogFile(const QString &path)
     return fd < 0 ? nullptr : fdopen(fd, "w");
 }
 
-// --undo: takes back the run of a record, after the question.
-int RunUndoCommand(const TCliRequest &request, TConsoleLog &log)
+// --runs: the kept runs, newest first, each after its number for --undo=N.
+int ListRunsCommand(TConsoleLog &log)
 {
-    const TUndoPlan plan =
-        PlanUndo(request.UndoRecord.isEmpty() ? LastRunRecord() : request.UndoRecord);
+    const std::vector<TRunSummary> runs = ListRuns();
+    if (runs.empty())
+        log.AppendAlways(gnugettext::gettext(NoRunText));
+    const qsizetype width = QString::number(runs.size()).size();
+    int number = 0;
+    for (const TRunSummary &run : runs)
+        log.AppendAlways(QString::number(++number).rightJustified(width) + QStringLiteral("  ") +
+                         RunSummaryLine(run));
+    log.Flush();
+    return log.WriteFailed() ? 1 : 0;
+}
+
+// Why --undo=N has no run to take back.
+QString NoRunNumberText(int number)
+{
+    const size_t runs = ListRuns().size();
+    if (runs == 0)
+        return gnugettext::gettext(NoRunText);
+    return QStringLiteral("there is no run %1 to take back: 'tessary-copy --runs' lists %2")
+        .arg(number)
+        .arg(runs == 1 ? QStringLiteral("run 1 only") : QStringLiteral("runs 1 to %1").arg(runs));
+}
+
+// --undo: takes back the run of a record, after the question. Stop ends it
+// between two steps.
+int RunUndoCommand(const TCliRequest &request, TConsoleLog &log, std::stop_token stop)
+{
+    QString record = request.UndoRecord;
+    if (request.UndoNumber > 0) {
+        record = RunRecordByNumber(request.UndoNumber);
+        if (record.isEmpty()) {
+            log.ShowStartError(NoRunNumberText(request.UndoNumber));
+            return 2;
+        }
+    } else if (record.isEmpty()) {
+        record = LastRunRecord();
+    }
+    const TUndoPlan plan = PlanUndo(record);
     if (!plan.Refusal.isEmpty()) {
         log.ShowStartError(plan.Refusal);
         return 2;
@@ -101,18 +151,27 @@ int RunUndoCommand(const TCliRequest &request, TConsoleLog &log)
         if (log.Answer() == TConsoleLog::TAnswer::NoTerminal)
             return UsageError(
                 QStringLiteral("--undo needs --yes when standard input is not a terminal"));
-        return log.Answer() == TConsoleLog::TAnswer::Interrupted ? 128 + SIGINT : 1;
+        return log.Answer() == TConsoleLog::TAnswer::Interrupted ? SignalStatus() : 1;
     }
-    const TUndoResult result = RunUndo(plan, log, preview);
+    const TUndoResult result = RunUndo(plan, log, preview, std::move(stop));
     log.AppendAlways(log.Status());
     log.Flush();
-    return result.Failed > 0 || log.WriteFailed() ? 1 : 0;
+    if (gInterrupts.StopSignal != 0)
+        return SignalStatus();
+    // A run that stays open (a step failed or waits for a later undo) or
+    // whose undo is not fully recorded is not done.
+    const bool open = result.Failed > 0 || result.Waiting > 0 || result.Stopped ||
+                      result.RecordIncomplete || (!preview && !result.Marked);
+    return open || log.WriteFailed() ? 1 : 0;
 }
 
 int RunCopy(const TCliRequest &request)
 {
     ChooseLanguage(request.Language);
-    StartSignalThread(gInterrupts, StoppingNotice());
+    // An undo gets a stop of its own, which the signals request.
+    std::stop_source undoStop =
+        request.Undo ? std::stop_source() : std::stop_source(std::nostopstate);
+    StartSignalThread(gInterrupts, StoppingNotice(), undoStop);
     // A file-size limit fails that one copy with EFBIG instead of killing the program.
     signal(SIGXFSZ, SIG_IGN);
     TConsoleLog log(stdout, stderr, gInterrupts);
@@ -126,8 +185,10 @@ int RunCopy(const TCliRequest &request)
     log.SetLogFile(logFile);
     SetLogFileToFlushAtEnd(logFile);
     log.SetAssumeYes(request.AssumeYes);
+    if (request.ListRuns)
+        return ListRunsCommand(log);
     if (request.Undo)
-        return RunUndoCommand(request, log);
+        return RunUndoCommand(request, log, undoStop.get_token());
     const TCopyOptionsView options(request.Options);
     TCopyRun run(options, log);
     log.SetRun(&run);

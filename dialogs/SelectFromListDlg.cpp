@@ -6,6 +6,7 @@
 #include "platform/Translation.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -179,6 +180,7 @@ int TSelectFromListDialog::Execute(QPoint APos, const QString &Titel, const QStr
     });
     if (found != entries.end())
         MakeCurrent(int(found - entries.begin()), !multi);
+    WidenForEntries(APos);
     lbxStringList->setFocus();
     // Placed once the layout has fixed the height, so that the whole window fits.
     PlaceForm(this, APos, false);
@@ -211,6 +213,21 @@ void TSelectFromListDialog::LayoutEditPanel(bool showDefault)
     const QSize least = minimumSizeHint();
     setMinimumSize(least);
     resize(std::max(DesignWidth, least.width()), least.height());
+}
+
+// In one column the window widens until its longest entry shows whole, as
+// far as the work area of the screen at Pos allows.
+void TSelectFromListDialog::WidenForEntries(QPoint pos)
+{
+    if (FCols > 1 || lbxStringList->count() == 0)
+        return;
+    const int entries = lbxStringList->sizeHintForColumn(0) + 2 * lbxStringList->frameWidth() +
+                        lbxStringList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QScreen *at = pos.x() < 0 && pos.y() < 0 ? nullptr : QGuiApplication::screenAt(pos);
+    const int room = (at ? at : screen())->availableGeometry().width();
+    const int wanted = std::min(ListMargin + entries + paEdit->sizeHint().width(), room);
+    if (width() < wanted)
+        resize(wanted, height());
 }
 
 void TSelectFromListDialog::resizeEvent(QResizeEvent *event)

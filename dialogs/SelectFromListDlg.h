@@ -54,7 +54,8 @@ public:
     // Cancel SList and AText are unchanged; otherwise every entry is converted
     // by Convert, SList takes the entries with soEdit, and AText becomes the
     // current entry: empty without one, and with soMulti the selected entries
-    // in list order joined by "|".
+    // in list order joined by "|". In one column the window is as wide as
+    // its longest entry needs, within the screen.
     int Execute(QPoint APos, const QString &Titel, const QString &Desc, const QString &Hint,
                 TSelectOptions Options, int ACols, TTextChange Convert, const QString &Default,
                 QStringList &SList, QString &AText, bool ShowCancel,
@@ -67,6 +68,7 @@ private:
     void CreateEditPanel();
     void ConnectHandlers();
     void LayoutEditPanel(bool showDefault);
+    void WidenForEntries(QPoint pos);
     void ApplyColumns();
     void SetEntries(const QStringList &entries);
     void MakeCurrent(int row, bool select);

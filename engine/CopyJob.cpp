@@ -70,6 +70,7 @@ public:
     {
         Show(&TJobQuestions::ShowStartError, message);
     }
+    void ShowInformation(const QString &message) { Show(&TJobQuestions::ShowInformation, message); }
     void ReportSyncHeld(const QString &message) override
     {
         QMetaObject::invokeMethod(
@@ -142,6 +143,7 @@ TCopyJob::~TCopyJob()
         return;
     FAbandoned = true;
     FStopRequested = true;
+    FUndoStop.request_stop();
     FThread.join();
 }
 
@@ -170,6 +172,7 @@ bool TCopyJob::StartUndo(const QString &record)
     FLog = std::make_unique<TWorkerLog>(*this);
     FRun.reset();
     FStopRequested = false;
+    FUndoStop = std::stop_source();
     FRunning = true;
     FThread = std::thread([this, record] { Undo(record); });
     return true;
@@ -180,11 +183,13 @@ bool TCopyJob::StartUndo(const QString &record)
 void TCopyJob::Undo(const QString &record)
 {
     const TUndoPlan plan = PlanUndo(record.isEmpty() ? LastRunRecord() : record);
-    if (!plan.Refusal.isEmpty())
+    if (plan.TakenBack)
+        FLog->ShowInformation(plan.Refusal);
+    else if (!plan.Refusal.isEmpty())
         FLog->ShowStartError(plan.Refusal);
     else if (plan.Changes() == 0 || FLog->ConfirmUndo(UndoQuestion(plan))) {
         FLog->RunningChanged(true);
-        RunUndo(plan, *FLog, false);
+        RunUndo(plan, *FLog, false, FUndoStop.get_token());
         FLog->RunningChanged(false);
     }
     FLog->Report();
@@ -194,6 +199,7 @@ void TCopyJob::Undo(const QString &record)
 void TCopyJob::RequestStop()
 {
     FStopRequested = true;
+    FUndoStop.request_stop();
 }
 
 void TCopyJob::Work()

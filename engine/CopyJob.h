@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 // What the run reported since the last report.
@@ -38,6 +39,8 @@ public:
     virtual void ReportSyncHeld(const QString &message) = 0;
     // The question before an undo, with what it will do; true for Yes.
     virtual bool ConfirmUndo(const QString &question) = 0;
+    // A message that tells and asks nothing (a run taken back already).
+    virtual void ShowInformation(const QString &message) = 0;
 };
 
 class TCopyJob : public QObject
@@ -57,7 +60,8 @@ public:
     // Takes back the run of Record (empty: the last run) after the question,
     // reported as a run is; false when a run or an undo goes on.
     bool StartUndo(const QString &record);
-    // Asks the run to stop now: the copy under way is abandoned.
+    // Asks the run or the undo to stop now: the copy under way is abandoned,
+    // an undo ends before its next step.
     void RequestStop();
     // From Start until Finished has been sent.
     bool Running() const { return FRunning; }
@@ -86,6 +90,7 @@ private:
     TRunResult FResult;
     std::atomic<bool> FRunning = false;
     std::atomic<bool> FStopRequested = false;
+    std::stop_source FUndoStop;
     std::atomic<bool> FAbandoned = false; // questions get No without being asked
 };
 

@@ -19,6 +19,7 @@
 #include "platform/Mounts.h"
 #include "platform/Trash.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
@@ -158,6 +159,7 @@ void TCopyRun::StartRecord()
         FRecord->Write(entry);
     };
     const auto flag = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
+    option("started", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     option("source", AbsolutePath(FOptions.SourceFolder()));
     option("target", IncludeTrailingPathDelimiter(AbsolutePath(FOptions.TargetFolder())));
     option("filter", FOptions.Filter());
@@ -225,6 +227,7 @@ void TCopyRun::SyncStep(const TSelectionList &selection, const QString &targetBa
     request.MaxDelete = FOptions.MaxDelete();
     request.Exclude = FOptions.Exclude();
     request.AskBeforeDeletingAll = !FResult.Preview;
+    request.ToTrash = FOptions.Backup();
     const TSyncResult result = SyncPhase(
         selection, FOptions, targetBase, FLog, !FResult.FolderUnreadable,
         [this] { return FRunning.load(); }, request);
@@ -615,12 +618,32 @@ QString StatusText(const TRunResult &result, bool withDeleted)
 }
 } // namespace
 
+// A run that changed nothing leaves no record: "the last run" to take back
+// is the one before. One that could not write its record in full says so.
+void TCopyRun::FinishRecord()
+{
+    if (!FRecord)
+        return;
+    if (FRecord->IsOpen() && FRecord->Changes() == 0) {
+        FRecord->Discard();
+        FResult.Record.clear();
+    } else if (FRecord->IsOpen()) {
+        FRecord->Finish();
+    }
+    if (FRecord->Failed()) {
+        FResult.RecordIncomplete = true;
+        FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::RecordIncomplete));
+    }
+    FRecord.reset();
+}
+
 void TCopyRun::Finish()
 {
     // A run that ends on its own is still running here; a stop request cleared the flag.
     FResult.Stopped = FResult.Started && !FRunning && !FResult.TargetLost;
     if (FResult.Stopped)
         FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::StoppedByUser));
+    FinishRecord();
     FRunning = false;
     FLog.SetStatus(FResult.Preview ? PreviewStatus() : StatusText(FResult, FOptions.SyncTarget()));
     if (FResult.Started)

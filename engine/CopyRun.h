@@ -35,7 +35,9 @@ struct TRunResult {
     unsigned Selected = 0;         // entries of the copy phase
     uint64_t BytesSelected = 0;
     uint64_t BytesCopied = 0;
-    QString Record; // the record of what the run changed; empty for a preview
+    QString
+        Record; // the record of what the run changed; empty for a preview and where nothing changed
+    bool RecordIncomplete = false; // the record could not be written in full
 };
 
 // When a requested stop takes effect.
@@ -98,6 +100,7 @@ private:
     QString PreviewStatus() const;
     void ChooseActions();
     void StartRecord();
+    void FinishRecord();
     void SyncStep(const TSelectionList &selection, const QString &targetBase);
 
     const CopyOptions &FOptions;

@@ -54,9 +54,10 @@ public:
     {
         return MoveToTrashIfUnchanged(path, expected, where);
     }
-    int TrashTargetFile(const QString &name, TTrashedFile *where) override
+    int TrashTargetFile(const QString &name, TTrashedFile *where,
+                        const TBeforeTrashMove &beforeMove) override
     {
-        return MoveToTrash(FTarget.PathOf(name), where);
+        return MoveToTrash(FTarget.PathOf(name), where, beforeMove);
     }
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override
     {
@@ -175,7 +176,7 @@ int TPreviewActions::RecycleFile(const QString &, const TFileStat &, TTrashedFil
     return 0;
 }
 
-int TPreviewActions::TrashTargetFile(const QString &name, TTrashedFile *)
+int TPreviewActions::TrashTargetFile(const QString &name, TTrashedFile *, const TBeforeTrashMove &)
 {
     return DeleteTargetFile(name) == TDeleteResult::Deleted ? 0 : EIO;
 }

@@ -65,8 +65,10 @@ public:
     virtual int RecycleFile(const QString &path, const TFileStat &expected,
                             TTrashedFile *where) = 0;
     // Moves the target Name to the trash (a file kept instead of replaced or
-    // deleted): 0 or an errno value.
-    virtual int TrashTargetFile(const QString &name, TTrashedFile *where) = 0;
+    // deleted): 0 or an errno value. BeforeMove is told where it will go
+    // just before it moves.
+    virtual int TrashTargetFile(const QString &name, TTrashedFile *where,
+                                const TBeforeTrashMove &beforeMove = {}) = 0;
     // What the target Name is now, after the run's own changes: 0 or an errno value.
     virtual int StatTarget(const QString &name, bool followLinks, TFileStat &st) = 0;
     // True when the target Name is (or, in a preview, would be) a regular
@@ -98,7 +100,8 @@ public:
                                   const TCopyFileOptions &options) override;
     int FlushTarget() override { return 0; }
     int RecycleFile(const QString &path, const TFileStat &expected, TTrashedFile *where) override;
-    int TrashTargetFile(const QString &name, TTrashedFile *where) override;
+    int TrashTargetFile(const QString &name, TTrashedFile *where,
+                        const TBeforeTrashMove &beforeMove = {}) override;
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override;
     bool TargetHasContentOf(const QString &source, const QString &name) override;
     int SetTargetTimes(const QString &, TimeSpec, TimeSpec) override { return 0; }

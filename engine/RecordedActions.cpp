@@ -16,13 +16,15 @@ TDeleteResult TRecordedActions::DeleteTargetFile(const QString &name)
     entry.Kind = TRecordKind::Deleted;
     entry.Target = AbsolutePath(TargetFolder() + name);
     if (FBackup) {
-        const int err = FInner->TrashTargetFile(name, &entry.Trash);
+        const int err =
+            FInner->TrashTargetFile(name, &entry.Trash, [&](const TTrashedFile &planned) {
+                entry.Trash = planned;
+                entry.Trashed = TWrittenFile::Of(planned.Moved);
+                FRecord.Write(entry);
+            });
         if (err == ENOENT || err == ENOTDIR)
             return TDeleteResult::Missing;
-        if (err != 0)
-            return TDeleteResult::Failed;
-        FRecord.Write(entry);
-        return TDeleteResult::Deleted;
+        return err == 0 ? TDeleteResult::Deleted : TDeleteResult::Failed;
     }
     const TDeleteResult result = FInner->DeleteTargetFile(name);
     if (result == TDeleteResult::Deleted)
@@ -30,17 +32,24 @@ TDeleteResult TRecordedActions::DeleteTargetFile(const QString &name)
     return result;
 }
 
-// With Backup, moves Target, which a copy is about to replace, to the trash;
-// true when it went there. A target that is the source itself stays.
-bool TRecordedActions::KeepsAsBackup(const QString &source, const QString &name,
-                                     const TFileStat &target, TRecordEntry &entry)
+// With Backup, Target, which a copy is about to replace, goes to the trash
+// first; a target that is the source itself or a folder stays.
+bool TRecordedActions::KeepsAsBackup(const QString &source, const TFileStat &target) const
 {
     TFileStat src;
-    if (!FBackup || target.IsDir() || (StatPath(source, true, src) == 0 && src.SameFileAs(target)))
-        return false;
-    if (const int err = FInner->TrashTargetFile(name, &entry.Trash); err != 0)
+    return FBackup && !target.IsDir() &&
+           !(StatPath(source, true, src) == 0 && src.SameFileAs(target));
+}
+
+void TRecordedActions::KeepAsBackup(const QString &name, TRecordEntry &entry)
+{
+    const int err = FInner->TrashTargetFile(name, &entry.Trash, [&](const TTrashedFile &planned) {
+        entry.Trash = planned;
+        entry.Trashed = TWrittenFile::Of(planned.Moved);
+        FRecord.Write(entry);
+    });
+    if (err != 0)
         throw ECopyError::CreateResFmt(msgErrorKeepingTarget, entry.Target, err);
-    return true;
 }
 
 TCopyOutcome TRecordedActions::CopyFileWithTime(const QString &source, const QString &name,
@@ -54,13 +63,24 @@ TCopyOutcome TRecordedActions::CopyFileWithTime(const QString &source, const QSt
     TFileStat before;
     const bool existed =
         !options.KeepExistingTarget && FInner->StatTarget(name, false, before) == 0;
-    const bool keptOld = existed && KeepsAsBackup(source, name, before, entry);
-    TCopyOutcome outcome = TCopyOutcome::Copied;
+    entry.Kind = existed ? TRecordKind::Replaced : TRecordKind::Created;
     TFileStat after;
-    TCopyFileOptions reading = options;
-    reading.Written = &after;
+    TCopiedSource copied;
+    TCopyFileOptions recording = options;
+    recording.Written = &after;
+    if (!recording.Copied)
+        recording.Copied = &copied;
+    bool keptOld = false;
+    if (existed && KeepsAsBackup(source, before))
+        recording.BeforeReplacing = [&](const TFileStat &copy) {
+            entry.Written = TWrittenFile::Of(copy);
+            entry.SourceFile = TWrittenFile::Of(recording.Copied->Opened);
+            KeepAsBackup(name, entry);
+            keptOld = true;
+        };
+    TCopyOutcome outcome = TCopyOutcome::Copied;
     try {
-        outcome = FInner->CopyFileWithTime(source, name, reading);
+        outcome = FInner->CopyFileWithTime(source, name, recording);
     } catch (...) {
         if (keptOld)
             RestoreFromTrash(entry.Trash, entry.Target);
@@ -71,10 +91,14 @@ TCopyOutcome TRecordedActions::CopyFileWithTime(const QString &source, const QSt
             RestoreFromTrash(entry.Trash, entry.Target);
         return outcome;
     }
+    const TWrittenFile announced = entry.Written;
     if (after.Ino != 0 || FInner->StatTarget(name, false, after) == 0)
         entry.Written = TWrittenFile::Of(after);
-    entry.Kind = existed ? TRecordKind::Replaced : TRecordKind::Created;
-    FRecord.Write(entry);
+    entry.SourceFile = TWrittenFile::Of(recording.Copied->Opened);
+    // The line of a kept target was written before the copy took the name;
+    // it is written again where the copy came out otherwise.
+    if (!keptOld || !announced.Matches(after))
+        FRecord.Write(entry);
     return outcome;
 }
 
@@ -85,8 +109,10 @@ int TRecordedActions::RecycleFile(const QString &path, const TFileStat &expected
     entry.Kind = TRecordKind::Trashed;
     entry.Source = AbsolutePath(path);
     const int result = FInner->RecycleFile(path, expected, &entry.Trash);
-    if (result == 0)
+    if (result == 0) {
+        entry.Trashed = TWrittenFile::Of(entry.Trash.Moved);
         FRecord.Write(entry);
+    }
     if (where)
         *where = entry.Trash;
     return result;

@@ -2,7 +2,10 @@
 // The file actions of a real run, with each change written to the run's
 // record as it is made; with Backup, a target that a copy replaces or the
 // sync deletes goes to the trash first, so that the run can be taken back
-// whole.
+// whole. A target a copy replaces moves to the trash only once the copy is
+// complete, just before the copy takes its name, and the line that says
+// where it went is written before it moves: a run killed at any moment
+// leaves the old target under its name or a line that finds it.
 
 #include "engine/FileActions.h"
 #include "engine/RunRecord.h"
@@ -38,9 +41,10 @@ public:
                                   const TCopyFileOptions &options) override;
     int FlushTarget() override { return FInner->FlushTarget(); }
     int RecycleFile(const QString &path, const TFileStat &expected, TTrashedFile *where) override;
-    int TrashTargetFile(const QString &name, TTrashedFile *where) override
+    int TrashTargetFile(const QString &name, TTrashedFile *where,
+                        const TBeforeTrashMove &beforeMove = {}) override
     {
-        return FInner->TrashTargetFile(name, where);
+        return FInner->TrashTargetFile(name, where, beforeMove);
     }
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override
     {
@@ -53,8 +57,9 @@ public:
     int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) override;
 
 private:
-    bool KeepsAsBackup(const QString &source, const QString &name, const TFileStat &target,
-                       TRecordEntry &entry);
+    bool KeepsAsBackup(const QString &source, const TFileStat &target) const;
+    // The old target to the trash, its line written before it moves.
+    void KeepAsBackup(const QString &name, TRecordEntry &entry);
 
     std::unique_ptr<TFileActions> FInner;
     TRunRecordWriter &FRecord;

@@ -69,6 +69,11 @@ inline constexpr const char *PreviewCreatesTarget = N_("The target folder would 
 inline constexpr const char *ConfirmDeleteAll =
     N_("The synchronization would delete all %u matching files in the target folder for good "
        "(they do not go to the trash). Delete them?");
+inline constexpr const char *ConfirmDeleteAllToTrash =
+    N_("The synchronization would move all %u matching files in the target folder to the trash. "
+       "Move them?");
+inline constexpr const char *RecordIncomplete =
+    N_("The record of this run is incomplete: it cannot be taken back in full");
 inline constexpr const char *SyncNotConfirmed = N_("Synchronization skipped: not confirmed");
 inline constexpr const char *TooManyDeletions =
     N_("Synchronization skipped: it would delete %u files, more than the limit of %u");

@@ -167,9 +167,11 @@ unsigned DeletePlanned(const QStringList &names, TFileActions &actions, CopyLog 
 
 constexpr int NamesInQuestion = 5;
 
-QString DeleteAllQuestion(const QStringList &names, const QString &folder)
+QString DeleteAllQuestion(const QStringList &names, const QString &folder, bool toTrash)
 {
-    QString text = SafeFormat(gettext(RunTexts::ConfirmDeleteAll), {uint64_t(names.size())});
+    QString text = SafeFormat(
+        gettext(toTrash ? RunTexts::ConfirmDeleteAllToTrash : RunTexts::ConfirmDeleteAll),
+        {uint64_t(names.size())});
     for (qsizetype i = 0; i < names.size() && i < NamesInQuestion; ++i)
         text += QStringLiteral("\r\n  ") + folder + names[i];
     if (names.size() > NamesInQuestion)
@@ -206,7 +208,7 @@ static bool MayDelete(const TSyncPlan &plan, const TSyncRequest &request, const 
     }
     // An unmounted or emptied source looks exactly like this.
     if (request.AskBeforeDeletingAll && count > 0 && plan.Kept == 0 &&
-        !log.ConfirmDeleteAll(DeleteAllQuestion(plan.Names, folder))) {
+        !log.ConfirmDeleteAll(DeleteAllQuestion(plan.Names, folder, request.ToTrash))) {
         log.AppendLine(LogPrefix::Failed + gettext(RunTexts::SyncNotConfirmed));
         return false;
     }

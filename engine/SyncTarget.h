@@ -57,6 +57,7 @@ struct TSyncRequest {
     int64_t MaxDelete = -1;           // more deletions than this and none is made; negative: any
     QString Exclude;                  // masks of names that are never deleted
     bool AskBeforeDeletingAll = true; // ask the log before deleting every matching file
+    bool ToTrash = false; // the deletions go to the trash (--backup): the question says so
 };
 
 struct TSyncResult {

@@ -351,6 +351,12 @@ TCopyOutcome CopyInto(const QString &source, TExtFileStream &in, const TFileStat
     if (const int err = SetFileTimesFd(out.Handle(), src.ATime, mtime); err != 0)
         Raise(msgErrorTimestamps, target.Path, err);
     SetCopyPermissions(out.Handle(), wanted, src, target, options);
+    if (options.BeforeReplacing && !options.KeepExistingTarget && target.NameTaken()) {
+        TFileStat copy;
+        if (const int err = StatAt(out.Handle(), "", false, copy); err != 0)
+            Raise(msgErrorWriting, target.Path, err);
+        options.BeforeReplacing(copy);
+    }
     if (!temp.Commit(options.KeepExistingTarget))
         return TCopyOutcome::TargetExists;
     KeepTime(target, src.ATime, mtime, options);

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TFolderHandle;
@@ -58,6 +59,11 @@ struct TCopyFileOptions {
     // Told what the finished copy is, as read back under its name (device,
     // inode, size, time); left as it is where it could not be read.
     TFileStat *Written = nullptr;
+    // Called when the copy is complete and about to replace a target that
+    // has the name, with what the copy is (device, inode, size, time): the
+    // last moment to keep the old target. What it raises abandons the copy,
+    // and the target stays as it is.
+    std::function<void(const TFileStat &copy)> BeforeReplacing;
 };
 
 enum class TCopyOutcome {

@@ -96,6 +96,7 @@ public:
     void ShowStartError(const QString &message) override;
     void ReportSyncHeld(const QString &) override {}
     bool ConfirmUndo(const QString &question) override;
+    void ShowInformation(const QString &message) override;
 
     // The log's lines, names as their bytes, into the file Path (mode 0600); false when
     // it could not be written.
@@ -139,7 +140,13 @@ private:
     void RememberText(THistoryCombo *combo);
     void btCopyClick();
     void btPreviewClick();
+    // TessaryMainUndo.cpp
     void btUndoClick();
+    // Lists the kept runs to choose the one to take back.
+    void UndoChosenRun();
+    // Takes back the run of Record (empty: the last run) as the job does,
+    // after its question.
+    void StartUndo(const QString &record);
     // TessaryMainLog.cpp
     void SetUpLogActions();
     void CopySelectedLines() const;

@@ -1,5 +1,6 @@
 // The log list's own actions: Ctrl+C copies the selected lines, and its
-// menu copies, saves the whole log to a file or takes back the last run.
+// menu copies, saves the whole log to a file, takes back the last run or
+// lists the kept runs to take one back.
 
 #include "fileops/SafeFormat.h"
 #include "gui/LogListModel.h"
@@ -26,6 +27,7 @@ const char *const SaveText = N_("&Save log...");
 const char *const SaveTitle = N_("Save log");
 const char *const SaveFailed = N_("The log could not be saved: %s");
 const char *const UndoText = N_("&Undo the last run...");
+const char *const UndoRunText = N_("Undo a &run...");
 } // namespace
 
 void TMainForm::SetUpLogActions()
@@ -41,7 +43,9 @@ void TMainForm::SetUpLogActions()
     connect(save, &QAction::triggered, this, [this] { SaveLogAs(); });
     auto *undo = new QAction(gnugettext::gettext(UndoText), lbFiles);
     connect(undo, &QAction::triggered, btUndo, &QPushButton::click);
-    lbFiles->addActions({copy, save, undo});
+    auto *undoRun = new QAction(gnugettext::gettext(UndoRunText), lbFiles);
+    connect(undoRun, &QAction::triggered, this, [this] { UndoChosenRun(); });
+    lbFiles->addActions({copy, save, undo, undoRun});
     lbFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 

@@ -48,17 +48,6 @@ void TMainForm::btPreviewClick()
         RunOnce(true);
 }
 
-void TMainForm::btUndoClick()
-{
-    if (FJob.Running())
-        return;
-    FAllFilesNote = false;
-    FPendingProgress = TProgressState{};
-    btPreview->setEnabled(false);
-    btUndo->setEnabled(false);
-    FJob.StartUndo({});
-}
-
 // A tolerance outside its range is never taken, also not by a quick click
 // that leaves the edit and presses a button at once: the error comes first,
 // on its page. Where the page is hidden (no "only older") the value is not
@@ -287,6 +276,15 @@ void TMainForm::ShowStartError(const QString &message)
 {
     AskForRun([&] {
         ErrorDialog(message, dmActiveForm);
+        return true;
+    });
+}
+
+// A run taken back already: told, not an error.
+void TMainForm::ShowInformation(const QString &message)
+{
+    AskForRun([&] {
+        InfoDialog(message, dmActiveForm);
         return true;
     });
 }

@@ -149,6 +149,13 @@ TFileSystemTraits FileSystemTraitsOf(const QString &path)
     return TraitsOfType(mount.Type, mount.Options);
 }
 
+bool KeepsInodeNumbers(const QString &type)
+{
+    static const QSet<QString> kept = {"ext2", "ext3",     "ext4", "xfs", "btrfs", "f2fs",
+                                       "jfs",  "reiserfs", "zfs",  "nfs", "nfs4",  "tmpfs"};
+    return kept.contains(type);
+}
+
 bool IsNetworkFileSystemType(const QString &type)
 {
     static const QSet<QString> network = {"nfs",

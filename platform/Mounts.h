@@ -44,6 +44,11 @@ TFileSystemTraits TraitsOfType(const QString &type, const QString &options = {})
 // The traits of the file system that holds Path (links resolved).
 TFileSystemTraits FileSystemTraitsOf(const QString &path);
 
+// File systems whose inode numbers belong to the files they keep, also
+// across mounts (ext4, XFS, btrfs, NFS, ...); FAT, exFAT and the FUSE
+// drivers number their files anew at each mount or rename.
+bool KeepsInodeNumbers(const QString &type);
+
 // NFS, SMB/CIFS, sshfs and the other file systems that reach another machine.
 bool IsNetworkFileSystemType(const QString &type);
 

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ShellFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -263,7 +264,7 @@ bool IsExpectedNow(const QByteArray &path, const TFileStat &expected, TFileStat 
 // The information file is written first and claims the name (O_EXCL); a
 // taken name gets a counter.
 int MoveInto(const TTrashSource &source, const TTrashFolder &trash, TExpected expected,
-             TTrashedFile *where)
+             TTrashedFile *where, const TBeforeTrashMove &beforeMove)
 {
     const QByteArray content = InfoContent(source, trash);
     const QByteArray base = source.Name.left(MaxTrashNameLength);
@@ -276,11 +277,18 @@ int MoveInto(const TTrashSource &source, const TTrashFolder &trash, TExpected ex
         if (written != 0)
             return written;
         const QByteArray moved = trash.Folder + "/files/" + name;
+        if (beforeMove) {
+            TTrashedFile planned{DecodePath(moved), DecodePath(infoPath), {}};
+            StatAt(AT_FDCWD, source.Path.constData(), false, planned.Moved);
+            beforeMove(planned);
+        }
         const int err = RenameNoReplace(source.Path, moved);
         if (err == 0) {
             const int checked = CheckMoved(source, moved, infoPath, expected);
-            if (checked == 0 && where)
-                *where = {DecodePath(moved), DecodePath(infoPath)};
+            if (checked == 0 && where) {
+                *where = {DecodePath(moved), DecodePath(infoPath), {}};
+                StatAt(AT_FDCWD, moved.constData(), false, where->Moved);
+            }
             return checked;
         }
         unlink(infoPath.constData());
@@ -290,7 +298,8 @@ int MoveInto(const TTrashSource &source, const TTrashFolder &trash, TExpected ex
     return EEXIST;
 }
 
-int MoveToTrashChecked(const QString &path, const TFileStat *expected, TTrashedFile *where)
+int MoveToTrashChecked(const QString &path, const TFileStat *expected, TTrashedFile *where,
+                       const TBeforeTrashMove &beforeMove = {})
 {
     TTrashSource source;
     if (const int err = ReadSource(path, source); err != 0)
@@ -304,7 +313,7 @@ int MoveToTrashChecked(const QString &path, const TFileStat *expected, TTrashedF
     TTrashFolder trash;
     if (const int err = ChooseTrash(source, trash); err != 0)
         return err;
-    return MoveInto(source, trash, expected ? &check : nullptr, where);
+    return MoveInto(source, trash, expected ? &check : nullptr, where, beforeMove);
 }
 
 bool KeptAsItIs(char c)
@@ -313,7 +322,41 @@ bool KeptAsItIs(char c)
            c == '.' || c == '_' || c == '~' || c == '/';
 }
 
+// No empty, "." or ".." component in an absolute path.
+bool IsPlainAbsolute(const QByteArray &path)
+{
+    if (!path.startsWith('/'))
+        return false;
+    const QList<QByteArray> parts = path.mid(1).split('/');
+    return std::none_of(parts.begin(), parts.end(), [](const QByteArray &part) {
+        return part.isEmpty() || part == "." || part == "..";
+    });
+}
+
+bool IsTrashFolder(const QByteArray &folder)
+{
+    const QByteArray uid = QByteArray::number(qulonglong(getuid()));
+    const QByteArray dataHome = DataHome();
+    return (!dataHome.isEmpty() && folder == dataHome + "/Trash") ||
+           folder.endsWith("/.Trash-" + uid) || folder.endsWith("/.Trash/" + uid);
+}
+
 } // namespace
+
+bool IsTrashEntry(const TTrashedFile &trashed)
+{
+    const QByteArray file = EncodePath(trashed.File);
+    const QByteArray info = EncodePath(trashed.Info);
+    const qsizetype slash = file.lastIndexOf('/');
+    if (slash < 0 || !IsPlainAbsolute(file) || !IsPlainAbsolute(info))
+        return false;
+    const QByteArray name = file.mid(slash + 1);
+    const QByteArray filesFolder = file.left(slash);
+    if (!filesFolder.endsWith("/files"))
+        return false;
+    const QByteArray trash = filesFolder.chopped(6);
+    return info == trash + "/info/" + name + ".trashinfo" && IsTrashFolder(trash);
+}
 
 QByteArray TrashInfoPathValue(const QByteArray &path)
 {
@@ -333,9 +376,9 @@ QByteArray TrashInfoPathValue(const QByteArray &path)
     return value;
 }
 
-int MoveToTrash(const QString &path, TTrashedFile *where)
+int MoveToTrash(const QString &path, TTrashedFile *where, const TBeforeTrashMove &beforeMove)
 {
-    return MoveToTrashChecked(path, nullptr, where);
+    return MoveToTrashChecked(path, nullptr, where, beforeMove);
 }
 
 int MoveToTrashIfUnchanged(const QString &path, const TFileStat &expected, TTrashedFile *where)

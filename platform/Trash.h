@@ -16,15 +16,22 @@
 #include <QByteArray>
 #include <QString>
 #include <cerrno>
+#include <functional>
 
 // Where a move into the trash put a file: the file itself and its information file.
 struct TTrashedFile {
     QString File;
     QString Info;
+    TFileStat Moved; // what was moved, as it lies in the trash (a link as the link)
 };
 
+// Told where a file will go in the trash (its information file written
+// already, Moved what lies at the path now) just before it moves there.
+using TBeforeTrashMove = std::function<void(const TTrashedFile &planned)>;
+
 // Where is told where the file went, when it is given.
-int MoveToTrash(const QString &path, TTrashedFile *where = nullptr);
+int MoveToTrash(const QString &path, TTrashedFile *where = nullptr,
+                const TBeforeTrashMove &beforeMove = {});
 
 // Puts a trashed file back at Path (its parent folders made where missing)
 // and removes its information file: 0 or an errno value, EEXIST when
@@ -43,6 +50,13 @@ inline constexpr int TrashFileChanged = ESTALE;
 // TrashFileChanged when the file was not Expected.
 int MoveToTrashIfUnchanged(const QString &path, const TFileStat &expected,
                            TTrashedFile *where = nullptr);
+
+// True when File and Info have the form of one entry of a trash this user
+// may use: NAME in the files folder and NAME.trashinfo in the info folder of
+// $XDG_DATA_HOME/Trash, or of a device's $topdir/.Trash/$uid or
+// $topdir/.Trash-$uid, with no "." or ".." on the way. Only the form is
+// looked at: the device may not be mounted now.
+bool IsTrashEntry(const TTrashedFile &trashed);
 
 // The bytes of a path as the Path= line of a trash information file holds
 // them: letters, digits, "-._~/" as they are, every other byte as %XX.

@@ -67,6 +67,22 @@ public:
 
     QString MountPoint() const { return FMountPoint; }
 
+    // Unmounts it, as a card taken out; true when it is.
+    bool Unmount()
+    {
+        FMounted = FMounted && !Run("fusermount", {"-u", FMountPoint});
+        return !FMounted;
+    }
+    // Mounts a FAT32 image again, as a card put back in; empty when it is.
+    QString MountAgain()
+    {
+        if (!Run("fusefat",
+                 {"-o", "rw+", FMountPoint.chopped(3) + QStringLiteral("image"), FMountPoint}))
+            return QStringLiteral("fusefat failed: ") + FLastError;
+        FMounted = true;
+        return {};
+    }
+
 private:
     static QString Find(const QString &tool)
     {

@@ -2,11 +2,13 @@
 
 #include "TempTree.h"
 
+#include <QDir>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -27,6 +29,31 @@ std::string OwnExecutable()
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? std::string(path, size_t(n)) : std::string();
 }
+
+// A temporary folder that belongs to nobody, removed again with what it holds.
+struct TNobodyStateFolder {
+    std::string Path;
+
+    TNobodyStateFolder()
+    {
+        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+        pattern += "/tessary-state-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        const passwd *nobody = getpwnam("nobody");
+        if (nobody && chown(pattern.c_str(), nobody->pw_uid, nobody->pw_gid) == 0)
+            Path = pattern;
+        else
+            rmdir(pattern.c_str());
+    }
+    ~TNobodyStateFolder()
+    {
+        if (!Path.empty())
+            QDir(QString::fromStdString(Path)).removeRecursively();
+    }
+    TNobodyStateFolder(const TNobodyStateFolder &) = delete;
+    TNobodyStateFolder &operator=(const TNobodyStateFolder &) = delete;
+};
 
 } // namespace
 
@@ -50,9 +77,15 @@ bool RerunAsUnprivilegedUser()
         std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     std::string flag = std::string(ChildFlag) + "=1";
 
+    // The child's runs keep their records in a state folder of its own:
+    // the build tree's belongs to root.
+    const TNobodyStateFolder state;
     std::vector<char *> env;
     for (char **e = environ; *e; ++e)
-        env.push_back(*e);
+        if (strncmp(*e, "XDG_STATE_HOME=", 15) != 0)
+            env.push_back(*e);
+    std::string stateVar = "XDG_STATE_HOME=" + state.Path;
+    env.push_back(stateVar.data());
     env.push_back(flag.data());
     env.push_back(nullptr);
     std::string exeArg = exe;

@@ -180,6 +180,17 @@ TEST(ParseCommandLine, UsageErrors)
         {"rename missing at the end", {"s", "d", "--rename"}},
         {"skip-identical with a value", {"--skip-identical=yes", "s", "d"}},
         {"companions with a value", {"--companions=1", "s", "d"}},
+        {"undo with a folder", {"--undo", "s"}},
+        {"undo number as the next word", {"--undo", "3"}},
+        {"undo of run 0", {"--undo=0"}},
+        {"undo number beyond any list", {"--undo=99999999999999999999"}},
+        {"runs with folders", {"--runs", "s", "d"}},
+        {"runs with a value", {"--runs=1"}},
+        {"runs with undo", {"--runs", "--undo"}},
+        {"undo with runs", {"--undo=2", "--runs"}},
+        {"runs with a short run option", {"-n", "--runs"}},
+        {"runs with a time slot", {"--runs", "--last-days=3"}},
+        {"runs with a log file", {"--runs", "--log-file=log"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -187,6 +198,56 @@ TEST(ParseCommandLine, UsageErrors)
         EXPECT_EQ(request.What, TCliRequest::UsageError);
         EXPECT_FALSE(request.Error.isEmpty());
     }
+}
+
+// --undo alone is the last run, digits only the Nth of --runs, anything else
+// a record; the last --undo given counts, with nothing left of an earlier one.
+TEST(ParseCommandLine, UndoTakesTheLastRunARunNumberOrARecord)
+{
+    const struct {
+        const char *What;
+        QStringList Args;
+        int Number;
+        const char *Record;
+    } cases[] = {
+        {"the last run", {"--undo"}, 0, ""},
+        {"empty value: the last run", {"--undo="}, 0, ""},
+        {"a number", {"--undo=3"}, 3, ""},
+        {"leading zeros", {"--undo=007"}, 7, ""},
+        {"a path that begins with digits", {"--undo=3x"}, 0, "3x"},
+        {"a file named by digits, as a path", {"--undo=./12"}, 0, "./12"},
+        {"a negative number is a path", {"--undo=-1"}, 0, "-1"},
+        {"a record", {"-n", "--undo=/r/1.record"}, 0, "/r/1.record"},
+        {"a record after a number", {"--undo=3", "--undo=rec"}, 0, "rec"},
+        {"a number after a record", {"--undo=rec", "--undo=2"}, 2, ""},
+        {"the last run after a number", {"--undo=2", "--undo"}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const TCliRequest request = ParseCommandLine(c.Args);
+        ASSERT_EQ(request.What, TCliRequest::Run) << request.Error.toStdString();
+        EXPECT_TRUE(request.Undo);
+        EXPECT_FALSE(request.ListRuns);
+        EXPECT_EQ(request.UndoNumber, c.Number);
+        EXPECT_EQ(request.UndoRecord, QLatin1StringView(c.Record));
+    }
+}
+
+TEST(ParseCommandLine, RunsTakesOnlyTheLanguage)
+{
+    const TCliRequest runs = ParseCommandLine({"--runs"});
+    EXPECT_EQ(runs.What, TCliRequest::Run) << runs.Error.toStdString();
+    EXPECT_TRUE(runs.ListRuns);
+    EXPECT_FALSE(runs.Undo);
+    const TCliRequest german = ParseCommandLine({"--lang=de", "--runs"});
+    EXPECT_EQ(german.What, TCliRequest::Run) << german.Error.toStdString();
+    EXPECT_EQ(german.Language, "de");
+    EXPECT_EQ(ParseCommandLine({"--runs", "-h"}).What, TCliRequest::ShowHelp);
+    // The option named is the one given, in its long spelling.
+    EXPECT_EQ(ParseCommandLine({"--runs", "-q"}).Error,
+              "--runs lists the kept runs and takes no option '--quiet'");
+    EXPECT_EQ(ParseCommandLine({"--runs", "x"}).Error,
+              "--runs takes no folders: it lists the kept runs");
 }
 
 // An enumerated option names the word it did not take and the words it takes.

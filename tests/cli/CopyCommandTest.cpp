@@ -3,6 +3,9 @@
 #include "ImageMount.h"
 #include "SlowMount.h"
 #include "TempTree.h"
+#include "Unprivileged.h"
+#include "cli/CliOptions.h"
+#include "engine/RunList.h"
 #include "fileops/CopyTempFiles.h"
 #include "platform/IniFile.h"
 
@@ -117,7 +120,10 @@ protected:
             ADD_FAILURE() << "cannot open up the test tree for the user nobody";
         if (!opened || !NobodyCan({"test", "-r", readable}) || !NobodyCan({"test", "-x", Program}))
             return std::nullopt;
-        return AsNobody;
+        // Its runs keep their records in a state folder it may write.
+        const QString state = Tree.MakeFolder("nobody-state");
+        chmod(QFile::encodeName(state).constData(), 0777);
+        return AsNobody + QStringList{"env", "XDG_STATE_HOME=" + state};
     }
 
     TempTree Tree;
@@ -1076,4 +1082,170 @@ TEST_F(CopyCommandTest, UndoTakesBackARunWithBackupAndTheLogFileHoldsEveryLine)
     EXPECT_EQ(again.Exit, 2);
     EXPECT_TRUE(again.Err.contains("taken back already")) << again.Err.toStdString();
     EXPECT_EQ(RunCopy({"--undo", Src}, env).Exit, 2) << "--undo takes no folders";
+}
+
+namespace
+{
+
+// The completions bash offers for the last of Words (after the program) with
+// the completion of tessary-copy, one line of words for each list.
+QStringList Completions(const QList<QStringList> &lists, const QProcessEnvironment &env)
+{
+    QString script = BashCompletion();
+    for (const QStringList &words : lists) {
+        QString array = u'\'' + Program + u'\'';
+        for (const QString &word : words)
+            array += QStringLiteral(" '") + word + u'\'';
+        script += QStringLiteral("COMP_WORDS=(%1) COMP_CWORD=%2; _tessary_copy; "
+                                 "echo \"${COMPREPLY[*]}\"\n")
+                      .arg(array)
+                      .arg(words.size());
+    }
+    QProcess bash;
+    bash.setProcessEnvironment(env);
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-s")});
+    bash.write(script.toUtf8());
+    bash.closeWriteChannel();
+    EXPECT_TRUE(bash.waitForFinished(60000));
+    EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+    return SplitLines(bash.readAllStandardOutput());
+}
+
+} // namespace
+
+// --runs numbers the runs newest first, --undo=N takes back that one, and the
+// completion of --undo= offers the numbers.
+TEST_F(CopyCommandTest, RunsListsTheKeptRunsAndUndoTakesBackTheOneOfItsNumber)
+{
+    const QString state = Tree.Path("state");
+    const QStringList env = {"env", "XDG_STATE_HOME=" + state,
+                             "XDG_DATA_HOME=" + Tree.Path("data")};
+    const TOutput none = RunCopy({"--runs"}, env);
+    EXPECT_EQ(none.Exit, 0);
+    EXPECT_EQ(none.Out, QStringList({"There is no run to take back"}));
+    const TOutput noneToUndo = RunCopy({"--undo=1", "--yes"}, env);
+    EXPECT_EQ(noneToUndo.Exit, 2);
+    EXPECT_EQ(noneToUndo.Err, "tessary-copy: There is no run to take back\n");
+
+    // Three runs, each of which copies one file more.
+    for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+        Tree.MakeFile(QStringLiteral("src/") + QLatin1StringView(name), name);
+        ASSERT_EQ(RunCopy({Src, Dst}, env).Exit, 0);
+    }
+    const auto expectedList = [&state] {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+        const std::vector<TRunSummary> runs = ListRuns();
+        qunsetenv("XDG_STATE_HOME");
+        QStringList lines;
+        for (const TRunSummary &run : runs)
+            lines << QString::number(lines.size() + 1) + "  " + RunSummaryLine(run);
+        return lines;
+    };
+    const TOutput listed = RunCopy({"--runs"}, env);
+    EXPECT_EQ(listed.Exit, 0) << listed.Err.toStdString();
+    EXPECT_EQ(listed.Out, expectedList());
+    ASSERT_EQ(listed.Out.size(), 3);
+    for (const QString &line : listed.Out)
+        EXPECT_FALSE(line.endsWith("taken back")) << line.toStdString();
+
+    // Run 2 is the one that copied b.txt.
+    const TOutput undo = RunCopy({"--undo=2", "--yes"}, env);
+    EXPECT_EQ(undo.Exit, 0) << undo.Err.toStdString();
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "c.txt"}));
+    const TOutput after = RunCopy({"--runs"}, env);
+    EXPECT_EQ(after.Out, expectedList()) << "the undo is no run of the list";
+    ASSERT_EQ(after.Out.size(), 3);
+    EXPECT_FALSE(after.Out[0].endsWith("taken back"));
+    EXPECT_TRUE(after.Out[1].endsWith(", taken back")) << after.Out[1].toStdString();
+    EXPECT_FALSE(after.Out[2].endsWith("taken back"));
+
+    const TOutput again = RunCopy({"--undo=2", "--yes"}, env);
+    EXPECT_EQ(again.Exit, 2);
+    EXPECT_TRUE(again.Err.contains("taken back already")) << again.Err.toStdString();
+    const TOutput beyond = RunCopy({"--undo=4", "--yes"}, env);
+    EXPECT_EQ(beyond.Exit, 2);
+    EXPECT_EQ(beyond.Err, "tessary-copy: there is no run 4 to take back: 'tessary-copy --runs' "
+                          "lists runs 1 to 3\n");
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "c.txt"}));
+
+    QProcessEnvironment bashEnv = QProcessEnvironment::systemEnvironment();
+    bashEnv.insert("XDG_STATE_HOME", state);
+    EXPECT_EQ(Completions({{"--undo", "=", ""}, {"--undo", "=", "2"}, {"--ru"}}, bashEnv),
+              QStringList({"1 2 3", "2", "--runs"}));
+}
+
+// A signal during an undo ends it between two steps, with the status a
+// copy run gives for it; the run stays open, and a later undo finishes it.
+// The log is far larger than a pipe holds: while the test does not read,
+// the undo cannot finish, so the signal comes in the middle of it.
+TEST_F(CopyCommandTest, ASignalStopsAnUndoBetweenTwoStepsAndTheRunStaysOpen)
+{
+    const QStringList env = {"env", "XDG_STATE_HOME=" + Tree.Path("state"),
+                             "XDG_DATA_HOME=" + Tree.Path("data")};
+    constexpr int Files = 2000;
+    for (int i = 0; i < Files; ++i)
+        Tree.MakeFile(QStringLiteral("src/f%1").arg(i, 4, 10, QChar(u'0')) + QString(195, u'x') +
+                      ".txt");
+    const struct {
+        int Signal;
+        int Exit;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(strsignal(c.Signal));
+        ASSERT_EQ(RunCopy({Src, Dst}, env).Exit, 0);
+        ASSERT_EQ(TempTree::Names(Dst).size(), Files);
+
+        QProcess process;
+        PrepareProcess(process);
+        process.start(env.first(), env.mid(1) + QStringList{Program, "--undo", "--yes"});
+        ASSERT_TRUE(process.waitForStarted());
+        QByteArray out;
+        static const QRegularExpression step(QStringLiteral("f\\d{4}x+\\.txt"));
+        while (!step.match(QString::fromUtf8(out)).hasMatch()) {
+            ASSERT_TRUE(process.waitForReadyRead(30000)) << "no step of the undo";
+            out += process.readAllStandardOutput();
+        }
+        ASSERT_EQ(kill(pid_t(process.processId()), c.Signal), 0);
+        const TOutput undo = Finish(process);
+        EXPECT_FALSE(undo.Crashed);
+        EXPECT_EQ(undo.Exit, c.Exit) << undo.Err.toStdString();
+        EXPECT_TRUE(undo.Err.startsWith(
+            "Stopping after the current file; press Ctrl-C again to stop now\n"))
+            << undo.Err.toStdString();
+        const qsizetype left = TempTree::Names(Dst).size();
+        EXPECT_GT(left, 0) << "the undo went on to its end";
+        EXPECT_LT(left, Files);
+
+        const TOutput runs = RunCopy({"--runs"}, env);
+        ASSERT_FALSE(runs.Out.isEmpty());
+        EXPECT_FALSE(runs.Out[0].endsWith("taken back")) << runs.Out[0].toStdString();
+        const TOutput rest = RunCopy({"--undo", "--yes"}, env);
+        EXPECT_EQ(rest.Exit, 0) << rest.Err.toStdString();
+        EXPECT_EQ(TempTree::Names(Dst), QStringList());
+        EXPECT_TRUE(RunCopy({"--runs"}, env).Out.value(0).endsWith(", taken back"));
+    }
+}
+
+// A step that cannot be done fails the undo, and the run stays open for a
+// later one. Root removes files from any folder: this runs as another user.
+TEST_F(CopyCommandTest, AFailedStepOfAnUndoGivesStatusOneAndTheRunStaysOpen)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    const QStringList env = {"env", "XDG_STATE_HOME=" + Tree.Path("state"),
+                             "XDG_DATA_HOME=" + Tree.Path("data")};
+    Tree.MakeFile("src/a.txt", "A");
+    Tree.MakeFile("src/b.txt", "B");
+    ASSERT_EQ(RunCopy({Src, Dst}, env).Exit, 0);
+    ASSERT_EQ(chmod(QFile::encodeName(Dst).constData(), 0555), 0);
+    const TOutput undo = RunCopy({"--undo", "--yes"}, env);
+    chmod(QFile::encodeName(Dst).constData(), 0755);
+    EXPECT_EQ(undo.Exit, 1);
+    EXPECT_TRUE(undo.Err.startsWith("* ")) << undo.Err.toStdString();
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "b.txt"}));
+    EXPECT_FALSE(RunCopy({"--runs"}, env).Out.value(0).endsWith("taken back"));
+
+    const TOutput again = RunCopy({"--undo", "--yes"}, env);
+    EXPECT_EQ(again.Exit, 0) << again.Err.toStdString();
+    EXPECT_EQ(TempTree::Names(Dst), QStringList());
+    EXPECT_TRUE(RunCopy({"--runs"}, env).Out.value(0).endsWith(", taken back"));
 }

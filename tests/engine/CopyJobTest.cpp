@@ -34,6 +34,7 @@ public:
     }
     void ShowCopyError(const QString &message) override { Asked << message; }
     void ShowStartError(const QString &message) override { Asked << message; }
+    void ShowInformation(const QString &message) override { Asked << message; }
     void ReportSyncHeld(const QString &) override {}
     bool ConfirmUndo(const QString &question) override
     {

@@ -137,15 +137,19 @@ TEST_F(RunUndoChangesTest, TheRecordOfAKilledRunTakesBackWhatItHolds)
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Run.Start();
     const QString record = Run.LastResult().Record;
-    // Killed while it wrote its last line: that line is cut short.
+    // Killed while it wrote its last change: that line is cut short, and
+    // the line that says the record is whole never came.
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QByteArray content = file.readAll();
-    ASSERT_TRUE(file.resize(content.size() - 5));
+    const qsizetype ended = content.lastIndexOf("\nended\t");
+    ASSERT_GT(ended, 0);
+    ASSERT_TRUE(file.resize(ended + 1 - 5));
     file.close();
     const TUndoPlan plan = PlanUndo(record);
     ASSERT_TRUE(plan.Refusal.isEmpty());
-    EXPECT_EQ(plan.Changes(), int(Run.LastResult().Copied) - 1);
+    EXPECT_TRUE(plan.Incomplete);
+    EXPECT_EQ(plan.Changes(), Run.LastResult().Copied - 1);
     const TUndoResult undone = RunUndo(plan, Log, false);
     EXPECT_EQ(undone.Failed, 0u);
     EXPECT_EQ(TempTree::Names(Dst).size(), 3)
@@ -159,7 +163,7 @@ TEST_F(RunUndoChangesTest, NamesAndPathsPassByteForByte)
     TRecordEntry entry;
     entry.Kind = TRecordKind::Trashed;
     entry.Source = QStringLiteral("/x/tab\there\\and\nline \xDCE9.jpg");
-    entry.Trash = {QStringLiteral("/t/files/a\rb"), QStringLiteral("/t/info/a\rb.trashinfo")};
+    entry.Trash = {QStringLiteral("/t/files/a\rb"), QStringLiteral("/t/info/a\rb.trashinfo"), {}};
     writer.Write(entry);
     std::vector<TRecordEntry> read;
     ASSERT_TRUE(ReadRunRecord(writer.Path(), read));

@@ -213,9 +213,9 @@ TEST_F(TargetFileSystemTest, ANameRefusedAsInvalidIsTriedOnceMoreStorable)
         {
             return Real->RecycleFile(p, e, w);
         }
-        int TrashTargetFile(const QString &n, TTrashedFile *w) override
+        int TrashTargetFile(const QString &n, TTrashedFile *w, const TBeforeTrashMove &b) override
         {
-            return Real->TrashTargetFile(n, w);
+            return Real->TrashTargetFile(n, w, b);
         }
         int StatTarget(const QString &n, bool f, TFileStat &st) override
         {

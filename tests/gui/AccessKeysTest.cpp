@@ -102,7 +102,8 @@ TEST_P(AccessKeysTest, NoTwoVisibleControlsShareAnAccessKey)
 }
 
 // The undo of the last run: a picture button with Ctrl+Z, and in the log's
-// menu beside Copy and Save, each with a key of its own.
+// menu beside Copy, Save and the undo of a chosen run, each with a key of
+// its own.
 TEST_P(AccessKeysTest, TheLogMenuAndTheUndoButtonHaveTheirKeys)
 {
     ScopedLanguage language(QString::fromLatin1(GetParam()));
@@ -118,7 +119,7 @@ TEST_P(AccessKeysTest, TheLogMenuAndTheUndoButtonHaveTheirKeys)
         EXPECT_FALSE(keys.contains(key)) << action->text().toStdString();
         keys += key;
     }
-    EXPECT_EQ(keys.size(), 3);
+    EXPECT_EQ(keys.size(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccessKeysTest, testing::Values("en", "de"));

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace
 {
@@ -147,8 +148,12 @@ TEST_F(MainFormRunTest, TheUndoButtonTakesBackTheLastRunAfterItsQuestion)
         << question.toStdString();
     EXPECT_EQ(TempTree::Read(Tree.Path("out/a.txt")), "old");
     EXPECT_EQ(Status(), "Undo: 1 done, 0 kept, 0 failed");
-    EXPECT_TRUE(form.LogLines().contains("  Put back the file the copy replaced: " +
-                                         Tree.Path("out/a.txt")));
+    // The line goes on with where in the trash the file was.
+    const QString putBack = "  Put back the file the copy replaced: " + Tree.Path("out/a.txt");
+    const QStringList logged = form.LogLines();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const QString &line) {
+        return line.startsWith(putBack);
+    })) << logged.join(u'\n').toStdString();
 
     // Ctrl+C copies the selected lines; the whole log saves as bytes, mode 0600.
     auto *log = Find<QListView>("lbFiles");
