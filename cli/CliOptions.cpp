@@ -629,8 +629,10 @@ constexpr struct {
      "when that is set). A source on another device goes to .Trash-UID at the top of that "
      "device."},
     {"~/.local/state/tessary/runs/*.record",
-     "The records of the runs of tessary-copy and tessary, one per run that is no preview, "
-     "named by its start time; the newest 100 are kept. Each holds the run's options and every "
+     "The records of the runs of tessary-copy and tessary, one per run that is no preview and "
+     "changed something, named by a sequence number (which orders them, not the clock) and its "
+     "start time, in a folder of the user's alone; the newest 100 are kept. Each holds the run's "
+     "options and every "
      "change as it was made, and --undo takes the run back from it. $XDG_STATE_HOME stands for "
      "~/.local/state when it is set."},
     {"TARGET/.tessary-XXXXXXXX",

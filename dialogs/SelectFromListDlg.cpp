@@ -6,8 +6,8 @@
 #include "platform/Translation.h"
 
 #include <QBoxLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>

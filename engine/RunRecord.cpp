@@ -259,7 +259,7 @@ bool TRecordEntry::IsChange() const
 
 QString RunRecordFolder()
 {
-    const QString folder = StateFolder() + QStringLiteral("/tessary/runs");
+    QString folder = StateFolder() + QStringLiteral("/tessary/runs");
     const QByteArray path = EncodePath(folder);
     QDir().mkpath(StateFolder() + QStringLiteral("/tessary"));
     struct stat st {
@@ -463,7 +463,7 @@ bool TRunRecordReader::Next(TRecordEntry &entry, int64_t &offset, bool &malforme
 bool TRunRecordReader::ReadAt(int64_t offset, TRecordEntry &entry) const
 {
     QByteArray line;
-    constexpr qsizetype Piece = 65536;
+    constexpr qsizetype Piece = 4096; // a line is rarely longer
     while (line.size() <= MaxLineLength) {
         const qsizetype had = line.size();
         line.resize(had + Piece);

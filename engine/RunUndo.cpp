@@ -598,7 +598,7 @@ void MarkTakenBack(const TUndoPlan &plan, CopyLog &log, TUndoResult &result)
 
 } // namespace
 
-TUndoResult RunUndo(const TUndoPlan &plan, CopyLog &log, bool preview, std::stop_token stop)
+TUndoResult RunUndo(const TUndoPlan &plan, CopyLog &log, bool preview, const std::stop_token &stop)
 {
     TUndoResult result;
     if (!plan.Refusal.isEmpty()) {

@@ -73,4 +73,5 @@ QString UndoQuestion(const TUndoPlan &plan);
 
 // Carries out Plan, each step logged as it is done; Preview changes nothing.
 // A stop requested through Stop ends it between two steps.
-TUndoResult RunUndo(const TUndoPlan &plan, CopyLog &log, bool preview, std::stop_token stop = {});
+TUndoResult RunUndo(const TUndoPlan &plan, CopyLog &log, bool preview,
+                    const std::stop_token &stop = {});
