@@ -129,7 +129,7 @@ QString NoRunNumberText(int number)
 
 // --undo: takes back the run of a record, after the question. Stop ends it
 // between two steps.
-int RunUndoCommand(const TCliRequest &request, TConsoleLog &log, std::stop_token stop)
+int RunUndoCommand(const TCliRequest &request, TConsoleLog &log, const std::stop_token &stop)
 {
     QString record = request.UndoRecord;
     if (request.UndoNumber > 0) {
@@ -153,7 +153,7 @@ int RunUndoCommand(const TCliRequest &request, TConsoleLog &log, std::stop_token
                 QStringLiteral("--undo needs --yes when standard input is not a terminal"));
         return log.Answer() == TConsoleLog::TAnswer::Interrupted ? SignalStatus() : 1;
     }
-    const TUndoResult result = RunUndo(plan, log, preview, std::move(stop));
+    const TUndoResult result = RunUndo(plan, log, preview, stop);
     log.AppendAlways(log.Status());
     log.Flush();
     if (gInterrupts.StopSignal != 0)
