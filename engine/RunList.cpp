@@ -51,7 +51,9 @@ bool TakeCounts(const TRecordEntry &ended, TRunSummary &run)
     return true;
 }
 
-void Count(const TRecordEntry &e, TRunSummary &run)
+} // namespace
+
+void CountChange(const TRecordEntry &e, TRunSummary &run)
 {
     switch (e.Kind) {
     case TRecordKind::Created:
@@ -73,8 +75,6 @@ void Count(const TRecordEntry &e, TRunSummary &run)
         break;
     }
 }
-
-} // namespace
 
 bool SummarizeRun(const QString &record, TRunSummary &run)
 {
@@ -112,7 +112,7 @@ bool SummarizeRun(const QString &record, TRunSummary &run)
         if (ended && anyChange)
             break;
         if (!ended)
-            Count(e, run);
+            CountChange(e, run);
     }
     if (!run.Started.isValid())
         run.Started = StartFromName(record);

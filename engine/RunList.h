@@ -23,6 +23,10 @@ struct TRunSummary {
     unsigned Changes() const { return Copied + Replaced + Deleted + Trashed + Retimed; }
 };
 
+struct TRecordEntry;
+// Counts Change, a line of a record, in Run (nothing for a line that is no change).
+void CountChange(const TRecordEntry &change, TRunSummary &run);
+
 // The kept runs, newest first.
 std::vector<TRunSummary> ListRuns();
 

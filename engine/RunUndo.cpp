@@ -378,29 +378,6 @@ void TakeOption(const TRecordEntry &e, TRecordScan &scan)
     }
 }
 
-void Count(const TRecordEntry &e, TRunSummary &run)
-{
-    switch (e.Kind) {
-    case TRecordKind::Created:
-        ++run.Copied;
-        break;
-    case TRecordKind::Replaced:
-        ++run.Replaced;
-        break;
-    case TRecordKind::Deleted:
-        ++run.Deleted;
-        break;
-    case TRecordKind::Trashed:
-        ++run.Trashed;
-        break;
-    case TRecordKind::Retimed:
-        ++run.Retimed;
-        break;
-    default:
-        break;
-    }
-}
-
 // Reads the whole record once: validates every change against its run.
 TRecordScan ScanRecord(TRunRecordReader &reader, const QString &record)
 {
@@ -426,7 +403,7 @@ TRecordScan ScanRecord(TRunRecordReader &reader, const QString &record)
         if (!why.isEmpty() && scan.Refusal.isEmpty())
             scan.Refusal = SafeFormat(gettext(Texts::RefusedLine),
                                       {record, uint64_t(reader.LineNumber()), why});
-        Count(e, scan.Run);
+        CountChange(e, scan.Run);
         scan.Changes.push_back(offset);
     }
     return scan;
