@@ -1,88 +1,236 @@
 #include "engine/CompanionGroups.h"
 
-#include "engine/ScanNames.h"
-#include "engine/StorableNames.h"
 #include "fileops/ContentCompare.h"
 
+#include <QSet>
 #include <algorithm>
 
-QString StemOf(const QString &name)
+namespace
 {
-    const qsizetype dot = name.indexOf(u'.', 1);
-    return dot < 0 ? name : name.left(dot);
+// A name without its last extension; a name whose only dot leads it (".profile") is all stem.
+QString WithoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? name : name.left(dot);
 }
 
-QString InsertStemSuffix(const QString &name, const QString &suffix)
+// The stem of each file of a folder: its name without its last extension,
+// or, where that is the whole name of another file of the folder
+// ("IMG_1.JPG.xmp" beside "IMG_1.JPG"), that file's stem.
+class TStems
 {
-    const qsizetype stem = StemOf(name).size();
-    return name.left(stem) + suffix + name.mid(stem);
-}
-
-std::vector<std::vector<size_t>> GroupByStem(const std::vector<TCompanion> &files)
-{
-    std::vector<std::vector<size_t>> groups;
-    QHash<QString, size_t> byStem;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QString key = TSelectionList::KeyOf(StemOf(files[i].Name));
-        const QString nameKey = TSelectionList::KeyOf(files[i].Name);
-        const auto found = byStem.constFind(key);
-        // Two names that differ only in case are two files of one name:
-        // the later one competes as a group of its own.
-        const auto sameName = [&](size_t member) {
-            return TSelectionList::KeyOf(files[member].Name) == nameKey;
-        };
-        if (found == byStem.cend() ||
-            std::any_of(groups[*found].begin(), groups[*found].end(), sameName)) {
-            byStem.insert(key, groups.size());
-            groups.push_back({i});
-        } else {
-            groups[*found].push_back(i);
+public:
+    TStems(const std::vector<TCompanion> &files, const std::vector<QString> &folded)
+        : FFiles(files), FLengths(files.size(), -1)
+    {
+        for (size_t i = 0; i < files.size(); ++i) {
+            FExact.insert(files[i].Name, i);
+            FFolded.insert(folded[i], i); // the last of one folded name: any does
         }
     }
+
+    qsizetype LengthOf(size_t i)
+    {
+        if (FLengths[i] < 0)
+            FLengths[i] = Find(i);
+        return FLengths[i];
+    }
+
+private:
+    // Each step goes to a shorter name, so it ends.
+    qsizetype Find(size_t i)
+    {
+        const QString &name = FFiles[i].Name;
+        const QString base = WithoutExtension(name);
+        if (base.size() == name.size())
+            return name.size();
+        auto owner = FExact.constFind(base);
+        if (owner == FExact.cend())
+            owner = FFolded.constFind(TSelectionList::KeyOf(base));
+        // A name that folds to another length cannot lend its stem's length.
+        if (owner == FFolded.cend() || FFiles[*owner].Name.size() != base.size())
+            return base.size();
+        return LengthOf(*owner);
+    }
+
+    const std::vector<TCompanion> &FFiles;
+    std::vector<qsizetype> FLengths;
+    QHash<QString, size_t> FExact;
+    QHash<QString, size_t> FFolded;
+};
+
+// Joins units of files (lists of their indexes) that have one key, in
+// order, where no file of one has the folded name of a file of the other.
+std::vector<std::vector<size_t>> JoinByKey(const std::vector<std::vector<size_t>> &units,
+                                           const std::vector<QString> &keys,
+                                           const std::vector<QString> &folded)
+{
+    struct TJoined {
+        std::vector<size_t> Files;
+        QSet<QString> Names;
+    };
+    std::vector<TJoined> joined;
+    QHash<QString, std::vector<size_t>> byKey;
+    for (const std::vector<size_t> &unit : units) {
+        std::vector<size_t> &candidates = byKey[keys[unit.front()]];
+        const auto fits = [&](size_t j) {
+            return std::none_of(unit.begin(), unit.end(),
+                                [&](size_t i) { return joined[j].Names.contains(folded[i]); });
+        };
+        auto into = std::find_if(candidates.begin(), candidates.end(), fits);
+        if (into == candidates.end()) {
+            candidates.push_back(joined.size());
+            joined.emplace_back();
+            into = candidates.end() - 1;
+        }
+        TJoined &group = joined[*into];
+        for (const size_t i : unit) {
+            group.Files.push_back(i);
+            group.Names.insert(folded[i]);
+        }
+    }
+    std::vector<std::vector<size_t>> groups;
+    groups.reserve(joined.size());
+    for (TJoined &group : joined) {
+        std::sort(group.Files.begin(), group.Files.end());
+        groups.push_back(std::move(group.Files));
+    }
     return groups;
+}
+} // namespace
+
+// Files are joined by their exact stem first and then by the stem ignoring
+// case: a companion finds the member of its own spelling before another.
+std::vector<std::vector<size_t>> GroupCompanions(std::vector<TCompanion> &files)
+{
+    std::vector<QString> folded(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        folded[i] = TSelectionList::KeyOf(files[i].Name);
+    TStems stems(files, folded);
+    std::vector<QString> exactStems(files.size()), foldedStems(files.size());
+    std::vector<std::vector<size_t>> singles(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        files[i].StemLength = stems.LengthOf(i);
+        exactStems[i] = files[i].Name.left(files[i].StemLength);
+        foldedStems[i] = TSelectionList::KeyOf(exactStems[i]);
+        singles[i] = {i};
+    }
+    return JoinByKey(JoinByKey(singles, exactStems, folded), foldedStems, folded);
+}
+
+TContender TCompanionGroups::ContenderOf(const TGroup &g) const
+{
+    return {g.Newest, FIsSourceFolder(Folder(g))};
+}
+
+QString TCompanionGroups::StemOf(const TGroup &g)
+{
+    const TCompanion &first = g.Members.front();
+    return first.Name.left(first.StemLength);
+}
+
+QString TCompanionGroups::NameInTarget(const TGroup &g, const TCompanion &member)
+{
+    if (g.Own.isEmpty())
+        return member.Name;
+    return g.Own + member.Name.mid(member.StemLength);
+}
+
+std::vector<qsizetype> TCompanionGroups::HoldersOf(const TGroup &g) const
+{
+    std::vector<qsizetype> holders;
+    for (const TCompanion &member : g.Members) {
+        const auto holder = FHolder.constFind(TSelectionList::KeyOf(member.Name));
+        if (holder != FHolder.cend() &&
+            std::find(holders.begin(), holders.end(), *holder) == holders.end())
+            holders.push_back(*holder);
+    }
+    return holders;
 }
 
 void TCompanionGroups::AddGroup(std::vector<TCompanion> members)
 {
     TGroup g;
-    g.Stem = StemOf(members.front().Name);
     for (const TCompanion &member : members)
         g.Newest = std::max(g.Newest, member.File.Ts);
     g.Members = std::move(members);
-    const qsizetype id = qsizetype(FGroups.size());
+    const std::vector<qsizetype> holders = HoldersOf(g);
+    const auto id = qsizetype(FGroups.size());
     FGroups.push_back(std::move(g));
-    const QString key = TSelectionList::KeyOf(FGroups[size_t(id)].Stem);
-    const auto holder = FHolder.constFind(key);
-    if (holder == FHolder.cend()) {
-        FHolder.insert(key, id);
+    if (holders.empty()) {
+        Hold(id);
         Keep(id);
         return;
     }
-    TGroup &kept = FGroups[size_t(*holder)];
-    TGroup &added = FGroups[size_t(id)];
-    switch (FChoice.Policy) {
-    case TDuplicatePolicy::dpRetainRecent:
-    case TDuplicatePolicy::dpRetainOldest: {
-        const bool replaces = FChoice.Policy == TDuplicatePolicy::dpRetainRecent
-                                  ? added.Newest >= kept.Newest
-                                  : added.Newest < kept.Newest;
-        if (replaces) { // in the place of the group it replaces
-            added.Place = kept.Place;
-            FOrder[size_t(kept.Place)] = id;
-            kept.Place = -1;
-            FHolder.insert(key, id);
+    Compete(id, holders);
+}
+
+// Added against every group that holds one of its names: it takes their
+// names only from them all, and with "all" it needs a stem that frees every name.
+void TCompanionGroups::Compete(qsizetype added, const std::vector<qsizetype> &holders)
+{
+    qsizetype same = -1;
+    const auto isCopy = [&] {
+        return (same = IdenticalGroup(holders, FGroups[size_t(added)])) >= 0;
+    };
+    std::vector<TDuplicateVerdict> verdicts;
+    for (const qsizetype holder : holders)
+        verdicts.push_back(FRules.Decide(ContenderOf(FGroups[size_t(holder)]),
+                                         ContenderOf(FGroups[size_t(added)]), isCopy));
+    const qsizetype base = holders.front();
+    switch (verdicts.front()) {
+    case TDuplicateVerdict::TakesName:
+    case TDuplicateVerdict::LeftOut: {
+        const auto lost = std::find(verdicts.begin(), verdicts.end(), TDuplicateVerdict::LeftOut);
+        if (lost != verdicts.end()) {
+            LeaveOut(added, holders[size_t(lost - verdicts.begin())]);
+            return;
         }
+        // In the place of the first group it replaces.
+        TGroup &g = FGroups[size_t(added)];
+        g.Place = FGroups[size_t(base)].Place;
+        FOrder[size_t(g.Place)] = added;
+        for (const qsizetype holder : holders) {
+            if (holder != base)
+                FOrder[size_t(FGroups[size_t(holder)].Place)] = -1;
+            LeaveOut(holder, added);
+        }
+        Hold(added);
         return;
     }
-    case TDuplicatePolicy::dpRetainAll:
-        if (FChoice.SkipIdentical)
-            if (const qsizetype same = IdenticalGroup(*holder, added); same >= 0) {
-                added.CopyOf = same;
-                Keep(id);
-                return;
-            }
-        KeepUnderOwnStem(*holder, id);
+    case TDuplicateVerdict::CopyOfKept:
+        FGroups[size_t(added)].CopyOf = same;
+        Keep(added);
         return;
+    case TDuplicateVerdict::TakesPlainName:
+        if (holders.size() == 1) {
+            Hold(added);
+            Keep(added);
+            FKeptUnder.insert(added, FKeptUnder.take(base));
+            GiveOwnStem(added, base);
+            return;
+        }
+        break;
+    case TDuplicateVerdict::OwnName:
+        break;
+    }
+    GiveOwnStem(base, added);
+}
+
+void TCompanionGroups::Hold(qsizetype group)
+{
+    const TGroup &g = FGroups[size_t(group)];
+    for (const TCompanion &member : g.Members)
+        FHolder.insert(TSelectionList::KeyOf(NameInTarget(g, member)), group);
+}
+
+void TCompanionGroups::Unhold(qsizetype group)
+{
+    const TGroup &g = FGroups[size_t(group)];
+    for (const TCompanion &member : g.Members) {
+        const auto holder = FHolder.find(TSelectionList::KeyOf(NameInTarget(g, member)));
+        if (holder != FHolder.end() && *holder == group)
+            FHolder.erase(holder);
     }
 }
 
@@ -92,70 +240,56 @@ void TCompanionGroups::Keep(qsizetype group)
     FOrder.push_back(group);
 }
 
-// With names by folder, the group of the source folder itself keeps the
-// stem, and a group of a subfolder that had it makes way.
-void TCompanionGroups::KeepUnderOwnStem(qsizetype base, qsizetype group)
+void TCompanionGroups::LeaveOut(qsizetype group, qsizetype winner)
 {
-    const bool byFolder = FChoice.Rename == rmFolder;
+    Unhold(group);
     TGroup &g = FGroups[size_t(group)];
-    if (byFolder && InSourceFolder(g) && !InSourceFolder(FGroups[size_t(base)])) {
-        FHolder.insert(TSelectionList::KeyOf(g.Stem), group);
-        Keep(group);
-        FKeptUnder.insert(group, FKeptUnder.take(base));
-        KeepUnderOwnStem(group, base);
-        return;
-    }
-    QString own;
-    if (byFolder && !InSourceFolder(g)) {
-        own = FolderPrefixedStem(g);
-        if (FHolder.contains(TSelectionList::KeyOf(own)))
-            own.clear();
-    }
-    if (own.isEmpty()) {
-        int32_t &counter = FCounter[TSelectionList::KeyOf(g.Stem)];
-        do
-            own = g.Stem + u'-' + QString::number(++counter);
-        while (FHolder.contains(TSelectionList::KeyOf(own)));
-    }
-    g.Own = own;
-    FHolder.insert(TSelectionList::KeyOf(own), group);
+    g.Place = -1;
+    g.BeatenBy = winner;
+    FLeftOut.push_back(group);
+}
+
+// Group takes a stem of its own beside Base, whose names it shares.
+void TCompanionGroups::GiveOwnStem(qsizetype base, qsizetype group)
+{
+    TGroup &g = FGroups[size_t(group)];
+    const auto taken = [&](const QString &stem) {
+        return std::any_of(g.Members.begin(), g.Members.end(), [&](const TCompanion &member) {
+            return FHolder.contains(
+                TSelectionList::KeyOf(stem + member.Name.mid(member.StemLength)));
+        });
+    };
+    Unhold(group); // a group that made way for a file of the source folder
+    const QString stem = StemOf(g);
+    g.Own = FRules.OwnStem(stem, FFolders.FolderPath(Folder(g)), FIsSourceFolder(Folder(g)),
+                           FCounter[TSelectionList::KeyOf(stem)], taken);
+    Hold(group);
     if (g.Place < 0)
         Keep(group);
     FKeptUnder[base].push_back(group);
 }
 
-QString TCompanionGroups::FolderPrefixedStem(const TGroup &g) const
-{
-    const QString prefixed = WithFolderName(FFolders.FolderPath(Folder(g)), g.Stem);
-    return FChoice.StorableNames ? StorableName(prefixed) : prefixed;
-}
-
-QString TCompanionGroups::NameInTarget(const TGroup &g, const TCompanion &member) const
-{
-    if (g.Own.isEmpty())
-        return member.Name;
-    return g.Own + member.Name.mid(g.Stem.size());
-}
-
 // A group whose every file has the bytes of the file of the same name in
-// one group kept for the stem; -1 when there is none.
-qsizetype TCompanionGroups::IdenticalGroup(qsizetype base, const TGroup &g)
+// one group kept for those names; -1 when there is none.
+qsizetype TCompanionGroups::IdenticalGroup(const std::vector<qsizetype> &holders, const TGroup &g)
 {
-    if (SameFiles(FGroups[size_t(base)], g))
-        return base;
-    const auto kept = FKeptUnder.constFind(base);
-    if (kept == FKeptUnder.cend())
-        return -1;
-    for (const qsizetype other : *kept)
-        if (SameFiles(FGroups[size_t(other)], g))
-            return other;
+    for (const qsizetype holder : holders) {
+        if (SameFiles(FGroups[size_t(holder)], g))
+            return holder;
+        const auto kept = FKeptUnder.constFind(holder);
+        if (kept == FKeptUnder.cend())
+            continue;
+        for (const qsizetype other : *kept)
+            if (SameFiles(FGroups[size_t(other)], g))
+                return other;
+    }
     return -1;
 }
 
+// G may have fewer files than Kept: a card that lacks a sidecar holds a
+// copy of the photos all the same.
 bool TCompanionGroups::SameFiles(const TGroup &kept, const TGroup &g)
 {
-    if (kept.Members.size() != g.Members.size())
-        return false;
     for (const TCompanion &member : g.Members) {
         const QString key = TSelectionList::KeyOf(member.Name);
         const auto match =
@@ -168,24 +302,66 @@ bool TCompanionGroups::SameFiles(const TGroup &kept, const TGroup &g)
     return true;
 }
 
+qsizetype TCompanionGroups::Winner(qsizetype group) const
+{
+    while (FGroups[size_t(group)].BeatenBy >= 0)
+        group = FGroups[size_t(group)].BeatenBy;
+    return group;
+}
+
 void TCompanionGroups::AppendTo(TSelectionList &selection) const
 {
-    // The entry of each group's first file, for the copies that refer to it.
+    // Each group's members in the order they are copied, and where its first entry is.
+    std::vector<std::vector<size_t>> order(FGroups.size());
     std::vector<qsizetype> first(FGroups.size(), -1);
+    const auto memberAt = [&](const TGroup &g, const QString &key) -> qsizetype {
+        for (size_t m = 0; m < g.Members.size(); ++m)
+            if (TSelectionList::KeyOf(g.Members[m].Name) == key)
+                return qsizetype(m);
+        return -1;
+    };
     for (const qsizetype id : FOrder) {
+        if (id < 0)
+            continue;
         const TGroup &g = FGroups[size_t(id)];
+        std::vector<size_t> &members = order[size_t(id)];
+        for (size_t m = 0; m < g.Members.size(); ++m)
+            members.push_back(m);
+        // The photo before its sidecars: a photo that cannot be copied
+        // leaves no sidecar of its own in the target.
+        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            return g.Members[a].File.Size > g.Members[b].File.Size;
+        });
         first[size_t(id)] = selection.Count();
-        for (const TCompanion &member : g.Members) {
+        std::vector<uint16_t> stems;
+        for (const size_t m : members) {
+            const TCompanion &member = g.Members[m];
+            stems.push_back(uint16_t(g.Own.isEmpty() ? member.StemLength : g.Own.size()));
             if (g.CopyOf < 0) {
                 selection.Append(NameInTarget(g, member), member.File);
                 continue;
             }
             // The copy of the member of the same name in the group it copies.
             const TGroup &kept = FGroups[size_t(g.CopyOf)];
-            const QString key = TSelectionList::KeyOf(member.Name);
-            for (size_t m = 0; m < kept.Members.size(); ++m)
-                if (TSelectionList::KeyOf(kept.Members[m].Name) == key)
-                    selection.AppendIdentical(first[size_t(g.CopyOf)] + qsizetype(m), member.File);
+            const qsizetype k = memberAt(kept, TSelectionList::KeyOf(member.Name));
+            const auto &keptOrder = order[size_t(g.CopyOf)];
+            const auto at = std::find(keptOrder.begin(), keptOrder.end(), size_t(k));
+            selection.AppendIdentical(first[size_t(g.CopyOf)] + (at - keptOrder.begin()),
+                                      member.File);
+        }
+        if (members.size() > 1)
+            selection.MarkGroup(first[size_t(id)], std::move(stems));
+    }
+    for (const qsizetype lost : FLeftOut) {
+        const qsizetype winner = Winner(lost);
+        const TGroup &kept = FGroups[size_t(winner)];
+        const auto &keptOrder = order[size_t(winner)];
+        for (const TCompanion &member : FGroups[size_t(lost)].Members) {
+            // The file of the same name that was kept, else the winner's first.
+            const qsizetype k = memberAt(kept, TSelectionList::KeyOf(member.Name));
+            const auto at = std::find(keptOrder.begin(), keptOrder.end(), size_t(k));
+            const qsizetype offset = k < 0 ? 0 : at - keptOrder.begin();
+            selection.AddLeftOut(member.File, first[size_t(winner)] + offset);
         }
     }
 }

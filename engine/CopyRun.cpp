@@ -258,113 +258,108 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, TTargetIndex &present)
     FLog.AppendLine(gettext(RunTexts::CopyFiles));
     if (!FActions->TargetTraits().KeepsPermissions)
         NoteWhatTargetDropped({true, false}, {});
-    // The language is fixed while the program runs: translate once per phase.
-    const QString copying = gettext(RunTexts::Copying);
-    const QString skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
-    FResult.Selected = unsigned(selection.Count());
-    for (qsizetype i = 0; i < selection.Count(); ++i)
-        FResult.BytesSelected += uint64_t(std::max<int64_t>(selection.Size(i), 0));
-    unsigned done = 0;
-    uint64_t bytesDone = 0;
-    // Within a long file the progress moves and a stop is heard: after its
-    // first chunk, then every tenth of a second.
-    QElapsedTimer sinceProgress, sinceFileStart;
-    int64_t fileSize = 0;
-    const TChunkProgress progress = [&](int64_t inFile) {
-        if (sinceProgress.isValid() && sinceProgress.elapsed() < 100 && !FStopNow)
-            return true;
-        sinceProgress.start();
-        FLog.SetByteProgress(bytesDone + uint64_t(inFile), FResult.BytesSelected);
-        FLog.Checkpoint();
-        return KeepCopying(inFile, fileSize, sinceFileStart.elapsed());
-    };
-    for (qsizetype i = 0; i < selection.Count(); ++i) {
-        const QString name = selection.Name(i);
-        FLog.SetProgress(done++, FResult.Selected);
-        FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
-        FLog.SetStatus(copying + name);
-        FLog.Checkpoint();
-        // A stop that came during the last copy is seen only now: start no other.
-        if (!FRunning || !TargetStillThere(false))
+    StartProgress(selection);
+    for (qsizetype i = 0; i < selection.Count();) {
+        const qsizetype members = selection.GroupSize(i);
+        const bool goOn = members > 1 ? CopyGroup(selection, i, present)
+                                      : CopyItem(selection, i, present, {}).GoOn;
+        if (!goOn)
             break;
-        const unsigned copiedBefore = FResult.Copied, failedBefore = FResult.Failed;
-        const bool absent = present.KnownAbsent(name);
-        const QString source = selection.SourcePath(i);
-        const int64_t size = selection.Size(i);
-        if (const qsizetype copyOf = selection.IdenticalTo(i); copyOf >= 0) {
-            SkipIdentical(source, selection.Name(copyOf));
-        } else if (!absent && !ShouldCopy(FOptions, selection.FileTime(i), name, *FActions)) {
-            FLog.AppendLine(skipped + LoggedName(name, source));
-            ++FResult.Skipped;
-        } else if (const QString inTarget = IdenticalInTarget(name, source, size, absent, present);
-                   !inTarget.isEmpty()) {
-            SkipIdentical(source, inTarget);
-        } else if (FitsTarget(name, source, size)) {
-            sinceProgress.invalidate();
-            sinceFileStart.start();
-            fileSize = size;
-            CopyEntry(name, source, progress, absent);
-        }
-        const auto bytes = uint64_t(std::max<int64_t>(size, 0));
-        bytesDone += bytes;
-        if (FResult.Copied != copiedBefore)
-            FResult.BytesCopied += bytes;
-        if (!FRunning || (FResult.Failed != failedBefore && !TargetStillThere(true)))
-            break;
+        i += members;
     }
-    FLog.SetProgress(done, FResult.Selected);
-    FLog.SetByteProgress(bytesDone, FResult.BytesSelected);
+    FLog.SetProgress(FPhase.Done, FResult.Selected);
+    FLog.SetByteProgress(FPhase.BytesDone, FResult.BytesSelected);
     if (FRunning)
         TargetStillThere(true);
     TrashQueuedSources();
-    if (FResult.Copied + FResult.Skipped + FResult.Failed == 0 && !FResult.TargetLost)
+    ReportLeftOut(selection);
+    if (FResult.Copied + FResult.Skipped + FResult.Failed == 0 && !FResult.TargetLost &&
+        selection.LeftOut().empty())
         FLog.AppendLine(LogPrefix::Done + gettext(RunTexts::NoFiles));
 }
 
-// With SkipIdentical, the target file under Name, or else under one of the
-// counter's names that follow it without a gap, with the bytes of Source; empty when there is none.
-// A target under Name itself, which the mode would replace, gets the
-// source's times instead: the same content is not written again.
-QString TCopyRun::IdenticalInTarget(const QString &name, const QString &source, int64_t size,
-                                    bool absent, TTargetIndex &present)
+// Within a long file the progress moves and a stop is heard: after its
+// first chunk, then every tenth of a second.
+void TCopyRun::StartProgress(const TSelectionList &selection)
 {
-    if (!FOptions.SkipIdentical())
-        return {};
-    bool there = false;
-    TFileStat target;
-    if (!absent && IdenticalTarget(name, source, size, there, target)) {
-        TFileStat src;
-        if (StatPath(source, true, src) == 0 &&
-            (src.MTime.Sec != target.MTime.Sec || src.MTime.NSec != target.MTime.NSec))
-            FActions->SetTargetTimes(name, src.ATime, src.MTime);
-        return name;
-    }
-    for (int counter = 1;; ++counter) {
-        const QString number = u'-' + QString::number(counter);
-        QString suffixed =
-            FOptions.Companions() ? InsertStemSuffix(name, number) : InsertNameSuffix(name, number);
-        if (present.KnownAbsent(suffixed))
-            return {};
-        if (IdenticalTarget(suffixed, source, size, there, target))
-            return suffixed;
-        if (!there)
-            return {};
+    FPhase = {};
+    FResult.Selected = unsigned(selection.Count());
+    for (qsizetype i = 0; i < selection.Count(); ++i)
+        FResult.BytesSelected += uint64_t(std::max<int64_t>(selection.Size(i), 0));
+    // The language is fixed while the program runs: translate once per phase.
+    FPhase.Copying = gettext(RunTexts::Copying);
+    FPhase.Skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
+    FPhase.Chunk = [this](int64_t inFile) {
+        if (FPhase.SinceProgress.isValid() && FPhase.SinceProgress.elapsed() < 100 && !FStopNow)
+            return true;
+        FPhase.SinceProgress.start();
+        FLog.SetByteProgress(FPhase.BytesDone + uint64_t(inFile), FResult.BytesSelected);
+        FLog.Checkpoint();
+        return KeepCopying(inFile, FPhase.FileSize, FPhase.SinceFileStart.elapsed());
+    };
+}
+
+// The progress of entries decided without a look of their own.
+void TCopyRun::PassEntries(const TSelectionList &selection, qsizetype first, qsizetype count)
+{
+    for (qsizetype i = first; i < first + count; ++i) {
+        ++FPhase.Done;
+        FPhase.BytesDone += uint64_t(std::max<int64_t>(selection.Size(i), 0));
     }
 }
 
-// Sizes first: only a target of the source's size is read.
-bool TCopyRun::IdenticalTarget(const QString &name, const QString &source, int64_t size,
-                               bool &there, TFileStat &st)
+TCopyRun::TItem TCopyRun::CopyItem(const TSelectionList &selection, qsizetype i,
+                                   TTargetIndex &present, const TItemRole &role)
 {
-    there = FActions->StatTarget(name, false, st) == 0;
-    return there && st.IsRegular() && st.Size == size && FActions->TargetHasContentOf(source, name);
-}
-
-void TCopyRun::SkipIdentical(const QString &source, const QString &same)
-{
-    FLog.AppendLine(LogPrefix::Skipped +
-                    SafeFormat(gettext(RunTexts::SkippedIdentical), {source, same}));
-    ++FResult.Skipped;
+    TItem item;
+    const QString name = selection.Name(i);
+    FLog.SetProgress(FPhase.Done, FResult.Selected);
+    FLog.SetByteProgress(FPhase.BytesDone, FResult.BytesSelected);
+    FLog.SetStatus(FPhase.Copying + name);
+    FLog.Checkpoint();
+    // A stop that came during the last copy is seen only now: start no other.
+    if (!FRunning || !TargetStillThere(false)) {
+        item.GoOn = false;
+        return item;
+    }
+    ++FPhase.Done;
+    const unsigned failedBefore = FResult.Failed;
+    const bool absent = present.KnownAbsent(name);
+    const QString source = selection.SourcePath(i);
+    const int64_t size = selection.Size(i);
+    const TTargetCandidate candidate{name,
+                                     source,
+                                     size,
+                                     absent,
+                                     role.InGroup ? role.StemLength : RemoveExtension(name).size(),
+                                     role.InGroup};
+    if (const qsizetype copyOf = selection.IdenticalTo(i); copyOf >= 0) {
+        SkipIdentical(source, selection.Name(copyOf));
+        item.Outcome = TItemOutcome::Skipped;
+    } else if (!absent && !ShouldCopy(FOptions, selection.FileTime(i), name, *FActions)) {
+        FLog.AppendLine(FPhase.Skipped + LoggedName(name, source));
+        ++FResult.Skipped;
+        item.Outcome = TItemOutcome::Skipped;
+    } else if (const QString inTarget = IdenticalInTarget(candidate, present, item.Read);
+               !inTarget.isEmpty()) {
+        SkipIdentical(source, inTarget);
+        item.Outcome = TItemOutcome::Identical;
+    } else if (StopRequested()) {
+        item.Outcome = TItemOutcome::Stopped; // during the comparison: no copy begins
+    } else if (FitsTarget(name, source, size)) {
+        FPhase.SinceProgress.invalidate();
+        FPhase.SinceFileStart.start();
+        FPhase.FileSize = size;
+        item.Outcome = CopyEntry(name, source, absent, role.InGroup ? &item.Read : nullptr);
+    } else {
+        item.Outcome = TItemOutcome::Failed;
+    }
+    const auto bytes = uint64_t(std::max<int64_t>(size, 0));
+    FPhase.BytesDone += bytes;
+    if (item.Outcome == TItemOutcome::Copied)
+        FResult.BytesCopied += bytes;
+    item.GoOn = FRunning && (FResult.Failed == failedBefore || TargetStillThere(true));
+    return item;
 }
 
 // Whether the copy under way goes on: not after a stop for now, nor after a
@@ -418,9 +413,10 @@ TCopyRun::TCopyAttempt TCopyRun::TryCopy(const QString &name, const QString &sou
     return attempt;
 }
 
-void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
-                         bool nameWasFree)
+TCopyRun::TItemOutcome TCopyRun::CopyEntry(const QString &name, const QString &source,
+                                           bool nameWasFree, TCopiedSource *groupRead)
 {
+    const TChunkProgress &progress = FPhase.Chunk;
     QString used = name;
     TCopyAttempt attempt = TryCopy(used, source, progress, nameWasFree);
     // A file system whose type did not tell that it takes Windows' names
@@ -431,7 +427,7 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
     }
     // A copy abandoned for a stop is no failure: nothing of it is left.
     if (attempt.Abandoned)
-        return;
+        return TItemOutcome::Stopped;
     const QString logged = used == name ? LoggedName(name, source)
                                         : ExtractFileName(source) + QStringLiteral(" -> ") + used;
     if (!attempt.Copied && !attempt.Message.isEmpty())
@@ -440,21 +436,26 @@ void TCopyRun::CopyEntry(const QString &name, const QString &source, const TChun
     if (attempt.Outcome == TCopyOutcome::TargetExists) {
         FLog.AppendLine(LogPrefix::Skipped + gettext(RunTexts::Skipped) + logged);
         ++FResult.Skipped;
-        return;
+        return TItemOutcome::Skipped;
     }
     if (attempt.Copied) {
         FLog.AppendLine(LogPrefix::Done + logged);
         ++FResult.Copied;
         NoteWhatTargetDropped(attempt.Notes, used);
         // A source that is its own target is the only copy there is.
-        if (attempt.Outcome != TCopyOutcome::SameFile && FOptions.DeleteSource())
+        if (attempt.Outcome == TCopyOutcome::SameFile)
+            return TItemOutcome::Skipped;
+        if (groupRead)
+            *groupRead = attempt.Read;
+        else if (FOptions.DeleteSource())
             QueueForTrash(source, attempt.Read);
-        return;
+        return TItemOutcome::Copied;
     }
     ++FResult.Failed;
     FLog.AppendLine(LogPrefix::Failed + logged +
                     SafeFormat(gettext(RunTexts::ErrorCode), {int64_t(attempt.ErrorCode)}));
     FLog.AppendLine(LogPrefix::FailedDetail + gettext(RunTexts::Source) + source);
+    return TItemOutcome::Failed;
 }
 
 // A file larger than the target's file system holds is refused before a

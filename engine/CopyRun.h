@@ -10,6 +10,7 @@
 #include "platform/CoarseTimer.h"
 #include "platform/FileSystem.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -73,18 +74,51 @@ private:
     void RunPhases(QString filter, const QString &targetBase, const TFileStat &targetStat);
     void ScanPhase(QString filter, TSelectionList &selection, const TFileStat &targetStat);
     void CopyPhase(const TSelectionList &selection, TTargetIndex &present);
+    void StartProgress(const TSelectionList &selection);
+    void PassEntries(const TSelectionList &selection, qsizetype first, qsizetype count);
+    enum class TItemOutcome { Copied, Identical, Skipped, Failed, Stopped };
+    struct TItem {
+        TItemOutcome Outcome = TItemOutcome::Stopped;
+        TCopiedSource Read; // a member of a group: the source as it was copied or compared
+        bool GoOn = true;   // false: the run goes no further
+    };
+    struct TItemRole {
+        bool InGroup = false;
+        qsizetype StemLength = 0; // of a member of a group
+    };
+    TItem CopyItem(const TSelectionList &selection, qsizetype i, TTargetIndex &present,
+                   const TItemRole &role);
+    bool CopyGroup(const TSelectionList &selection, qsizetype first, TTargetIndex &present);
+    void SkipCompanions(const TSelectionList &selection, qsizetype first, qsizetype failed);
+    int GroupIdenticalAt(const TSelectionList &selection, qsizetype first, TTargetIndex &present);
+    QString AnotherFileOfGroup(const TSelectionList &selection, qsizetype first,
+                               TTargetIndex &present);
+    bool IsEarlierCopy(const TFileStat &target, const TSelectionList &selection, qsizetype i);
+    void ReportLeftOut(const TSelectionList &selection);
     // NameWasFree: the target did not hold the name when the run began.
-    void CopyEntry(const QString &name, const QString &source, const TChunkProgress &progress,
-                   bool nameWasFree);
+    // GroupRead: for a member of a group, where what the copy read goes
+    // instead of the trash queue.
+    TItemOutcome CopyEntry(const QString &name, const QString &source, bool nameWasFree,
+                           TCopiedSource *groupRead);
     struct TCopyAttempt;
     TCopyAttempt TryCopy(const QString &name, const QString &source, const TChunkProgress &progress,
                          bool nameWasFree);
-    QString IdenticalInTarget(const QString &name, const QString &source, int64_t size, bool absent,
-                              TTargetIndex &present);
+    // A selected file as the target is searched for a copy of it.
+    struct TTargetCandidate {
+        QString Name;
+        QString Source;
+        int64_t Size = 0;
+        bool Absent = false;      // the target did not hold Name when the run began
+        qsizetype StemLength = 0; // where the counter's number goes in Name
+        bool OwnNameOnly = false; // a member of a group: its counter's names are the group's
+    };
+    QString IdenticalInTarget(const TTargetCandidate &candidate, TTargetIndex &present,
+                              TCopiedSource &read);
     // Target: what the target Name is, when it is there.
     bool IdenticalTarget(const QString &name, const QString &source, int64_t size, bool &there,
                          TFileStat &target);
     void SkipIdentical(const QString &source, const QString &same);
+    TKeepComparing KeepComparing() const;
     bool FitsTarget(const QString &name, const QString &source, int64_t size);
     void NoteWhatTargetDropped(const TCopyNotes &notes, const QString &name);
     QString TargetTypeName() const;
@@ -120,6 +154,16 @@ private:
         TCopiedSource Copied;
     };
     std::vector<TQueuedSource> FTrashQueue;
+    // The copy phase's progress, and a stop heard within a long file.
+    struct TPhase {
+        unsigned Done = 0;
+        uint64_t BytesDone = 0;
+        QElapsedTimer SinceProgress, SinceFileStart;
+        int64_t FileSize = 0; // of the file under way
+        TChunkProgress Chunk;
+        QString Copying, Skipped; // translated once a phase
+    };
+    TPhase FPhase;
     uint64_t FTrashQueueBytes = 0;
     // What the target cannot keep is said once a run.
     bool FSaidNoPermissions = false;

@@ -63,9 +63,10 @@ public:
     {
         return FTarget.Stat(name, followLinks, st);
     }
-    bool TargetHasContentOf(const QString &source, const QString &name) override
+    bool TargetHasContentOf(const QString &source, const QString &name,
+                            const TKeepComparing &keepComparing) override
     {
-        return SameContentAt(source, FTarget.Fd(), name);
+        return SameContentAt(source, FTarget.Fd(), name, keepComparing);
     }
     int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) override
     {
@@ -196,14 +197,15 @@ int TPreviewActions::StatTarget(const QString &name, bool followLinks, TFileStat
 
 // A copy the preview would make holds its source's bytes; a file it would
 // delete holds none.
-bool TPreviewActions::TargetHasContentOf(const QString &source, const QString &name)
+bool TPreviewActions::TargetHasContentOf(const QString &source, const QString &name,
+                                         const TKeepComparing &keepComparing)
 {
     if (const auto created = FCreated.constFind(name); created != FCreated.cend())
-        return SameContent(source, *created);
+        return SameContent(source, *created, keepComparing);
     if (FDeleted.contains(name))
         return false;
     TFileStat st;
     if (StatUnchanged(name, false, st) != 0 || !st.IsRegular())
         return false;
-    return SameContent(source, FFolder + name);
+    return SameContent(source, FFolder + name, keepComparing);
 }

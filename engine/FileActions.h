@@ -7,6 +7,7 @@
 // OpenTarget on: a folder renamed or swapped for a link mid-run cannot
 // redirect them.
 
+#include "fileops/ContentCompare.h"
 #include "fileops/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderHandle.h"
@@ -72,8 +73,10 @@ public:
     // What the target Name is now, after the run's own changes: 0 or an errno value.
     virtual int StatTarget(const QString &name, bool followLinks, TFileStat &st) = 0;
     // True when the target Name is (or, in a preview, would be) a regular
-    // file with the bytes of Source.
-    virtual bool TargetHasContentOf(const QString &source, const QString &name) = 0;
+    // file with the bytes of Source. KeepComparing is asked between the
+    // pieces of the comparison; when it stops it, the answer is false.
+    virtual bool TargetHasContentOf(const QString &source, const QString &name,
+                                    const TKeepComparing &keepComparing = {}) = 0;
     // Sets the access and modification times of the target Name, a link
     // itself: 0 or an errno value.
     virtual int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) = 0;
@@ -103,7 +106,8 @@ public:
     int TrashTargetFile(const QString &name, TTrashedFile *where,
                         const TBeforeTrashMove &beforeMove = {}) override;
     int StatTarget(const QString &name, bool followLinks, TFileStat &st) override;
-    bool TargetHasContentOf(const QString &source, const QString &name) override;
+    bool TargetHasContentOf(const QString &source, const QString &name,
+                            const TKeepComparing &keepComparing = {}) override;
     int SetTargetTimes(const QString &, TimeSpec, TimeSpec) override { return 0; }
 
 private:

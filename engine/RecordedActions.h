@@ -50,9 +50,10 @@ public:
     {
         return FInner->StatTarget(name, followLinks, st);
     }
-    bool TargetHasContentOf(const QString &source, const QString &name) override
+    bool TargetHasContentOf(const QString &source, const QString &name,
+                            const TKeepComparing &keepComparing = {}) override
     {
-        return FInner->TargetHasContentOf(source, name);
+        return FInner->TargetHasContentOf(source, name, keepComparing);
     }
     int SetTargetTimes(const QString &name, TimeSpec atime, TimeSpec mtime) override;
 

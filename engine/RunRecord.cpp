@@ -39,8 +39,8 @@ constexpr qsizetype ReadChunk = 1 << 20;
 constexpr int64_t TailLength = 16384;
 constexpr int SequenceDigits = 10;
 
-const char *const KindWords[] = {"option",  "created",  "replaced", "deleted", "trashed",
-                                 "removed", "restored", "undone",   "retimed", "ended"};
+const char *const KindWords[] = {"option",   "created", "replaced", "deleted", "trashed", "removed",
+                                 "restored", "undone",  "retimed",  "ended",   "left-out"};
 
 QByteArray TimeField(TimeSpec t)
 {

@@ -34,6 +34,9 @@ enum class TRecordKind {
     // its changes (created, replaced, deleted, trashed, retimed) in the
     // source's field.
     Ended,
+    // A source the duplicate policy left out, and the target of the file
+    // of that name that was kept instead; no change.
+    LeftOut,
 };
 
 // What a file was, to tell later whether a file is still that one: the

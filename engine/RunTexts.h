@@ -24,6 +24,15 @@ inline constexpr const char *CopyFiles = N_("Copy files:");
 inline constexpr const char *Copying = N_("Copying: ");
 inline constexpr const char *Skipped = N_("Skipped: ");
 inline constexpr const char *SkippedIdentical = N_("Skipped: %s, identical to %s");
+inline constexpr const char *GroupMeetsAnotherFile =
+    N_("Skipped: %s (the target holds another file named %s)");
+inline constexpr const char *CompanionNotCopied =
+    N_("Skipped: %s (its companion %s was not copied)");
+inline constexpr const char *NewerKept = N_("a newer file of the same name was kept");
+inline constexpr const char *OlderKept = N_("an older file of the same name was kept");
+inline constexpr const char *OneFileLeftOut = N_("1 file not copied: %s");
+inline constexpr const char *FilesLeftOut = N_("%u files not copied: %s");
+inline constexpr const char *PreviewLeftOut = N_("Not copied: %s (%s: %s)");
 inline constexpr const char *ErrorCopyingFile = N_("Error copying file: ");
 inline constexpr const char *ErrorCode = N_(" - Error (0x%.8x)");
 inline constexpr const char *Source = N_("Source: ");

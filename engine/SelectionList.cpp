@@ -131,6 +131,23 @@ void TSelectionList::MoveIdentical(qsizetype from, qsizetype to)
             same = uint32_t(to);
 }
 
+void TSelectionList::MarkGroup(qsizetype first, std::vector<uint16_t> stemLengths)
+{
+    FGroups.insert(uint32_t(first), std::move(stemLengths));
+}
+
+qsizetype TSelectionList::GroupSize(qsizetype i) const
+{
+    const auto group = FGroups.constFind(uint32_t(i));
+    return group == FGroups.cend() ? 1 : qsizetype(group->size());
+}
+
+qsizetype TSelectionList::StemLength(qsizetype first, qsizetype m) const
+{
+    const auto group = FGroups.constFind(uint32_t(first));
+    return group == FGroups.cend() ? 0 : qsizetype(group->at(size_t(m)));
+}
+
 TFoundFile TSelectionList::Found(qsizetype i) const
 {
     const TEntry &e = FEntries[size_t(i)];

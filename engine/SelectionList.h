@@ -53,8 +53,9 @@ public:
     qsizetype FindOrAppend(const QString &name, const QString &key, const TFoundFile &file);
     // Gives entry I another source file; its name and duplicate counter stay.
     void Replace(qsizetype i, const TFoundFile &file);
-    // Counts one more suffixed duplicate of entry I's name; returns the new count.
-    int32_t NextDup(qsizetype i) { return ++FEntries[size_t(i)].Dup; }
+    // The counter's last number given for entry I's name.
+    int32_t Dup(qsizetype i) const { return FEntries[size_t(i)].Dup; }
+    void SetDup(qsizetype i, int32_t dup) { FEntries[size_t(i)].Dup = dup; }
     // Appends File as a copy of entry Same's file: it shares that entry's
     // name and is not copied (the content is there already).
     void AppendIdentical(qsizetype same, const TFoundFile &file);
@@ -62,6 +63,23 @@ public:
     qsizetype IdenticalTo(qsizetype i) const;
     // The entries that were copies of entry From's file are copies of entry To's now.
     void MoveIdentical(qsizetype from, qsizetype to);
+
+    // Entries First.. are the members of one companion group, decided and
+    // copied as one; StemLengths holds how many characters of each
+    // member's name its stem has, in the order of the members.
+    void MarkGroup(qsizetype first, std::vector<uint16_t> stemLengths);
+    // The members of the group that begins at entry I; 1 for an entry of its own.
+    qsizetype GroupSize(qsizetype i) const;
+    // The length of the stem of member M of the group that begins at entry First.
+    qsizetype StemLength(qsizetype first, qsizetype m) const;
+
+    // A file the duplicate policy left out, with the entry kept instead.
+    struct TLeftOut {
+        TFoundFile File;
+        qsizetype Kept = -1;
+    };
+    void AddLeftOut(const TFoundFile &file, qsizetype kept) { FLeftOut.push_back({file, kept}); }
+    const std::vector<TLeftOut> &LeftOut() const { return FLeftOut; }
 
     QString Name(qsizetype i) const;
     QString SourcePath(qsizetype i) const;
@@ -146,6 +164,9 @@ private:
     std::vector<QString> FFolders;
     // Few entries are copies of others: a map beside the records.
     QHash<uint32_t, uint32_t> FIdentical;
+    // The groups of companions, by their first entry: the stem length of each member.
+    QHash<uint32_t, std::vector<uint16_t>> FGroups;
+    std::vector<TLeftOut> FLeftOut;
     // Open addressing with linear probing: the first entry of each key, by
     // the key's hash; a size of a power of two, at most half full.
     std::vector<uint32_t> FSlots;

@@ -31,19 +31,18 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
     FScanned = folder;
     FSourceFolder.reset();
     FKeptUnder.clear();
+    FContents.SetKeepComparing([this] { return !FKeepRunning || FKeepRunning(); });
     TFileStat st;
     if (StatPath(folder, true, st) == 0 && IsExcluded(st))
         return;
     const QString realFolder = RealPath(folder);
     FRootSystemTree = SystemTreeOf(realFolder);
+    FRules = std::make_unique<TDuplicateRules>(
+        TDuplicateRules::TChoice{FOptions.DuplicatePolicy(), FOptions.RenameMode(),
+                                 FOptions.SkipIdentical(), FReplaceNames});
     if (FOptions.Companions()) {
-        TCompanionGroups::TChoice choice;
-        choice.Policy = FOptions.DuplicatePolicy();
-        choice.Rename = FOptions.RenameMode();
-        choice.SkipIdentical = FOptions.SkipIdentical();
-        choice.StorableNames = FReplaceNames;
         FGroups = std::make_unique<TCompanionGroups>(
-            FSelection, choice, [this](uint32_t f) { return IsSourceFolder(f); });
+            FSelection, *FRules, [this](uint32_t f) { return IsSourceFolder(f); }, FContents);
         FLaterGroups.assign(FLater.size(), {});
     }
     ScanTree(folder, realFolder);
@@ -64,6 +63,7 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
         FGroups->AppendTo(FSelection);
         FGroups.reset();
     }
+    FRules.reset();
 }
 
 void TSourceScan::ExcludeFolder(const TFileStat &folder)
@@ -127,8 +127,11 @@ void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
          found = files.FindNext(rec)) {
         const int mask = FMasks.FirstMatch(rec.FoldedName);
         // What an interrupted copy left behind is never a source.
-        if (mask < 0 || IsCopyTempName(rec.Name) || FExclude.Matches(rec.FoldedName) ||
-            !IsFileInTimePeriod(FOptions.TimeSlot(), rec))
+        if (mask < 0 || IsCopyTempName(rec.Name) || FExclude.Matches(rec.FoldedName))
+            continue;
+        // A companion group comes whole when one of its files is in the time slot.
+        const bool inTimeSlot = IsFileInTimePeriod(FOptions.TimeSlot(), rec);
+        if (!inTimeSlot && !FGroups)
             continue;
         if (!folderNumber) {
             folderNumber = FSelection.AddFolder(folder);
@@ -137,6 +140,7 @@ void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
         }
         if (FGroups) {
             companions.push_back(FoundFile(*folderNumber, rec));
+            companions.back().InTimeSlot = inTimeSlot;
             masks.push_back(mask);
         } else if (mask == 0) {
             AddFound(*folderNumber, rec);
@@ -150,15 +154,19 @@ void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
 }
 
 // A group goes where the first mask that one of its files matched puts it.
-void TSourceScan::AddCompanions(const std::vector<TCompanion> &files, const std::vector<int> &masks)
+void TSourceScan::AddCompanions(std::vector<TCompanion> &files, const std::vector<int> &masks)
 {
-    for (const std::vector<size_t> &indexes : GroupByStem(files)) {
+    for (const std::vector<size_t> &indexes : GroupCompanions(files)) {
         std::vector<TCompanion> group;
         int mask = masks[indexes.front()];
+        bool inTimeSlot = false;
         for (const size_t i : indexes) {
             group.push_back(files[i]);
             mask = std::min(mask, masks[i]);
+            inTimeSlot = inTimeSlot || files[i].InTimeSlot;
         }
+        if (!inTimeSlot)
+            continue;
         if (mask == 0)
             FGroups->AddGroup(std::move(group));
         else
@@ -191,17 +199,6 @@ bool TSourceScan::IsIn(const std::vector<FolderId> &folders, const TFileStat &fo
     });
 }
 
-// The next suffixed form of Name that no entry has yet: a real file may hold
-// the name that the counter of entry I comes to.
-QString TSourceScan::FreeSuffixedName(const QString &name, qsizetype i)
-{
-    for (;;) {
-        QString candidate = InsertNameSuffix(name, u'-' + QString::number(FSelection.NextDup(i)));
-        if (!FSelection.Contains(TSelectionList::KeyOf(candidate)))
-            return candidate;
-    }
-}
-
 TCompanion TSourceScan::FoundFile(uint32_t folder, const TSearchRec &entry) const
 {
     TCompanion found;
@@ -227,56 +224,52 @@ void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
     const qsizetype found = FSelection.FindOrAppend(name, key, file);
     if (found < 0)
         return;
-    switch (FOptions.DuplicatePolicy()) {
-    case TDuplicatePolicy::dpRetainRecent:
-        if (file.Ts >= FSelection.Ts(found))
-            FSelection.Replace(found, file);
+    qsizetype same = -1;
+    const TContender kept{FSelection.Ts(found), IsSourceFolder(FSelection.Folder(found))};
+    switch (FRules->Decide(kept, {file.Ts, InSourceFolder(file)},
+                           [&] { return (same = IdenticalKept(found, file)) >= 0; })) {
+    case TDuplicateVerdict::TakesName:
+        FSelection.AddLeftOut(FSelection.Found(found), found);
+        FSelection.Replace(found, file);
         break;
-    case TDuplicatePolicy::dpRetainOldest:
-        if (file.Ts < FSelection.Ts(found))
-            FSelection.Replace(found, file);
+    case TDuplicateVerdict::LeftOut:
+        FSelection.AddLeftOut(file, found);
         break;
-    case TDuplicatePolicy::dpRetainAll:
-        if (FOptions.SkipIdentical())
-            if (const qsizetype same = IdenticalKept(found, file); same >= 0) {
-                FSelection.AppendIdentical(same, file);
-                break;
-            }
+    case TDuplicateVerdict::CopyOfKept:
+        FSelection.AppendIdentical(same, file);
+        break;
+    case TDuplicateVerdict::TakesPlainName: {
+        // The file that had the name makes way and gets a name of its own.
+        const TFoundFile moved = FSelection.Found(found);
+        FSelection.Replace(found, file);
+        const qsizetype movedTo = FSelection.Count();
+        AddUnderOwnName(name, found, moved);
+        FSelection.MoveIdentical(found, movedTo);
+        break;
+    }
+    case TDuplicateVerdict::OwnName:
         AddUnderOwnName(name, found, file);
         break;
     }
 }
 
-// With names by folder, the source folder's own file keeps the name: a file
-// of a subfolder that took it first makes way and gets a name of its own.
+// Keep-all: File, whose Name entry I holds, goes in under a name of its own.
 void TSourceScan::AddUnderOwnName(const QString &name, qsizetype i, const TFoundFile &file)
 {
-    const bool byFolder = FOptions.RenameMode() == rmFolder;
-    if (byFolder && InSourceFolder(file) && !IsSourceFolder(FSelection.Folder(i))) {
-        const TFoundFile moved = FSelection.Found(i);
-        FSelection.Replace(i, file);
-        const qsizetype movedTo = FSelection.Count();
-        AddUnderOwnName(name, i, moved);
-        FSelection.MoveIdentical(i, movedTo);
-        return;
-    }
-    QString own;
-    if (byFolder && !InSourceFolder(file)) {
-        own = FolderPrefixedName(name, file);
-        if (FSelection.Contains(TSelectionList::KeyOf(own)))
-            own.clear();
-    }
-    if (own.isEmpty())
-        own = FreeSuffixedName(name, i);
+    const qsizetype stemLength = RemoveExtension(name).size();
+    const QString rest = name.mid(stemLength);
+    int32_t counter = FSelection.Dup(i);
+    const QString own =
+        FRules->OwnStem(name.left(stemLength), FSelection.FolderPath(file.Folder),
+                        InSourceFolder(file), counter,
+                        [&](const QString &stem) {
+                            return FSelection.Contains(TSelectionList::KeyOf(stem + rest));
+                        }) +
+        rest;
+    FSelection.SetDup(i, counter);
     FSelection.Append(own, file);
     if (FOptions.SkipIdentical())
         FKeptUnder[uint32_t(i)].push_back(uint32_t(FSelection.Count() - 1));
-}
-
-QString TSourceScan::FolderPrefixedName(const QString &name, const TFoundFile &file) const
-{
-    const QString prefixed = WithFolderName(FSelection.FolderPath(file.Folder), name);
-    return FReplaceNames ? StorableName(prefixed) : prefixed;
 }
 
 // Sizes first: only a file of the same size is read.

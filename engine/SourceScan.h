@@ -77,15 +77,12 @@ private:
     // The file as the selection takes it, under its name in the target.
     TCompanion FoundFile(uint32_t folder, const TSearchRec &entry) const;
     // With companions: the files of one folder with the first mask each matched.
-    void AddCompanions(const std::vector<TCompanion> &files, const std::vector<int> &masks);
-    QString FreeSuffixedName(const QString &name, qsizetype i);
+    void AddCompanions(std::vector<TCompanion> &files, const std::vector<int> &masks);
     // Keep-all: File, whose Name entry I holds, goes in under a name of its own.
     void AddUnderOwnName(const QString &name, qsizetype i, const TFoundFile &file);
     // The entry of Name (entry I) or of the names given to its duplicates
     // whose file has the bytes of File's; -1 when there is none.
     qsizetype IdenticalKept(qsizetype i, const TFoundFile &file);
-    // The name of File's folder before Name, as the target can store it.
-    QString FolderPrefixedName(const QString &name, const TFoundFile &file) const;
     bool IsSourceFolder(uint32_t folder) const { return FSourceFolder && folder == *FSourceFolder; }
     bool InSourceFolder(const TFoundFile &file) const { return IsSourceFolder(file.Folder); }
 
@@ -97,6 +94,7 @@ private:
     TMaskList FMasks;
     TMaskList FExclude;
     std::vector<std::vector<TLaterFind>> FLater; // per mask after the first
+    std::unique_ptr<TDuplicateRules> FRules;     // while a folder is scanned
     std::unique_ptr<TCompanionGroups> FGroups;   // with companions
     // With companions: the groups of a later mask than the first, per mask.
     std::vector<std::vector<std::vector<TCompanion>>> FLaterGroups;

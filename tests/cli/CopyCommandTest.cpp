@@ -143,11 +143,13 @@ TEST_F(CopyCommandTest, CopiesThenSkipsWhatIsUpToDate)
     Tree.MakeFile("src/sub/b.txt", "B", T0);
     Tree.MakeFile("src/c.doc", "C", T0);
 
+    // The older a.txt of sub/ is left out, and the log says so.
+    const QString LeftOut = "  1 file not copied: a newer file of the same name was kept";
     TOutput run = RunCopy({Src, Dst, "-f", "*.txt"});
     EXPECT_FALSE(run.Crashed);
     EXPECT_EQ(run.Exit, 0);
-    EXPECT_EQ(run.Out,
-              QStringList({"Copy files:", "  a.txt", "  b.txt", "Status: 2 copied, 0 skipped"}));
+    EXPECT_EQ(run.Out, QStringList({"Copy files:", "  a.txt", "  b.txt", LeftOut,
+                                    "Status: 2 copied, 0 skipped"}));
     EXPECT_EQ(run.Err, QString());
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"a.txt", "b.txt"}));
     EXPECT_EQ(TempTree::Read(Dst + "/a.txt"), "A");
@@ -155,7 +157,7 @@ TEST_F(CopyCommandTest, CopiesThenSkipsWhatIsUpToDate)
     run = RunCopy({"--overwrite=older", Src, Dst, "--filter=*.txt"});
     EXPECT_EQ(run.Exit, 0);
     EXPECT_EQ(run.Out, QStringList({"Copy files:", "  * Skipped: a.txt", "  * Skipped: b.txt",
-                                    "Status: 0 copied, 2 skipped"}));
+                                    LeftOut, "Status: 0 copied, 2 skipped"}));
     EXPECT_EQ(run.Err, QString());
 }
 

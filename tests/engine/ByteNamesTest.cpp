@@ -47,8 +47,9 @@ TEST_F(ByteNamesTest, NamesAreFoundCopiedAndComparedByteForByte)
     Make(Src + QStringLiteral("/sub"), "caf\xe9.txt", "e9 old", T0 - 100);
     Run.Start();
     // The subfolder's file is found first and keeps the name's place.
-    EXPECT_EQ(Log.Lines,
-              QStringList({"Copy files:", "  " + Name("caf\xe9.txt"), "  " + Name("caf\xe8.txt")}));
+    const QString leftOut = u"  1 file not copied: a newer file of the same name was kept"_qs;
+    EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  " + Name("caf\xe9.txt"),
+                                      "  " + Name("caf\xe8.txt"), leftOut}));
     EXPECT_EQ(RawNames(Dst), QList<QByteArray>({"caf\xe8.txt", "caf\xe9.txt"}));
     EXPECT_EQ(ReadRaw(DstBytes("caf\xe9.txt")), "e9 new");
     EXPECT_EQ(ReadRaw(DstBytes("caf\xe8.txt")), "e8");
@@ -58,7 +59,7 @@ TEST_F(ByteNamesTest, NamesAreFoundCopiedAndComparedByteForByte)
     Options.Overwrite = omOlder;
     RunAgain();
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  * Skipped: " + Name("caf\xe9.txt"),
-                                      "  * Skipped: " + Name("caf\xe8.txt")}));
+                                      "  * Skipped: " + Name("caf\xe8.txt"), leftOut}));
     EXPECT_EQ(Run.LastResult().Skipped, 2u);
 }
 

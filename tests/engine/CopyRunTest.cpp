@@ -45,6 +45,8 @@ TEST_F(CopyRunTest, CopiesFlatAndReportsEveryStep)
                                        "status:Scanning: " + Src + "/sub",
                                        "line:Copy files:", "status:Copying: a.txt", "line:  a.txt",
                                        "status:Copying: b.txt", "line:  b.txt",
+                                       "line:  1 file not copied: a newer file of the same name "
+                                       "was kept",
                                        "status:" + Final(2, 0), "ended"}));
     EXPECT_EQ(TempTree::Names(Options.Target), QStringList({"a.txt", "b.txt"}));
     EXPECT_EQ(TempTree::Read(target + "a.txt"), "A"); // the newer of the two

@@ -11,6 +11,7 @@ namespace
 {
 constexpr int64_t T0 = 1700000000; // 2023-11-14
 constexpr int64_t Hour = 3600;
+constexpr int64_t Day = 24 * Hour;
 
 struct TFile {
     const char *Path;
@@ -30,6 +31,7 @@ struct TDupCase {
     QStringList Expected;
     QString Status;
     const char *Filter = "*.*";
+    int64_t NewerThan = 0; // a time slot of the files changed after this day (seconds); 0: none
 };
 
 void PrintTo(const TDupCase &c, std::ostream *os)
@@ -146,16 +148,93 @@ const TDupCase DupCases[] = {
      {"x-1.jpg=photo"},
      "Status: 0 copied, 1 skipped"},
     // Companions
-    {"TheOverwriteModeDecidesEachCompanion",
-     {{"IMG_1.jpg", "new photo", T0 + Hour}, {"IMG_1.xmp", "side", T0}},
-     {{"IMG_1.jpg", "old photo", T0}, {"IMG_1.xmp", "newer side", T0 + 2 * Hour}},
+    // A companion is updated beside its own photo: the target's photo is
+    // the group's earlier copy (its size and time).
+    {"ANewerSidecarBesideItsOwnPhotoIsUpdated",
+     {{"IMG_1.jpg", "photo", T0}, {"IMG_1.xmp", "edited side", T0 + Hour}},
+     {{"IMG_1.jpg", "photo", T0}, {"IMG_1.xmp", "side", T0}},
      Recent,
      omOlder,
      false,
      true,
      rmCounter,
-     {"IMG_1.jpg=new photo", "IMG_1.xmp=newer side"},
+     {"IMG_1.jpg=photo", "IMG_1.xmp=edited side"},
      "Status: 1 copied, 1 skipped"},
+    // Another card's photo of the same number: no sidecar goes beside it.
+    {"AGroupMeetingAnotherPhotoInTheTargetIsSkippedWhole",
+     {{"IMG_0002.JPG", "B photo", T0 + Hour}, {"IMG_0002.xmp", "B side", T0 + Hour}},
+     {{"IMG_0002.JPG", "A photo", T0}},
+     Recent,
+     omOlder,
+     false,
+     true,
+     rmCounter,
+     {"IMG_0002.JPG=A photo"},
+     "Status: 0 copied, 2 skipped"},
+    {"AlwaysReplacesAGroupWhole",
+     {{"IMG_0002.JPG", "B photo", T0 + Hour}, {"IMG_0002.xmp", "B side", T0 + Hour}},
+     {{"IMG_0002.JPG", "A photo", T0}},
+     Recent,
+     omAlways,
+     false,
+     true,
+     rmCounter,
+     {"IMG_0002.JPG=B photo", "IMG_0002.xmp=B side"},
+     "Status: 2 copied, 0 skipped"},
+    {"DateNamesShareNoNameAndNeverCompete",
+     {{"summer/2023.07.15.jpg", "summer", T0}, {"winter/2023.12.24.jpg", "winter", T0 + Hour}},
+     {},
+     Recent,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"2023.07.15.jpg=summer", "2023.12.24.jpg=winter"},
+     "Status: 2 copied, 0 skipped"},
+    {"GroupsOfOneStemThatShareNoNameAreBothKept",
+     {{"a/x.jpg", "photo", T0}, {"b/x.png", "drawing", T0 + Hour}},
+     {},
+     Recent,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"x.jpg=photo", "x.png=drawing"},
+     "Status: 2 copied, 0 skipped"},
+    {"ASidecarStaysWithThePhotoOfItsOwnSpelling",
+     {{"IMG_1.jpg", "upper", T0}, {"img_1.JPG", "lower", T0}, {"IMG_1.xmp", "upper side", T0}},
+     {},
+     All,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1.jpg=upper", "IMG_1.xmp=upper side", "img_1-1.JPG=lower"},
+     "Status: 3 copied, 0 skipped"},
+    {"ATimeSlotTakesAGroupWhole",
+     {{"IMG_1.jpg", "photo", T0}, {"IMG_1.xmp", "side", T0 + 8 * Day}, {"IMG_2.jpg", "old", T0}},
+     {},
+     Recent,
+     omNever,
+     false,
+     true,
+     rmCounter,
+     {"IMG_1.jpg=photo", "IMG_1.xmp=side"},
+     "Status: 2 copied, 0 skipped",
+     "*.*",
+     T0 + 7 * Day},
+    {"WithoutCompanionsTheTimeSlotTakesEachFile",
+     {{"IMG_1.jpg", "photo", T0}, {"IMG_1.xmp", "side", T0 + 8 * Day}},
+     {},
+     Recent,
+     omNever,
+     false,
+     false,
+     rmCounter,
+     {"IMG_1.xmp=side"},
+     "Status: 1 copied, 0 skipped",
+     "*.*",
+     T0 + 7 * Day},
     // The group goes where its first mask puts it: b's, with its sidecar, first.
     {"AGroupTakesThePlaceOfItsEarliestMask",
      {{"a/IMG_1.jpg", "a photo", T0},
@@ -256,6 +335,34 @@ const TDupCase DupCases[] = {
      rmCounter,
      {"IMG_1.jpg=photo", "IMG_1.xmp=side"},
      "Status: 2 copied, 2 skipped"},
+    // Card B lacks the sidecar of card A: its photos are copies all the same.
+    {"AGroupOfCopiesOfSomeOfAKeptGroupsFilesIsSkipped",
+     {{"a/IMG_1.JPG", "photo", T0},
+      {"a/IMG_1.CR2", "raw", T0},
+      {"a/IMG_1.xmp", "side", T0},
+      {"b/IMG_1.JPG", "photo", T0},
+      {"b/IMG_1.CR2", "raw", T0}},
+     {},
+     All,
+     omNever,
+     true,
+     true,
+     rmCounter,
+     {"IMG_1.CR2=raw", "IMG_1.JPG=photo", "IMG_1.xmp=side"},
+     "Status: 3 copied, 2 skipped"},
+    {"AGroupWhoseCopiesHaveTheCountersNamesInTheTargetIsSkipped",
+     {{"IMG_1.jpg", "photo", T0}, {"IMG_1.xmp", "side", T0}},
+     {{"IMG_1.jpg", "a photo", T0},
+      {"IMG_1.xmp", "a side", T0},
+      {"IMG_1-1.jpg", "photo", T0},
+      {"IMG_1-1.xmp", "side", T0}},
+     All,
+     omNever,
+     true,
+     true,
+     rmCounter,
+     {"IMG_1-1.jpg=photo", "IMG_1-1.xmp=side", "IMG_1.jpg=a photo", "IMG_1.xmp=a side"},
+     "Status: 0 copied, 2 skipped"},
     {"AGroupWithOneOtherFileGetsItsOwnSuffix",
      {{"a/IMG_1.jpg", "photo", T0},
       {"a/IMG_1.xmp", "side", T0},
@@ -341,6 +448,10 @@ TEST_P(DuplicateContentTest, TargetHoldsWhatTheRulesGive)
     Options.Companions = c.Companions;
     Options.Rename = c.Rename;
     Options.Filter = QString::fromUtf8(c.Filter);
+    if (c.NewerThan != 0) {
+        Options.TimeSlot.Mode = TTimeMode::tmNewer;
+        Options.TimeSlot.Dat1 = DateToDateTime(QDateTime::fromSecsSinceEpoch(c.NewerThan).date());
+    }
     Run.Start();
     const QString log = Log.Lines.join(u'\n');
     EXPECT_EQ(TargetContents(Dst), c.Expected) << log.toStdString();
@@ -426,22 +537,46 @@ TEST_F(IdenticalFilesTest, TheSyncKeepsEveryFileOfEveryGroup)
         << second.Lines.join(u'\n').toStdString();
 }
 
-TEST(CompanionNamesTest, StemsAndTheirSuffix)
+// The groups of one folder, each as its names joined by "+", and the stem
+// of its first name.
+TEST(CompanionGroupsTest, FilesJoinByTheirNamesAlone)
 {
     const struct {
-        const char *Name, *Stem, *Suffixed;
+        std::vector<const char *> Names;
+        std::vector<const char *> Groups;
     } cases[] = {
-        {"IMG_1.jpg", "IMG_1", "IMG_1-1.jpg"},
-        {"IMG_1.jpg.xmp", "IMG_1", "IMG_1-1.jpg.xmp"},
-        {"README", "README", "README-1"},
-        {".hidden.txt", ".hidden", ".hidden-1.txt"},
-        {"report.2023.pdf", "report", "report-1.2023.pdf"},
+        {{"IMG_1.JPG", "IMG_1.xmp", "IMG_1.CR2", "IMG_1.JPG.xmp", "IMG_2.JPG"},
+         {"IMG_1.JPG+IMG_1.xmp+IMG_1.CR2+IMG_1.JPG.xmp:IMG_1", "IMG_2.JPG:IMG_2"}},
+        // Date names share a prefix, not a name.
+        {{"2023.07.15.jpg", "2023.08.01.jpg", "2023.07.15.xmp"},
+         {"2023.07.15.jpg+2023.07.15.xmp:2023.07.15", "2023.08.01.jpg:2023.08.01"}},
+        // A sidecar joins the photo of its own spelling, whatever the order.
+        {{"IMG_1.xmp", "img_1.JPG", "IMG_1.jpg", "img_1.xmp"},
+         {"IMG_1.xmp+IMG_1.jpg:IMG_1", "img_1.JPG+img_1.xmp:img_1"}},
+        // Ignoring case where the spelling does not decide.
+        {{"IMG_1.JPG", "img_1.xmp"}, {"IMG_1.JPG+img_1.xmp:IMG_1"}},
+        {{"README", "README.txt", ".profile", ".bashrc"},
+         {"README+README.txt:README", ".profile:.profile", ".bashrc:.bashrc"}},
+        {{"my.photo.jpg", "my.notes.txt"}, {"my.photo.jpg:my.photo", "my.notes.txt:my.notes"}},
+        {{"a.tar.gz", "a.tar"}, {"a.tar.gz+a.tar:a"}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(StemOf(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Stem));
-        EXPECT_EQ(InsertStemSuffix(QString::fromUtf8(c.Name), u"-1"_qs),
-                  QString::fromUtf8(c.Suffixed));
+        std::vector<TCompanion> files;
+        for (const char *name : c.Names)
+            files.push_back({QString::fromUtf8(name), {}});
+        QStringList groups;
+        for (const std::vector<size_t> &group : GroupCompanions(files)) {
+            QStringList names;
+            for (const size_t i : group)
+                names << files[i].Name;
+            const TCompanion &first = files[group.front()];
+            groups << names.join(u'+') + u':' + first.Name.left(first.StemLength);
+        }
+        QStringList expected;
+        for (const char *group : c.Groups)
+            expected << QString::fromUtf8(group);
+        EXPECT_EQ(groups, expected);
     }
 }
+
 } // namespace

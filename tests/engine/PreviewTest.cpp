@@ -56,7 +56,10 @@ TEST_P(PreviewEqualsRun, SameLinesAndNothingChanged)
     TCopyRun run(view, runLog);
     run.Start();
     EXPECT_NE(TempTree::Snapshot(tree.Path()), before) << "the case should change something";
-    EXPECT_EQ(previewLog.Lines, runLog.Lines);
+    // The preview lists what the duplicate policy left out, file by file.
+    QStringList previewLines = previewLog.Lines;
+    previewLines.removeIf([](const QString &line) { return line.startsWith(u"  * Not copied: "); });
+    EXPECT_EQ(previewLines, runLog.Lines);
     EXPECT_EQ(previewLog.LastStatus(), AsPreview(runLog.LastStatus()));
     EXPECT_EQ(preview.LastResult().Copied, run.LastResult().Copied);
     EXPECT_EQ(preview.LastResult().Deleted, run.LastResult().Deleted);

@@ -235,9 +235,10 @@ TEST_F(UndoSafetyTest, AReplacedTargetIsFoundFromTheRecordAtTheMomentItMoves)
             {
                 return Real->StatTarget(n, f, st);
             }
-            bool TargetHasContentOf(const QString &s, const QString &n) override
+            bool TargetHasContentOf(const QString &s, const QString &n,
+                                    const TKeepComparing &k) override
             {
-                return Real->TargetHasContentOf(s, n);
+                return Real->TargetHasContentOf(s, n, k);
             }
             int SetTargetTimes(const QString &n, TimeSpec a, TimeSpec m) override
             {
