@@ -197,7 +197,7 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileS
         FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
     ScanPhase(std::move(filter), selection, targetStat);
     if (FRunning && FOptions.SyncTarget() && TargetStillThere(true))
-        SyncStep(selection, targetBase);
+        SyncStep(selection, targetBase, present);
     if (FRunning && TargetStillThere(true))
         CopyPhase(selection, present);
 }
@@ -220,9 +220,11 @@ bool TCopyRun::TargetStillThere(bool now)
     return false;
 }
 
-void TCopyRun::SyncStep(const TSelectionList &selection, const QString &targetBase)
+void TCopyRun::SyncStep(const TSelectionList &selection, const QString &targetBase,
+                        TTargetIndex &present)
 {
     TSyncRequest request;
+    request.Keep = CopiesHeldElsewhere(selection, present);
     request.Actions = FActions.get();
     request.MaxDelete = FOptions.MaxDelete();
     request.Exclude = FOptions.Exclude();
@@ -261,8 +263,12 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, TTargetIndex &present)
     StartProgress(selection);
     for (qsizetype i = 0; i < selection.Count();) {
         const qsizetype members = selection.GroupSize(i);
-        const bool goOn = members > 1 ? CopyGroup(selection, i, present)
-                                      : CopyItem(selection, i, present, {}).GoOn;
+        const bool goOn =
+            members > 1 ? CopyGroup(selection, i, present)
+                        : CopyItem(selection, i, present,
+                                   PlaceCopy(selection, i,
+                                             RemoveExtension(selection.Name(i)).size(), present))
+                              .GoOn;
         if (!goOn)
             break;
         i += members;
@@ -283,6 +289,7 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, TTargetIndex &present)
 void TCopyRun::StartProgress(const TSelectionList &selection)
 {
     FPhase = {};
+    FPhase.Outcomes.assign(size_t(selection.Count()), TItemOutcome::Stopped);
     FResult.Selected = unsigned(selection.Count());
     for (qsizetype i = 0; i < selection.Count(); ++i)
         FResult.BytesSelected += uint64_t(std::max<int64_t>(selection.Size(i), 0));
@@ -312,7 +319,7 @@ TCopyRun::TItem TCopyRun::CopyItem(const TSelectionList &selection, qsizetype i,
                                    TTargetIndex &present, const TItemRole &role)
 {
     TItem item;
-    const QString name = selection.Name(i);
+    const QString name = role.Name.isEmpty() ? selection.Name(i) : role.Name;
     FLog.SetProgress(FPhase.Done, FResult.Selected);
     FLog.SetByteProgress(FPhase.BytesDone, FResult.BytesSelected);
     FLog.SetStatus(FPhase.Copying + name);
@@ -333,8 +340,8 @@ TCopyRun::TItem TCopyRun::CopyItem(const TSelectionList &selection, qsizetype i,
                                      absent,
                                      role.InGroup ? role.StemLength : RemoveExtension(name).size(),
                                      role.InGroup};
-    if (const qsizetype copyOf = selection.IdenticalTo(i); copyOf >= 0) {
-        SkipIdentical(source, selection.Name(copyOf));
+    if (!role.CopyIn.isEmpty()) {
+        SkipIdentical(source, role.CopyIn);
         item.Outcome = TItemOutcome::Skipped;
     } else if (!absent && !ShouldCopy(FOptions, selection.FileTime(i), name, *FActions)) {
         FLog.AppendLine(FPhase.Skipped + LoggedName(name, source));
@@ -359,6 +366,7 @@ TCopyRun::TItem TCopyRun::CopyItem(const TSelectionList &selection, qsizetype i,
     if (item.Outcome == TItemOutcome::Copied)
         FResult.BytesCopied += bytes;
     item.GoOn = FRunning && (FResult.Failed == failedBefore || TargetStillThere(true));
+    FPhase.Outcomes[size_t(i)] = item.Outcome;
     return item;
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class TNameSet;
 class TSelectionList;
 class TTargetIndex;
 
@@ -76,6 +77,15 @@ private:
     void CopyPhase(const TSelectionList &selection, TTargetIndex &present);
     void StartProgress(const TSelectionList &selection);
     void PassEntries(const TSelectionList &selection, qsizetype first, qsizetype count);
+    // A selected file as the target is searched for a copy of it.
+    struct TTargetCandidate {
+        QString Name;
+        QString Source;
+        int64_t Size = 0;
+        bool Absent = false;      // the target did not hold Name when the run began
+        qsizetype StemLength = 0; // where the counter's number goes in Name
+        bool OwnNameOnly = false; // a member of a group: its counter's names are the group's
+    };
     enum class TItemOutcome { Copied, Identical, Skipped, Failed, Stopped };
     struct TItem {
         TItemOutcome Outcome = TItemOutcome::Stopped;
@@ -84,8 +94,19 @@ private:
     };
     struct TItemRole {
         bool InGroup = false;
-        qsizetype StemLength = 0; // of a member of a group
+        qsizetype StemLength = 0; // where the counter's number goes in the name
+        QString Name;             // the name in the target; empty: the entry's
+        QString CopyIn;           // a copy of another entry's file: the target that holds it
     };
+    TItemRole PlaceCopy(const TSelectionList &selection, qsizetype i, qsizetype stemLength,
+                        TTargetIndex &present);
+    void PlaceCopiesOfGroup(const TSelectionList &selection, qsizetype first, TTargetIndex &present,
+                            std::vector<TItemRole> &roles);
+    QString TargetCopyOfIdentical(const TSelectionList &selection, qsizetype i,
+                                  qsizetype stemLength, TTargetIndex &present);
+    QString CounterCopyInTarget(const TTargetCandidate &candidate, TTargetIndex &present);
+    bool NameIsFree(const TSelectionList &selection, const QString &name);
+    TNameSet CopiesHeldElsewhere(const TSelectionList &selection, TTargetIndex &present);
     TItem CopyItem(const TSelectionList &selection, qsizetype i, TTargetIndex &present,
                    const TItemRole &role);
     bool CopyGroup(const TSelectionList &selection, qsizetype first, TTargetIndex &present);
@@ -103,15 +124,6 @@ private:
     struct TCopyAttempt;
     TCopyAttempt TryCopy(const QString &name, const QString &source, const TChunkProgress &progress,
                          bool nameWasFree);
-    // A selected file as the target is searched for a copy of it.
-    struct TTargetCandidate {
-        QString Name;
-        QString Source;
-        int64_t Size = 0;
-        bool Absent = false;      // the target did not hold Name when the run began
-        qsizetype StemLength = 0; // where the counter's number goes in Name
-        bool OwnNameOnly = false; // a member of a group: its counter's names are the group's
-    };
     QString IdenticalInTarget(const TTargetCandidate &candidate, TTargetIndex &present,
                               TCopiedSource &read);
     // Target: what the target Name is, when it is there.
@@ -135,7 +147,8 @@ private:
     void ChooseActions();
     void StartRecord();
     void FinishRecord();
-    void SyncStep(const TSelectionList &selection, const QString &targetBase);
+    void SyncStep(const TSelectionList &selection, const QString &targetBase,
+                  TTargetIndex &present);
 
     const CopyOptions &FOptions;
     CopyLog &FLog;
@@ -161,7 +174,8 @@ private:
         QElapsedTimer SinceProgress, SinceFileStart;
         int64_t FileSize = 0; // of the file under way
         TChunkProgress Chunk;
-        QString Copying, Skipped; // translated once a phase
+        QString Copying, Skipped;           // translated once a phase
+        std::vector<TItemOutcome> Outcomes; // of the entries, as far as the phase came
     };
     TPhase FPhase;
     uint64_t FTrashQueueBytes = 0;

@@ -5,7 +5,9 @@
 #include "engine/CopyRun.h"
 #include "engine/DuplicateRules.h"
 #include "engine/RunTexts.h"
+#include "engine/ScanNames.h"
 #include "engine/SelectionList.h"
+#include "engine/SyncTarget.h"
 #include "engine/TargetIndex.h"
 #include "fileops/PathUtils.h"
 #include "fileops/SafeFormat.h"
@@ -42,8 +44,15 @@ QString TCopyRun::IdenticalInTarget(const TTargetCandidate &c, TTargetIndex &pre
             FActions->SetTargetTimes(c.Name, read.Opened.ATime, mtime);
         return c.Name;
     }
-    if (c.OwnNameOnly)
-        return {};
+    return c.OwnNameOnly ? QString() : CounterCopyInTarget(c, present);
+}
+
+// The counter's name after the candidate's under which the target holds
+// its bytes; the names follow one another without a gap.
+QString TCopyRun::CounterCopyInTarget(const TTargetCandidate &c, TTargetIndex &present)
+{
+    bool there = false;
+    TFileStat target;
     for (int counter = 1;; ++counter) {
         QString numbered = CounterName(c.Name, c.StemLength, counter);
         if (present.KnownAbsent(numbered))
@@ -53,6 +62,109 @@ QString TCopyRun::IdenticalInTarget(const TTargetCandidate &c, TTargetIndex &pre
         if (!there)
             return {};
     }
+}
+
+// Where the target holds the bytes of entry I, a copy of another entry's
+// file: under that entry's name, or under one of the counter's names after
+// it; empty where it holds them nowhere, as where the kept entry's name
+// holds another file that the mode left in place.
+QString TCopyRun::TargetCopyOfIdentical(const TSelectionList &selection, qsizetype i,
+                                        qsizetype stemLength, TTargetIndex &present)
+{
+    const qsizetype kept = selection.IdenticalTo(i);
+    const QString name = selection.Name(kept);
+    if (size_t(kept) < FPhase.Outcomes.size()) {
+        const TItemOutcome outcome = FPhase.Outcomes[size_t(kept)];
+        if (outcome == TItemOutcome::Copied || outcome == TItemOutcome::Identical)
+            return name;
+    }
+    const TTargetCandidate c{name, selection.SourcePath(i), selection.Size(i), false, stemLength,
+                             false};
+    bool there = false;
+    TFileStat target;
+    if (IdenticalTarget(name, c.Source, c.Size, there, target))
+        return name;
+    return CounterCopyInTarget(c, present);
+}
+
+bool TCopyRun::NameIsFree(const TSelectionList &selection, const QString &name)
+{
+    TFileStat st;
+    return !selection.Contains(TSelectionList::KeyOf(name)) &&
+           FActions->StatTarget(name, false, st) != 0;
+}
+
+// A copy of another entry's file is skipped where the target holds its
+// bytes; where it holds them nowhere, it is copied under the counter's
+// first free name, so that no content of the source is missing.
+TCopyRun::TItemRole TCopyRun::PlaceCopy(const TSelectionList &selection, qsizetype i,
+                                        qsizetype stemLength, TTargetIndex &present)
+{
+    TItemRole role;
+    role.StemLength = stemLength;
+    if (selection.IdenticalTo(i) < 0)
+        return role;
+    role.CopyIn = TargetCopyOfIdentical(selection, i, stemLength, present);
+    if (!role.CopyIn.isEmpty())
+        return role;
+    const QString name = selection.Name(i);
+    for (int counter = 1; role.Name.isEmpty(); ++counter)
+        if (QString numbered = CounterName(name, stemLength, counter);
+            NameIsFree(selection, numbered))
+            role.Name = numbered;
+    return role;
+}
+
+// The same for a group of copies of another group's files: skipped where
+// the target holds every file's bytes, else copied whole under one number
+// of the counter that is free for every name.
+void TCopyRun::PlaceCopiesOfGroup(const TSelectionList &selection, qsizetype first,
+                                  TTargetIndex &present, std::vector<TItemRole> &roles)
+{
+    const qsizetype count = selection.GroupSize(first);
+    bool held = true;
+    for (qsizetype m = 0; m < count; ++m) {
+        roles[size_t(m)].CopyIn =
+            TargetCopyOfIdentical(selection, first + m, roles[size_t(m)].StemLength, present);
+        held = held && !roles[size_t(m)].CopyIn.isEmpty();
+    }
+    if (held)
+        return;
+    for (int counter = 1;; ++counter) {
+        bool free = true;
+        for (qsizetype m = 0; m < count && free; ++m) {
+            TItemRole &role = roles[size_t(m)];
+            role.CopyIn.clear();
+            role.Name = CounterName(selection.Name(first + m), role.StemLength, counter);
+            free = NameIsFree(selection, role.Name);
+        }
+        if (free)
+            return;
+    }
+}
+
+// With identical files skipped and every file kept, the names under which
+// the target holds the only copy of a selected copy's bytes, which the sync
+// keeps: a copy under the kept entry's name may not be made this run (the
+// mode keeps another file there).
+TNameSet TCopyRun::CopiesHeldElsewhere(const TSelectionList &selection, TTargetIndex &present)
+{
+    TNameSet keep;
+    if (!FOptions.SkipIdentical() || FOptions.DuplicatePolicy() != TDuplicatePolicy::dpRetainAll)
+        return keep;
+    for (qsizetype i = 0; i < selection.Count() && FRunning; i += selection.GroupSize(i))
+        for (qsizetype m = 0; m < selection.GroupSize(i); ++m) {
+            const qsizetype e = i + m;
+            if (selection.IdenticalTo(e) < 0)
+                continue;
+            const qsizetype stem = selection.GroupSize(i) > 1
+                                       ? selection.StemLength(i, m)
+                                       : RemoveExtension(selection.Name(e)).size();
+            const QString held = TargetCopyOfIdentical(selection, e, stem, present);
+            if (!held.isEmpty() && held != selection.Name(e))
+                keep.Add(held);
+        }
+    return keep;
 }
 
 // Sizes first: only a target of the source's size is read.
@@ -78,7 +190,12 @@ void TCopyRun::SkipIdentical(const QString &source, const QString &same)
 bool TCopyRun::CopyGroup(const TSelectionList &selection, qsizetype first, TTargetIndex &present)
 {
     const qsizetype count = selection.GroupSize(first);
-    if (selection.IdenticalTo(first) < 0) {
+    std::vector<TItemRole> roles;
+    for (qsizetype m = 0; m < count; ++m)
+        roles.push_back({true, selection.StemLength(first, m), {}, {}});
+    if (selection.IdenticalTo(first) >= 0) {
+        PlaceCopiesOfGroup(selection, first, present, roles);
+    } else {
         const int counter = GroupIdenticalAt(selection, first, present);
         if (StopRequested())
             return false;
@@ -106,8 +223,7 @@ bool TCopyRun::CopyGroup(const TSelectionList &selection, qsizetype first, TTarg
     }
     std::vector<TQueuedSource> done;
     for (qsizetype m = 0; m < count; ++m) {
-        const TItem item =
-            CopyItem(selection, first + m, present, {true, selection.StemLength(first, m)});
+        const TItem item = CopyItem(selection, first + m, present, roles[size_t(m)]);
         if (item.Outcome == TItemOutcome::Copied || item.Outcome == TItemOutcome::Identical)
             done.push_back({selection.SourcePath(first + m), item.Read});
         if (!item.GoOn)

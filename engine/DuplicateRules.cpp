@@ -41,7 +41,7 @@ QString TDuplicateRules::OwnStem(const QString &stem, const QString &folderPath,
     }
     // A real file may hold a name that the counter comes to.
     for (;;)
-        if (QString numbered = stem + u'-' + QString::number(++counter); !taken(numbered))
+        if (QString numbered = CounterName(stem, stem.size(), ++counter); !taken(numbered))
             return numbered;
 }
 

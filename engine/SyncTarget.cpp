@@ -235,7 +235,9 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
     }
     // The names the selection gives its files in the target, suffixes and
     // replaced characters included: the copies the sync keeps.
-    const TIsSelected selected = [&](const QString &key) { return selection.Contains(key); };
+    const TIsSelected selected = [&](const QString &key) {
+        return selection.Contains(key) || request.Keep.ContainsKey(key);
+    };
     TSyncPlan plan;
     const TMaskList exclude(SplitMasks(request.Exclude));
     QStringList masks;

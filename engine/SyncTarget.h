@@ -58,6 +58,9 @@ struct TSyncRequest {
     QString Exclude;                  // masks of names that are never deleted
     bool AskBeforeDeletingAll = true; // ask the log before deleting every matching file
     bool ToTrash = false; // the deletions go to the trash (--backup): the question says so
+    // Names kept besides the selection's: where the target holds the only
+    // copy of a selected file's content under another name.
+    TNameSet Keep;
 };
 
 struct TSyncResult {

@@ -2,7 +2,9 @@
 // companion files decided as one group, names that tell the source folder.
 
 #include "RunFixture.h"
+#include "Unprivileged.h"
 #include "engine/CompanionGroups.h"
+#include "engine/RunRecord.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -32,6 +34,7 @@ struct TDupCase {
     QString Status;
     const char *Filter = "*.*";
     int64_t NewerThan = 0; // a time slot of the files changed after this day (seconds); 0: none
+    bool Sync = false;
 };
 
 void PrintTo(const TDupCase &c, std::ostream *os)
@@ -87,6 +90,31 @@ const TDupCase DupCases[] = {
      rmCounter,
      {"x-1.jpg=two", "x-2.jpg=owt", "x.jpg=one"},
      "Status: 3 copied, 2 skipped"},
+    // a/x.jpg was edited into a copy of b/x.jpg: the target's x.jpg still
+    // holds a's former photo, and the never mode keeps it there.
+    {"ACopyWhoseKeptFileIsNotInTheTargetIsCopiedUnderANameOfItsOwn",
+     {{"a/x.jpg", "B", T0}, {"b/x.jpg", "B", T0}},
+     {{"x.jpg", "A", T0}},
+     All,
+     omNever,
+     true,
+     false,
+     rmCounter,
+     {"x-1.jpg=B", "x.jpg=A"},
+     "Status: 1 copied, 1 skipped"},
+    {"TheSyncKeepsTheOnlyCopyOfAContent",
+     {{"a/x.jpg", "B", T0}, {"b/x.jpg", "B", T0}},
+     {{"x.jpg", "A", T0}, {"x-1.jpg", "B", T0}},
+     All,
+     omNever,
+     true,
+     false,
+     rmCounter,
+     {"x-1.jpg=B", "x.jpg=A"},
+     "Status: 0 copied, 0 deleted, 2 skipped",
+     "*.*",
+     0,
+     true},
     {"EqualSizesWithOtherBytesAreCopied",
      {{"a/x.jpg", "abc", T0}, {"b/x.jpg", "abd", T0}},
      {},
@@ -448,6 +476,7 @@ TEST_P(DuplicateContentTest, TargetHoldsWhatTheRulesGive)
     Options.Companions = c.Companions;
     Options.Rename = c.Rename;
     Options.Filter = QString::fromUtf8(c.Filter);
+    Options.Sync = c.Sync;
     if (c.NewerThan != 0) {
         Options.TimeSlot.Mode = TTimeMode::tmNewer;
         Options.TimeSlot.Dat1 = DateToDateTime(QDateTime::fromSecsSinceEpoch(c.NewerThan).date());
@@ -535,6 +564,109 @@ TEST_F(IdenticalFilesTest, TheSyncKeepsEveryFileOfEveryGroup)
     again.Start();
     EXPECT_EQ(second.LastStatus(), u"Status: 0 copied, 0 deleted, 4 skipped"_qs)
         << second.Lines.join(u'\n').toStdString();
+}
+
+// The copy of a file the mode kept out of the target is said to be
+// identical to the file that holds its bytes, not to the kept one's name.
+TEST_F(IdenticalFilesTest, AnIdenticalFileIsNamedAfterTheTargetThatHoldsItsBytes)
+{
+    Tree.MakeFile(u"src/a/x.jpg"_qs, "B", T0);
+    Tree.MakeFile(u"src/b/x.jpg"_qs, "B", T0);
+    Tree.MakeFile(u"dst/x.jpg"_qs, "A", T0);
+    Tree.MakeFile(u"dst/x-1.jpg"_qs, "B", T0);
+    Options.Duplicates = All;
+    Options.SkipIdentical = true;
+    Options.Sync = true;
+    Run.Start();
+    EXPECT_TRUE(
+        Log.Lines.contains(u"  * Skipped: "_qs + Src + u"/b/x.jpg, identical to x-1.jpg"_qs))
+        << Log.Lines.join(u'\n').toStdString();
+}
+
+using CompanionRunTest = TRunTest;
+
+// A photo that cannot be read keeps its sidecar beside it in the source,
+// and no sidecar of it lands in the target; the group beside it goes whole.
+TEST_F(CompanionRunTest, AGroupGoesToTheTrashOnlyWhenEveryFileOfItIsCopied)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    const QString photo = Tree.MakeFile(u"src/IMG_1.JPG"_qs, "a large photo", T0);
+    Tree.MakeFile(u"src/IMG_1.xmp"_qs, "side", T0 + Hour);
+    Tree.MakeFile(u"src/IMG_2.JPG"_qs, "another photo", T0);
+    Tree.MakeFile(u"src/IMG_2.xmp"_qs, "side", T0);
+    chmod(QFile::encodeName(photo).constData(), 0);
+    Options.Companions = true;
+    Options.DeleteSource = true;
+    Run.Start();
+    const QString log = Log.Lines.join(u'\n');
+    EXPECT_EQ(TempTree::Names(Dst), QStringList({u"IMG_2.JPG"_qs, u"IMG_2.xmp"_qs}))
+        << log.toStdString();
+    EXPECT_EQ(TempTree::Names(Src), QStringList({u"IMG_1.JPG"_qs, u"IMG_1.xmp"_qs}))
+        << log.toStdString();
+    EXPECT_EQ(Trashed(), QStringList({u"IMG_2.JPG"_qs, u"IMG_2.xmp"_qs}));
+    EXPECT_TRUE(
+        Log.Lines.contains(u"  * Skipped: IMG_1.xmp (its companion IMG_1.JPG was not copied)"_qs))
+        << log.toStdString();
+    EXPECT_EQ(Log.LastStatus(), u"Status: 2 copied, 1 failed, 1 skipped"_qs);
+}
+
+// A group skipped for another card's photo in the target stays in the
+// source whole, and says why in one line.
+TEST_F(CompanionRunTest, AGroupThatMeetsAnotherPhotoStaysInTheSource)
+{
+    Tree.MakeFile(u"src/IMG_0002.JPG"_qs, "card B photo", T0 + Hour);
+    Tree.MakeFile(u"src/IMG_0002.xmp"_qs, "card B side", T0 + Hour);
+    Tree.MakeFile(u"dst/IMG_0002.JPG"_qs, "card A photo", T0);
+    Options.Companions = true;
+    Options.DeleteSource = true;
+    Options.Overwrite = omOlder;
+    Run.Start();
+    EXPECT_EQ(TempTree::Names(Src), QStringList({u"IMG_0002.JPG"_qs, u"IMG_0002.xmp"_qs}));
+    EXPECT_EQ(Log.Lines, QStringList({u"Copy files:"_qs,
+                                      u"  * Skipped: IMG_0002.JPG, IMG_0002.xmp (the target holds "
+                                      u"another file named IMG_0002.JPG)"_qs}));
+}
+
+// What the policy left out: one line after the copy list, each file with
+// the one kept instead in a preview, and each in the run's record.
+TEST_F(CompanionRunTest, WhatThePolicyLeftOutIsCountedListedAndRecorded)
+{
+    Tree.MakeFile(u"src/a/x.jpg"_qs, "older x", T0);
+    Tree.MakeFile(u"src/b/x.jpg"_qs, "newer x", T0 + Hour);
+    Tree.MakeFile(u"src/a/y.jpg"_qs, "newer y", T0 + Hour);
+    Tree.MakeFile(u"src/a/y.xmp"_qs, "newer y side", T0 + Hour);
+    Tree.MakeFile(u"src/b/y.jpg"_qs, "older y", T0);
+    Options.Companions = true;
+    Options.Preview = true;
+    Run.Start();
+    const QString reason = u"a newer file of the same name was kept"_qs;
+    const auto notCopied = [&](const char *left, const char *kept) {
+        return u"  * Not copied: "_qs + Src + u'/' + QString::fromUtf8(left) + u" ("_qs + reason +
+               u": "_qs + Src + u'/' + QString::fromUtf8(kept) + u')';
+    };
+    EXPECT_EQ(Log.Lines.filter(u"Not copied"_qs),
+              QStringList({notCopied("a/x.jpg", "b/x.jpg"), notCopied("b/y.jpg", "a/y.jpg")}));
+    EXPECT_EQ(Log.Lines.filter(u"files not copied"_qs),
+              QStringList({u"  2 files not copied: "_qs + reason}));
+    EXPECT_EQ(Log.LastStatus(), u"Preview: 3 to copy, 0 skipped"_qs) << "the status keeps its form";
+
+    Options.Preview = false;
+    TRecordingLog realLog;
+    TCopyRun real(View, realLog);
+    real.Start();
+    EXPECT_EQ(realLog.Lines.filter(u"not copied"_qs),
+              QStringList({u"  2 files not copied: "_qs + reason}));
+    TRunRecordReader record;
+    ASSERT_EQ(record.Open(real.LastResult().Record), QString());
+    QStringList leftOut;
+    TRecordEntry e;
+    int64_t offset = 0;
+    bool malformed = false;
+    while (record.Next(e, offset, malformed))
+        if (e.Kind == TRecordKind::LeftOut)
+            leftOut << e.Source + u" > "_qs + e.Target;
+    EXPECT_EQ(leftOut, QStringList({Src + u"/a/x.jpg > "_qs + Dst + u"/x.jpg"_qs,
+                                    Src + u"/b/y.jpg > "_qs + Dst + u"/y.jpg"_qs}));
 }
 
 // The groups of one folder, each as its names joined by "+", and the stem
