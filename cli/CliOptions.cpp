@@ -223,9 +223,9 @@ constexpr TOption CopyOptions[] = {
      "TARGET); it is logged \"identical to NAME\"",
      [](auto &, auto &r) { return Assign(r.Options.SkipIdentical, true); }},
     {0, "companions", nullptr,
-     "files of one folder that share a stem (x.jpg,\n"
-     "x.xmp, x.jpg.xmp, x.THM) are decided as one\n"
-     "group by --duplicates",
+     "a photo and the files of its folder named like\n"
+     "it (x.JPG, x.xmp, x.CR2, x.JPG.xmp) are decided,\n"
+     "copied and moved to the trash as one group",
      [](auto &, auto &r) { return Assign(r.Options.Companions, true); }},
     {0, "rename", "STYLE",
      "names of kept duplicates: counter (x-1.jpg,\n"

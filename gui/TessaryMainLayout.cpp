@@ -220,13 +220,17 @@ QWidget *TMainForm::BuildOptionPages()
     cbCompanions = NewCheckBox(tsDuplicates, "cbCompanions",
                                N_("Keep companion files together (.&jpg + .xmp)"));
     cbCompanions->setToolTip(
-        N_("Files of one folder with the same name stem (IMG_1.jpg, IMG_1.xmp, IMG_1.jpg.xmp, "
-           "IMG_1.THM) are decided as one group among duplicates and renamed alike"));
+        N_("A photo and the files of its folder named like it (IMG_1.JPG with IMG_1.xmp, "
+           "IMG_1.CR2, IMG_1.JPG.xmp; not 2023.07.15.jpg with 2023.08.01.jpg) are one group: "
+           "decided among duplicates, renamed, copied and moved to the trash as one. A group "
+           "comes whole when one of its files is in the time slot, and it is skipped whole where "
+           "the target holds another file of one of its names"));
     cbSkipIdentical = NewCheckBox(tsDuplicates, "cbSkipIdentical",
                                   N_("Skip files identical in si&ze and content"));
     cbSkipIdentical->setToolTip(
         N_("A file whose content equals the file already kept under its name, earlier in the run "
-           "or in the target folder, is not copied again"));
+           "or in the target folder, is not copied again; a group of companions whose files are "
+           "copies of those of a kept group, even of some of them, is skipped whole"));
     for (QWidget *control : {cbCompanions, cbSkipIdentical})
         duplicates->addWidget(control);
     duplicates->addStretch(1);
