@@ -174,6 +174,7 @@ void TCompanionGroups::Compete(qsizetype added, const std::vector<qsizetype> &ho
         return (same = IdenticalGroup(holders, FGroups[size_t(added)])) >= 0;
     };
     std::vector<TDuplicateVerdict> verdicts;
+    verdicts.reserve(holders.size());
     for (const qsizetype holder : holders)
         verdicts.push_back(FRules.Decide(ContenderOf(FGroups[size_t(holder)]),
                                          ContenderOf(FGroups[size_t(added)]), isCopy));

@@ -72,7 +72,7 @@ QString TCopyRun::TargetCopyOfIdentical(const TSelectionList &selection, qsizety
                                         qsizetype stemLength, TTargetIndex &present)
 {
     const qsizetype kept = selection.IdenticalTo(i);
-    const QString name = selection.Name(kept);
+    QString name = selection.Name(kept);
     if (size_t(kept) < FPhase.Outcomes.size()) {
         const TItemOutcome outcome = FPhase.Outcomes[size_t(kept)];
         if (outcome == TItemOutcome::Copied || outcome == TItemOutcome::Identical)

@@ -133,7 +133,7 @@ void TSelectionList::MoveIdentical(qsizetype from, qsizetype to)
 
 void TSelectionList::MarkGroup(qsizetype first, std::vector<uint16_t> stemLengths)
 {
-    FGroups.insert(uint32_t(first), std::move(stemLengths));
+    FGroups.emplace(uint32_t(first), std::move(stemLengths));
 }
 
 qsizetype TSelectionList::GroupSize(qsizetype i) const
