@@ -264,11 +264,11 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, TTargetIndex &present)
     for (qsizetype i = 0; i < selection.Count();) {
         const qsizetype members = selection.GroupSize(i);
         const bool goOn =
-            members > 1 ? CopyGroup(selection, i, present)
-                        : CopyItem(selection, i, present,
-                                   PlaceCopy(selection, i,
-                                             RemoveExtension(selection.Name(i)).size(), present))
-                              .GoOn;
+            members > 1
+                ? CopyGroup(selection, i, present)
+                : CopyItem(selection, i, present,
+                           PlaceCopy(selection, i, StemLengthOf(selection.Name(i)), present))
+                      .GoOn;
         if (!goOn)
             break;
         i += members;
@@ -334,12 +334,9 @@ TCopyRun::TItem TCopyRun::CopyItem(const TSelectionList &selection, qsizetype i,
     const bool absent = present.KnownAbsent(name);
     const QString source = selection.SourcePath(i);
     const int64_t size = selection.Size(i);
-    const TTargetCandidate candidate{name,
-                                     source,
-                                     size,
-                                     absent,
-                                     role.InGroup ? role.StemLength : RemoveExtension(name).size(),
-                                     role.InGroup};
+    const TTargetCandidate candidate{
+        name,        source, size, absent, role.InGroup ? role.StemLength : StemLengthOf(name),
+        role.InGroup};
     if (!role.CopyIn.isEmpty()) {
         SkipIdentical(source, role.CopyIn);
         item.Outcome = TItemOutcome::Skipped;

@@ -86,7 +86,7 @@ private:
         qsizetype StemLength = 0; // where the counter's number goes in Name
         bool OwnNameOnly = false; // a member of a group: its counter's names are the group's
     };
-    enum class TItemOutcome { Copied, Identical, Skipped, Failed, Stopped };
+    enum class TItemOutcome : uint8_t { Copied, Identical, Skipped, Failed, Stopped };
     struct TItem {
         TItemOutcome Outcome = TItemOutcome::Stopped;
         TCopiedSource Read; // a member of a group: the source as it was copied or compared

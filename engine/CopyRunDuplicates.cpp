@@ -157,9 +157,8 @@ TNameSet TCopyRun::CopiesHeldElsewhere(const TSelectionList &selection, TTargetI
             const qsizetype e = i + m;
             if (selection.IdenticalTo(e) < 0)
                 continue;
-            const qsizetype stem = selection.GroupSize(i) > 1
-                                       ? selection.StemLength(i, m)
-                                       : RemoveExtension(selection.Name(e)).size();
+            const qsizetype stem = selection.GroupSize(i) > 1 ? selection.StemLength(i, m)
+                                                              : StemLengthOf(selection.Name(e));
             const QString held = TargetCopyOfIdentical(selection, e, stem, present);
             if (!held.isEmpty() && held != selection.Name(e))
                 keep.Add(held);

@@ -52,6 +52,12 @@ QString RemoveExtension(const QString &name)
     return dot < 0 ? name : name.left(dot);
 }
 
+qsizetype StemLengthOf(const QString &name)
+{
+    const qsizetype dot = ExtensionDot(name);
+    return dot < 0 ? name.size() : dot;
+}
+
 QString ReplaceNameEnd(const QString &name, const QString &suffix, const QString &ext)
 {
     const QString dottedExt = (ext.isEmpty() || ext.startsWith(u'.')) ? ext : u'.' + ext;

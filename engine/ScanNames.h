@@ -20,6 +20,8 @@ QString JoinMasks(const QStringList &masks);
 QString GetExtension(const QString &name);
 // Name without that "." and what follows it.
 QString RemoveExtension(const QString &name);
+// The length of RemoveExtension(Name), where a counter's number goes.
+qsizetype StemLengthOf(const QString &name);
 // RemoveExtension(Name) + Suffix + Ext, with "." put before a non-empty Ext that lacks it.
 QString ReplaceNameEnd(const QString &name, const QString &suffix, const QString &ext);
 // Suffix inserted before the extension: "a.txt", "-1" gives "a-1.txt".

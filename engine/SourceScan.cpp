@@ -256,7 +256,7 @@ void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
 // Keep-all: File, whose Name entry I holds, goes in under a name of its own.
 void TSourceScan::AddUnderOwnName(const QString &name, qsizetype i, const TFoundFile &file)
 {
-    const qsizetype stemLength = RemoveExtension(name).size();
+    const qsizetype stemLength = StemLengthOf(name);
     const QString rest = name.mid(stemLength);
     int32_t counter = FSelection.Dup(i);
     const QString own =
