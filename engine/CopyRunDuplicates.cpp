@@ -18,11 +18,15 @@
 
 using gnugettext::gettext;
 
-// A comparison of two large files hears a stop between its pieces; a
-// stopped one finds no copy, and the run ends before it copies.
+// A comparison of two large files hears a stop between its pieces (the
+// log's checkpoint is where a stop of the window or the first Ctrl-C comes
+// in); a stopped one finds no copy, and the run ends before it copies.
 TKeepComparing TCopyRun::KeepComparing() const
 {
-    return [this] { return !StopRequested(); };
+    return [this] {
+        FLog.Checkpoint();
+        return !StopRequested();
+    };
 }
 
 // With SkipIdentical, the target file under Name, or else under one of the

@@ -31,7 +31,10 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
     FScanned = folder;
     FSourceFolder.reset();
     FKeptUnder.clear();
-    FContents.SetKeepComparing([this] { return !FKeepRunning || FKeepRunning(); });
+    FContents.SetKeepComparing([this] {
+        FLog.Checkpoint();
+        return !FKeepRunning || FKeepRunning();
+    });
     TFileStat st;
     if (StatPath(folder, true, st) == 0 && IsExcluded(st))
         return;

@@ -2,12 +2,17 @@
 // A FUSE mount of a real folder whose reads take their time (slowfs.py of
 // the test tools), for the cases of a slow or changing source.
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <unistd.h>
 
@@ -61,6 +66,25 @@ public:
             FProcess.waitForReadyRead(100);
         }
         return false;
+    }
+
+    // How far the read requests of each file ("/a.bin") reached, one past
+    // their last byte, among the lines not waited for yet. A request's line
+    // comes before it is served: once its reader has ended, every request it
+    // made is in.
+    QHash<QByteArray, int64_t> ReadEnds()
+    {
+        while (FProcess.waitForReadyRead(0)) {
+        }
+        QHash<QByteArray, int64_t> ends;
+        while (FProcess.canReadLine()) {
+            const QList<QByteArray> fields = FProcess.readLine().trimmed().split(' ');
+            if (fields.size() == 4 && fields[0] == "read") {
+                int64_t &end = ends[fields[1]];
+                end = std::max<int64_t>(end, fields[2].toLongLong() + fields[3].toLongLong());
+            }
+        }
+        return ends;
     }
 
 private:

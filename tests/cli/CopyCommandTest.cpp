@@ -1033,6 +1033,70 @@ TEST_F(CopyCommandTest, TheFirstCtrlCEndsTheFileUnlessItWouldTakeLong)
     }
 }
 
+// With identical files skipped, a large source file is compared with the
+// target's file of its name and size, older, before it would replace it;
+// on a slow source that takes seconds. The first Ctrl-C ends the comparison
+// (the rest of the file would take long) and no copy begins, the second one
+// ends the program at once: either way the target keeps its file as it was.
+TEST_F(CopyCommandTest, CtrlCEndsAComparisonWithTheTargetAndNoCopyBegins)
+{
+    constexpr int64_t Size = int64_t(16) << 20; // 128 read requests, of 30 ms each
+    Tree.MakeDataFile("backing/a/big.bin", Size);
+    Tree.MakeFile("backing/z.txt", "z"); // after it: copied if the run went on
+    const QString slow = Tree.MakeFolder("slow");
+    TSlowMount mount;
+    if (const QString why = mount.Mount(Tree.Path("backing"), slow, {"--delay", "0.03"});
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const auto inode = [](const QString &path) {
+        struct stat st {
+        };
+        EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_ino;
+    };
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        QDir(Dst).removeRecursively();
+        const QString target = Tree.MakeDataFile("dst/big.bin", Size);
+        TempTree::SetMTime(target, 1500000000);
+        const QStringList before = TempTree::Snapshot(Dst);
+        const ino_t ino = inode(target);
+        QProcess process;
+        PrepareProcess(process);
+        process.start(Program, {"--skip-identical", "--overwrite=older", slow, Dst});
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(mount.WaitForLine("read /a/big.bin 0 ", 30000)) << "no comparison began";
+        ASSERT_EQ(kill(pid_t(process.processId()), SIGINT), 0);
+        QByteArray err;
+        process.setReadChannel(QProcess::StandardError);
+        while (!err.contains("press Ctrl-C again") && process.waitForReadyRead(10000))
+            err += process.readAllStandardError();
+        ASSERT_TRUE(err.contains("press Ctrl-C again")) << err.toStdString();
+        // Unless the first press has ended the run already.
+        if (presses == 2 && process.state() == QProcess::Running) {
+            ASSERT_EQ(kill(pid_t(process.processId()), SIGINT), 0);
+        }
+        const TOutput run = Finish(process);
+        err += run.Err.toUtf8();
+
+        EXPECT_FALSE(run.Crashed);
+        EXPECT_EQ(run.Exit, 130);
+        if (presses == 1) {
+            // As for any stop before the first file was decided.
+            EXPECT_EQ(run.Out, QStringList({"Copy files:", "  No files", "* Stopped by the user",
+                                            "Stopped: 0 copied, 0 skipped"}));
+            EXPECT_EQ(err, "Stopping after the current file; press Ctrl-C again to stop now\n"
+                           "* Stopped by the user\n");
+        }
+        EXPECT_EQ(run.Out.filter("identical to"), QStringList()) << "the comparison went on";
+        EXPECT_LT(mount.ReadEnds().value("/a/big.bin"), Size / 2)
+            << "the comparison went on after Ctrl-C";
+        EXPECT_EQ(TempTree::Names(Dst), QStringList({"big.bin"})) << "a copy began";
+        EXPECT_EQ(TempTree::Snapshot(Dst), before) << "the target's file changed";
+        EXPECT_EQ(inode(target), ino) << "the target's file was replaced";
+    }
+}
+
 // A USB stick as most are: FAT32, through Debian's FUSE driver.
 TEST_F(CopyCommandTest, APhotoTreeGoesOntoAFatStickWithStatusZeroAndStaysUpToDate)
 {
