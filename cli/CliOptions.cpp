@@ -32,8 +32,8 @@ struct TOption {
     const char *Arg; // nullptr: a flag
     const char *Help;
     THandler Apply;
-    const char *Words = nullptr; // the words the value may be, separated by blanks, for completion
-    bool ValueOptional = false;  // a flag that may take a value after "=" (--undo=RECORD)
+    QString (*Words)() = nullptr; // the words the value may be, separated by blanks, for completion
+    bool ValueOptional = false;   // a flag that may take a value after "=" (--undo=RECORD)
     // For completion: the option of the program itself whose output lines
     // begin with the words the value may be (--undo=N from --runs).
     const char *WordsFrom = nullptr;
@@ -46,31 +46,33 @@ template <typename T, typename V> QString Assign(T &field, const V &value)
 }
 
 // "a, b or c"
-QString ListOfWords(std::initializer_list<const char *> words)
+template <typename Enum, size_t N> QString ListOfWords(const TOptionWord<Enum> (&words)[N])
 {
     QString list;
-    for (size_t i = 0; i < words.size(); ++i) {
+    for (size_t i = 0; i < N; ++i) {
         if (i > 0)
-            list += i + 1 == words.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
-        list += QLatin1StringView(words.begin()[i]);
+            list += i + 1 == N ? QStringLiteral(" or ") : QStringLiteral(", ");
+        list += QLatin1StringView(words[i].Word);
     }
     return list;
 }
 
-// Sets Field to the index of Value among Words, which name the values of Enum in order;
-// What names the value in the error text.
-template <typename Enum>
+// Sets Field to the value whose word Value is in Words; What names the
+// value in the error text.
+template <typename Enum, size_t N>
 QString AssignWord(Enum &field, const QString &value, const char *what,
-                   std::initializer_list<const char *> words)
+                   const TOptionWord<Enum> (&words)[N])
 {
-    int index = 0;
-    for (const char *word : words) {
-        if (value == QLatin1StringView(word))
-            return Assign(field, Enum(index));
-        ++index;
-    }
+    if (const TOptionWord<Enum> *word = EntryOfWord(words, value))
+        return Assign(field, word->Value);
     return QStringLiteral("invalid %1 '%2' (%3)")
         .arg(QLatin1StringView(what), value, ListOfWords(words));
+}
+
+// The words of an option's values, for its completion.
+template <const auto &Words> QString CompletionWords()
+{
+    return WordsOf(Words, QStringLiteral(" "));
 }
 
 // A whole number from Min to Max.
@@ -208,15 +210,14 @@ constexpr TOption CopyOptions[] = {
     {'d', "duplicates", "POLICY", "same-named files: recent (default), oldest or all",
      [](auto &arg, auto &r) {
          return AssignWord(r.Options.Duplicates, arg.Value, "duplicate policy",
-                           {"recent", "oldest", "all"});
+                           DuplicatePolicyWords);
      },
-     "recent oldest all"},
+     CompletionWords<DuplicatePolicyWords>},
     {'o', "overwrite", "MODE", "existing targets: never (default), older or always",
      [](auto &arg, auto &r) {
-         return AssignWord(r.Options.Overwrite, arg.Value, "overwrite mode",
-                           {"never", "older", "always"});
+         return AssignWord(r.Options.Overwrite, arg.Value, "overwrite mode", OverwriteModeWords);
      },
-     "never older always"},
+     CompletionWords<OverwriteModeWords>},
     {0, "skip-identical", nullptr,
      "do not copy a file whose content equals the file\n"
      "kept under its name (earlier in the run or in\n"
@@ -232,9 +233,9 @@ constexpr TOption CopyOptions[] = {
      "default) or folder (\"Holiday - x.jpg\", the\n"
      "counter when that is taken too)",
      [](auto &arg, auto &r) {
-         return AssignWord(r.Options.Rename, arg.Value, "rename style", {"counter", "folder"});
+         return AssignWord(r.Options.Rename, arg.Value, "rename style", RenameModeWords);
      },
-     "counter folder"},
+     CompletionWords<RenameModeWords>},
     {'t', "tolerance", "SECONDS", "time tolerance of \"older\", 1 to 7200 (default 2)",
      [](auto &arg, auto &r) {
          return AssignNumber(r.Options.Tolerance, arg.Value, 1, 7200,
@@ -299,10 +300,9 @@ constexpr TOption TimeSlotOptions[] = {
     {0, "timestamp", "WHICH",
      "the file time tested: modified (default), created\nor both (either of the two)",
      [](auto &arg, auto &r) {
-         return AssignWord(r.Options.TimeSlot.TmRef, arg.Value, "timestamp",
-                           {"modified", "created", "both"});
+         return AssignWord(r.Options.TimeSlot.TmRef, arg.Value, "timestamp", TimeRefWords);
      },
-     "modified created both"},
+     CompletionWords<TimeRefWords>},
 };
 
 constexpr TOption ProgramOptions[] = {
@@ -761,7 +761,7 @@ QString BashCompletion()
             if (option.Words) {
                 words += QStringLiteral("        %1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
                                         "return ;;\n")
-                             .arg(spellings, QLatin1StringView(option.Words));
+                             .arg(spellings, option.Words());
             } else if (option.WordsFrom) {
                 const QString reply =
                     QStringLiteral("COMPREPLY=($(compgen -W \"$(_tessary_copy_words_from %1)\" "

@@ -189,7 +189,7 @@ int RunCopy(const TCliRequest &request)
         return ListRunsCommand(log);
     if (request.Undo)
         return RunUndoCommand(request, log, undoStop.get_token());
-    const TCopyOptionsView options(request.Options);
+    const TCopyOptionValues &options = request.Options;
     TCopyRun run(options, log);
     log.SetRun(&run);
     log.SetQuiet(request.Quiet);

@@ -154,9 +154,8 @@ bool TCopyJob::Start(const TCopyOptionValues &options)
     if (FThread.joinable())
         FThread.join(); // ended already: its Finished has come
     FValues = options;
-    FView = std::make_unique<TCopyOptionsView>(FValues);
     FLog = std::make_unique<TWorkerLog>(*this);
-    FRun = std::make_unique<TCopyRun>(*FView, *FLog);
+    FRun = std::make_unique<TCopyRun>(FValues, *FLog);
     FStopRequested = false;
     FRunning = true;
     FThread = std::thread([this] { Work(); });

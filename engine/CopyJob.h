@@ -83,7 +83,6 @@ private:
 
     TJobQuestions &FQuestions;
     TCopyOptionValues FValues;
-    std::unique_ptr<TCopyOptionsView> FView;
     std::unique_ptr<TWorkerLog> FLog;
     std::unique_ptr<TCopyRun> FRun;
     std::thread FThread; // a plain thread: the run needs no event loop of its own

@@ -51,13 +51,13 @@ void TCopyRun::Start()
     if (!CanStart(sourceStat))
         return;
     // A preview deletes nothing: no question.
-    if (!FResult.Preview && FOptions.DeleteSource() &&
+    if (!FResult.Preview && FOptions.DeleteSource &&
         !FLog.ConfirmDeleteSource(gettext(RunTexts::ConfirmDeleteLine1) + LineBreak +
                                   gettext(RunTexts::ConfirmDeleteToTrash) + LineBreak +
                                   gettext(RunTexts::ConfirmDeleteLine2)))
         return;
-    const QString filter = FOptions.Filter();
-    const QString targetBase = IncludeTrailingPathDelimiter(FOptions.TargetFolder());
+    const QString filter = FOptions.Filter;
+    const QString targetBase = IncludeTrailingPathDelimiter(FOptions.Target);
     TFileStat targetStat;
     // Without a mask the run does nothing, and creates no folder either.
     if (!filter.isEmpty() && !PrepareTarget(targetBase, sourceStat, targetStat))
@@ -68,7 +68,7 @@ void TCopyRun::Start()
     FRunning = true;
     FLog.RunningChanged(true);
     FResult.Started = true;
-    FSourceRealPath = RealPath(FOptions.SourceFolder());
+    FSourceRealPath = RealPath(FOptions.Source);
     if (!filter.isEmpty())
         RunPhases(filter, targetBase, targetStat);
     Finish();
@@ -78,8 +78,8 @@ void TCopyRun::Start()
 // name the root folder), the source there, and not the target itself.
 bool TCopyRun::CanStart(TFileStat &sourceStat)
 {
-    const QString source = FOptions.SourceFolder();
-    const QString target = FOptions.TargetFolder();
+    const QString source = FOptions.Source;
+    const QString target = FOptions.Target;
     if (source.isEmpty())
         return StartError(gettext(RunTexts::NoSourceFolder));
     if (target.isEmpty())
@@ -101,7 +101,7 @@ bool TCopyRun::CanStart(TFileStat &sourceStat)
 bool TCopyRun::PrepareTarget(const QString &targetBase, const TFileStat &sourceStat,
                              TFileStat &targetStat)
 {
-    const QString target = FOptions.TargetFolder();
+    const QString target = FOptions.Target;
     int err = FActions->ForceDirectories(targetBase);
     // A preview creates nothing: a missing folder would be created, and is empty.
     FTargetMissing = err == 0 && FResult.Preview && !DirectoryExists(targetBase);
@@ -128,7 +128,7 @@ bool TCopyRun::PrepareTarget(const QString &targetBase, const TFileStat &sourceS
 
 void TCopyRun::ChooseActions()
 {
-    FResult.Preview = FOptions.Preview();
+    FResult.Preview = FOptions.Preview;
     FTargetMissing = false;
     if (FMakeActions)
         FActions = FMakeActions(FResult.Preview);
@@ -140,8 +140,6 @@ void TCopyRun::ChooseActions()
 
 namespace
 {
-const char *const DuplicateWords[] = {"recent", "oldest", "all"};
-const char *const OverwriteWords[] = {"never", "older", "always"};
 } // namespace
 
 // From here on every change the run makes is written to its record as it
@@ -160,20 +158,22 @@ void TCopyRun::StartRecord()
     };
     const auto flag = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
     option("started", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    option("source", AbsolutePath(FOptions.SourceFolder()));
-    option("target", IncludeTrailingPathDelimiter(AbsolutePath(FOptions.TargetFolder())));
-    option("filter", FOptions.Filter());
-    option("duplicates", QString::fromLatin1(DuplicateWords[int(FOptions.DuplicatePolicy())]));
-    option("overwrite", QString::fromLatin1(OverwriteWords[std::clamp(
-                            int(FOptions.OverwriteMode()), int(omNever), int(omAlways))]));
-    option("sync", flag(FOptions.SyncTarget()));
-    option("delete-source", flag(FOptions.DeleteSource()));
-    option("backup", flag(FOptions.Backup()));
-    option("skip-identical", flag(FOptions.SkipIdentical()));
-    option("companions", flag(FOptions.Companions()));
-    option("rename", FOptions.RenameMode() == rmFolder ? QStringLiteral("folder")
-                                                       : QStringLiteral("counter"));
-    FActions = std::make_unique<TRecordedActions>(std::move(FActions), *FRecord, FOptions.Backup());
+    option("source", AbsolutePath(FOptions.Source));
+    option("target", IncludeTrailingPathDelimiter(AbsolutePath(FOptions.Target)));
+    option("filter", FOptions.Filter);
+    // A mode beyond the table (a number of a later version) runs as the first, and is written so.
+    const auto word = [&](const char *name, const char *value) {
+        option(name, QString::fromLatin1(value));
+    };
+    word("duplicates", WordOf(DuplicatePolicyWords, FOptions.Duplicates));
+    word("overwrite", WordOf(OverwriteModeWords, FOptions.Overwrite));
+    option("sync", flag(FOptions.Sync));
+    option("delete-source", flag(FOptions.DeleteSource));
+    option("backup", flag(FOptions.Backup));
+    option("skip-identical", flag(FOptions.SkipIdentical));
+    option("companions", flag(FOptions.Companions));
+    word("rename", WordOf(RenameModeWords, FOptions.Rename));
+    FActions = std::make_unique<TRecordedActions>(std::move(FActions), *FRecord, FOptions.Backup);
 }
 
 bool TCopyRun::StartError(const QString &message)
@@ -196,7 +196,7 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileS
     for (const QString &path : FActions->RemoveLeftoverTempFiles(present.TempNames()))
         FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
     ScanPhase(std::move(filter), selection, targetStat);
-    if (FRunning && FOptions.SyncTarget() && TargetStillThere(true))
+    if (FRunning && FOptions.Sync && TargetStillThere(true))
         SyncStep(selection, targetBase, present);
     if (FRunning && TargetStillThere(true))
         CopyPhase(selection, present);
@@ -216,7 +216,7 @@ bool TCopyRun::TargetStillThere(bool now)
     FResult.TargetLost = true;
     FRunning = false;
     FLog.AppendLine(LogPrefix::Failed +
-                    SafeFormat(gettext(RunTexts::TargetFolderLost), {FOptions.TargetFolder()}));
+                    SafeFormat(gettext(RunTexts::TargetFolderLost), {FOptions.Target}));
     return false;
 }
 
@@ -226,10 +226,10 @@ void TCopyRun::SyncStep(const TSelectionList &selection, const QString &targetBa
     TSyncRequest request;
     request.Keep = CopiesHeldElsewhere(selection, present);
     request.Actions = FActions.get();
-    request.MaxDelete = FOptions.MaxDelete();
-    request.Exclude = FOptions.Exclude();
+    request.MaxDelete = FOptions.MaxDelete;
+    request.Exclude = FOptions.Exclude;
     request.AskBeforeDeletingAll = !FResult.Preview;
-    request.ToTrash = FOptions.Backup();
+    request.ToTrash = FOptions.Backup;
     const TSyncResult result = SyncPhase(
         selection, FOptions, targetBase, FLog, !FResult.FolderUnreadable,
         [this] { return FRunning.load(); }, request);
@@ -249,7 +249,7 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
         masks << ReadNextMask(filter);
     while (!filter.isEmpty());
     scan.SetKeepRunning([this] { return FRunning.load(); });
-    const QString source = FOptions.SourceFolder();
+    const QString source = FOptions.Source;
     if (!source.isEmpty())
         scan.ScanFolder(IncludeTrailingPathDelimiter(source), masks);
     FResult.FolderUnreadable = scan.FolderUnreadable();
@@ -400,9 +400,10 @@ TCopyRun::TCopyAttempt TCopyRun::TryCopy(const QString &name, const QString &sou
         // "Never" takes the name only while it is free, even of a file that appeared
         // meanwhile; so does "only older" for a name that was free, since nobody
         // has compared the times of a file that appeared there since.
-        const TOverwriteMode mode = FOptions.OverwriteMode();
+        const TOverwriteMode mode = FOptions.Overwrite;
         options.KeepExistingTarget =
-            (mode != omOlder && mode != omAlways) || (mode == omOlder && nameWasFree);
+            (mode != TOverwriteMode::omOlder && mode != TOverwriteMode::omAlways) ||
+            (mode == TOverwriteMode::omOlder && nameWasFree);
         options.Progress = progress;
         options.Copied = &attempt.Read;
         options.Notes = &attempt.Notes;
@@ -452,7 +453,7 @@ TCopyRun::TItemOutcome TCopyRun::CopyEntry(const QString &name, const QString &s
             return TItemOutcome::Skipped;
         if (groupRead)
             *groupRead = attempt.Read;
-        else if (FOptions.DeleteSource())
+        else if (FOptions.DeleteSource)
             QueueForTrash(source, attempt.Read);
         return TItemOutcome::Copied;
     }
@@ -557,7 +558,7 @@ QString TCopyRun::WhyNotInsideSource(const QString &source) const
     // A folder link may lead out of the source: what lies there is not ours to remove.
     if (IsInsideFolder(RealPath(ParentDirectory(source)), FSourceRealPath))
         return {};
-    if (RealPath(FOptions.SourceFolder()) != FSourceRealPath)
+    if (RealPath(FOptions.Source) != FSourceRealPath)
         return gettext(RunTexts::SourceFolderMovedNotDeleted);
     return gettext(RunTexts::SourceOutsideNotDeleted);
 }
@@ -651,14 +652,14 @@ void TCopyRun::Finish()
         FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::StoppedByUser));
     FinishRecord();
     FRunning = false;
-    FLog.SetStatus(FResult.Preview ? PreviewStatus() : StatusText(FResult, FOptions.SyncTarget()));
+    FLog.SetStatus(FResult.Preview ? PreviewStatus() : StatusText(FResult, FOptions.Sync));
     if (FResult.Started)
         FLog.RunningChanged(false);
 }
 
 QString TCopyRun::PreviewStatus() const
 {
-    if (FOptions.SyncTarget())
+    if (FOptions.Sync)
         return SafeFormat(
             gettext(RunTexts::PreviewWithDeleted),
             {uint64_t(FResult.Copied), uint64_t(FResult.Deleted), uint64_t(FResult.Skipped)});

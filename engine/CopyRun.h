@@ -51,7 +51,7 @@ enum class TStopWhen {
 class TCopyRun
 {
 public:
-    TCopyRun(const CopyOptions &options, CopyLog &log) : FOptions(options), FLog(log) {}
+    TCopyRun(const TCopyOptionValues &options, CopyLog &log) : FOptions(options), FLog(log) {}
 
     // Runs one run to its end; a refused start reports its error and returns.
     void Start();
@@ -150,7 +150,7 @@ private:
     void SyncStep(const TSelectionList &selection, const QString &targetBase,
                   TTargetIndex &present);
 
-    const CopyOptions &FOptions;
+    const TCopyOptionValues &FOptions;
     CopyLog &FLog;
     std::atomic<bool> FRunning = false;
     std::atomic<bool> FStopNow = false; // abandon the copy under way

@@ -37,7 +37,7 @@ TKeepComparing TCopyRun::KeepComparing() const
 QString TCopyRun::IdenticalInTarget(const TTargetCandidate &c, TTargetIndex &present,
                                     TCopiedSource &read)
 {
-    if (!FOptions.SkipIdentical())
+    if (!FOptions.SkipIdentical)
         return {};
     const bool sourceThere = StatPath(c.Source, true, read.Opened) == 0;
     bool there = false;
@@ -154,7 +154,7 @@ void TCopyRun::PlaceCopiesOfGroup(const TSelectionList &selection, qsizetype fir
 TNameSet TCopyRun::CopiesHeldElsewhere(const TSelectionList &selection, TTargetIndex &present)
 {
     TNameSet keep;
-    if (!FOptions.SkipIdentical() || FOptions.DuplicatePolicy() != TDuplicatePolicy::dpRetainAll)
+    if (!FOptions.SkipIdentical || FOptions.Duplicates != TDuplicatePolicy::dpRetainAll)
         return keep;
     for (qsizetype i = 0; i < selection.Count() && FRunning; i += selection.GroupSize(i))
         for (qsizetype m = 0; m < selection.GroupSize(i); ++m) {
@@ -210,7 +210,7 @@ bool TCopyRun::CopyGroup(const TSelectionList &selection, qsizetype first, TTarg
             PassEntries(selection, first, count);
             return FRunning;
         }
-        if (FOptions.OverwriteMode() != omAlways)
+        if (FOptions.Overwrite != TOverwriteMode::omAlways)
             if (const QString other = AnotherFileOfGroup(selection, first, present);
                 !other.isEmpty() && !StopRequested()) {
                 QStringList names;
@@ -236,7 +236,7 @@ bool TCopyRun::CopyGroup(const TSelectionList &selection, qsizetype first, TTarg
             return true;
         }
     }
-    if (done.size() == size_t(count) && FOptions.DeleteSource())
+    if (done.size() == size_t(count) && FOptions.DeleteSource)
         for (const TQueuedSource &source : done)
             QueueForTrash(source.Path, source.Copied);
     return true;
@@ -262,7 +262,7 @@ void TCopyRun::SkipCompanions(const TSelectionList &selection, qsizetype first, 
 int TCopyRun::GroupIdenticalAt(const TSelectionList &selection, qsizetype first,
                                TTargetIndex &present)
 {
-    if (!FOptions.SkipIdentical())
+    if (!FOptions.SkipIdentical)
         return 0;
     const qsizetype count = selection.GroupSize(first);
     for (int counter = 1;; ++counter) {
@@ -317,7 +317,7 @@ bool TCopyRun::IsEarlierCopy(const TFileStat &target, const TSelectionList &sele
         std::llabs(int64_t(TimeSpecToFileTime(target.MTime)) - int64_t(selection.FileTime(i)));
     if (apart <= granularity)
         return true;
-    return FOptions.SkipIdentical() &&
+    return FOptions.SkipIdentical &&
            FActions->TargetHasContentOf(selection.SourcePath(i), selection.Name(i),
                                         KeepComparing());
 }
@@ -330,9 +330,9 @@ void TCopyRun::ReportLeftOut(const TSelectionList &selection)
     const std::vector<TSelectionList::TLeftOut> &leftOut = selection.LeftOut();
     if (leftOut.empty())
         return;
-    const QString reason = LeftOutReason(FOptions.DuplicatePolicy());
+    const QString reason = LeftOutReason(FOptions.Duplicates);
     const QString preview = gettext(RunTexts::PreviewLeftOut);
-    const QString targetBase = IncludeTrailingPathDelimiter(AbsolutePath(FOptions.TargetFolder()));
+    const QString targetBase = IncludeTrailingPathDelimiter(AbsolutePath(FOptions.Target));
     for (const TSelectionList::TLeftOut &file : leftOut) {
         const QString path = selection.SourcePathOf(file.File);
         if (FResult.Preview)

@@ -21,7 +21,7 @@ TDuplicateVerdict TDuplicateRules::Decide(const TContender &kept, const TContend
         return TDuplicateVerdict::CopyOfKept;
     // With names by folder, a file of the source folder itself has no
     // folder of its own to tell: it keeps the plain name.
-    if (FChoice.Rename == rmFolder && added.InSourceFolder && !kept.InSourceFolder)
+    if (FChoice.Rename == TRenameMode::rmFolder && added.InSourceFolder && !kept.InSourceFolder)
         return TDuplicateVerdict::TakesPlainName;
     return TDuplicateVerdict::OwnName;
 }
@@ -30,7 +30,7 @@ QString TDuplicateRules::OwnStem(const QString &stem, const QString &folderPath,
                                  bool inSourceFolder, int32_t &counter,
                                  const std::function<bool(const QString &stem)> &taken) const
 {
-    if (FChoice.Rename == rmFolder && !inSourceFolder) {
+    if (FChoice.Rename == TRenameMode::rmFolder && !inSourceFolder) {
         QString prefixed = WithFolderName(folderPath, stem);
         // Only the folder's characters need replacing: the stem is followed
         // by the rest of each name, so its end is no end of a name.

@@ -30,7 +30,7 @@ class TDuplicateRules
 public:
     struct TChoice {
         TDuplicatePolicy Policy = TDuplicatePolicy::dpRetainRecent;
-        TRenameMode Rename = rmCounter;
+        TRenameMode Rename = TRenameMode::rmCounter;
         bool SkipIdentical = false;
         bool StorableNames = false; // names made storable on a target of Windows' rules
     };

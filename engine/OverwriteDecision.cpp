@@ -11,7 +11,7 @@ namespace
 {
 constexpr int64_t DstShift = 3600;
 
-bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QString &name,
+bool SourceIsNewer(const TCopyOptionValues &options, FILETIME sourceTime, const QString &name,
                    TFileActions &actions)
 {
     // One look at the target tells whether it exists and how old it is.
@@ -24,22 +24,22 @@ bool SourceIsNewer(const CopyOptions &options, FILETIME sourceTime, const QStrin
     constexpr int64_t NsPerSecond = 1'000'000'000;
     const int64_t granularity =
         (actions.TargetTraits().TimeGranularityNs + NsPerSecond - 1) / NsPerSecond;
-    const int64_t tolerance = std::max<int64_t>(options.Tolerance(), granularity);
+    const int64_t tolerance = std::max<int64_t>(options.Tolerance, granularity);
     if (d <= tolerance)
         return false;
-    if (!options.IgnoreDst())
+    if (!options.IgnoreDst)
         return true;
     return std::llabs(d - DstShift) > tolerance;
 }
 } // namespace
 
-bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &name,
+bool ShouldCopy(const TCopyOptionValues &options, FILETIME sourceTime, const QString &name,
                 TFileActions &actions)
 {
-    switch (options.OverwriteMode()) {
-    case omAlways:
+    switch (options.Overwrite) {
+    case TOverwriteMode::omAlways:
         return true;
-    case omOlder:
+    case TOverwriteMode::omOlder:
         return SourceIsNewer(options, sourceTime, name, actions);
     default: {
         TFileStat st;

@@ -14,5 +14,5 @@
 // as the scan of this run read it; the target is looked at now. "Never"
 // copies only where nothing at all has the name: a file, a link of any
 // kind, a folder. The target is Name, as the run's own changes left it.
-bool ShouldCopy(const CopyOptions &options, FILETIME sourceTime, const QString &name,
+bool ShouldCopy(const TCopyOptionValues &options, FILETIME sourceTime, const QString &name,
                 TFileActions &actions);

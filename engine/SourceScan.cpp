@@ -25,7 +25,7 @@ const QString AllEntries = QStringLiteral("*.*");
 void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
 {
     FMasks = TMaskList(masks);
-    FExclude = TMaskList(SplitMasks(FOptions.Exclude()));
+    FExclude = TMaskList(SplitMasks(FOptions.Exclude));
     FLater.assign(size_t(std::max(FMasks.Count() - 1, 0)), {});
     FStopped = false;
     FScanned = folder;
@@ -40,10 +40,9 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
         return;
     const QString realFolder = RealPath(folder);
     FRootSystemTree = SystemTreeOf(realFolder);
-    FRules = std::make_unique<TDuplicateRules>(
-        TDuplicateRules::TChoice{FOptions.DuplicatePolicy(), FOptions.RenameMode(),
-                                 FOptions.SkipIdentical(), FReplaceNames});
-    if (FOptions.Companions()) {
+    FRules = std::make_unique<TDuplicateRules>(TDuplicateRules::TChoice{
+        FOptions.Duplicates, FOptions.Rename, FOptions.SkipIdentical, FReplaceNames});
+    if (FOptions.Companions) {
         FGroups = std::make_unique<TCompanionGroups>(
             FSelection, *FRules, [this](uint32_t f) { return IsSourceFolder(f); }, FContents);
         FLaterGroups.assign(FLater.size(), {});
@@ -96,7 +95,7 @@ void TSourceScan::ScanTree(const QString &folder, const QString &realFolder)
         return;
     FWalking.push_back({listing.FolderStat().Dev, listing.FolderStat().Ino});
 
-    if (FOptions.Recurse()) {
+    if (FOptions.Recurse) {
         TSearchRec rec;
         TDirSearch folders(listing);
         for (bool found = folders.FindFirst(AllEntries, faAnyFile, rec); found && !FStopped;
@@ -133,7 +132,7 @@ void TSourceScan::ScanFiles(const QString &folder, const TDirListing &listing)
         if (mask < 0 || IsCopyTempName(rec.Name) || FExclude.Matches(rec.FoldedName))
             continue;
         // A companion group comes whole when one of its files is in the time slot.
-        const bool inTimeSlot = IsFileInTimePeriod(FOptions.TimeSlot(), rec);
+        const bool inTimeSlot = IsFileInTimePeriod(FOptions.TimeSlot, rec);
         if (!inTimeSlot && !FGroups)
             continue;
         if (!folderNumber) {
@@ -271,7 +270,7 @@ void TSourceScan::AddUnderOwnName(const QString &name, qsizetype i, const TFound
         rest;
     FSelection.SetDup(i, counter);
     FSelection.Append(own, file);
-    if (FOptions.SkipIdentical())
+    if (FOptions.SkipIdentical)
         FKeptUnder[uint32_t(i)].push_back(uint32_t(FSelection.Count() - 1));
 }
 

@@ -25,7 +25,7 @@
 class TSourceScan
 {
 public:
-    TSourceScan(TSelectionList &selection, const CopyOptions &options, CopyLog &log)
+    TSourceScan(TSelectionList &selection, const TCopyOptionValues &options, CopyLog &log)
         : FSelection(selection), FOptions(options), FLog(log)
     {
     }
@@ -87,7 +87,7 @@ private:
     bool InSourceFolder(const TFoundFile &file) const { return IsSourceFolder(file.Folder); }
 
     TSelectionList &FSelection;
-    const CopyOptions &FOptions;
+    const TCopyOptionValues &FOptions;
     CopyLog &FLog;
     std::vector<FolderId> FWalking; // the folders from the top down to the current one
     std::vector<FolderId> FExcluded;

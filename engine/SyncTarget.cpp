@@ -215,7 +215,7 @@ static bool MayDelete(const TSyncPlan &plan, const TSyncRequest &request, const 
     return true;
 }
 
-TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &options,
+TSyncResult SyncPhase(const TSelectionList &selection, const TCopyOptionValues &options,
                       const QString &targetFolder, CopyLog &log, bool sourceComplete,
                       const std::function<bool()> &keepRunning, const TSyncRequest &request)
 {
@@ -241,7 +241,7 @@ TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &option
     TSyncPlan plan;
     const TMaskList exclude(SplitMasks(request.Exclude));
     QStringList masks;
-    QString filter = options.Filter();
+    QString filter = options.Filter;
     do
         masks << ReadNextMask(filter);
     while (!filter.isEmpty());

@@ -75,6 +75,6 @@ struct TSyncResult {
 // deleted, since the selection lacks files that may still exist.
 // The files are listed for every mask first and deleted afterwards, so that
 // the limit and the question come before the first deletion.
-TSyncResult SyncPhase(const TSelectionList &selection, const CopyOptions &options,
+TSyncResult SyncPhase(const TSelectionList &selection, const TCopyOptionValues &options,
                       const QString &targetFolder, CopyLog &log, bool sourceComplete,
                       const std::function<bool()> &keepRunning, const TSyncRequest &request);

@@ -213,7 +213,8 @@ void TMainForm::DropFolder(THistoryCombo *combo, const QString &folder)
 
 void TMainForm::rgOverwriteClick()
 {
-    pcOptions->setTabVisible(pcOptions->indexOf(tsTime), FOverwriteItems->checkedId() == omOlder);
+    pcOptions->setTabVisible(pcOptions->indexOf(tsTime),
+                             FOverwriteItems->checkedId() == int(TOverwriteMode::omOlder));
 }
 
 bool TMainForm::ChooseFolder(const char *title, QString &folder)

@@ -143,8 +143,9 @@ TDuplicatePolicy TMainForm::DuplicatePolicy() const
 
 TOverwriteMode TMainForm::OverwriteMode() const
 {
-    const int id = FOverwriteItems->checkedId();
-    return id == omOlder || id == omAlways ? TOverwriteMode(id) : omNever;
+    // No item checked (an unknown number in the settings) runs as "never".
+    const auto *item = EntryOfNumber(OverwriteModeWords, FOverwriteItems->checkedId());
+    return item ? item->Value : TOverwriteMode::omNever;
 }
 
 int64_t TMainForm::Tolerance() const
@@ -188,7 +189,8 @@ TCopyOptionValues TMainForm::RunOptions(bool preview) const
     options.Backup = cbBackup->isChecked();
     options.SkipIdentical = cbSkipIdentical->isChecked();
     options.Companions = cbCompanions->isChecked();
-    options.Rename = cbxRename->currentIndex() == rmFolder ? rmFolder : rmCounter;
+    const auto *rename = EntryOfNumber(RenameModeWords, cbxRename->currentIndex());
+    options.Rename = rename ? rename->Value : TRenameMode::rmCounter;
     options.TimeSlot = TimeSlot();
     options.Preview = preview;
     return options;

@@ -219,7 +219,8 @@ void TMainForm::ReadConfig(const TIniFile &ini)
 {
     const QString &c = Key::Config;
     cbSubDir->setChecked(ini.ReadBool(c, Key::Subdirectories, true));
-    const int overwrite = ini.ReadInteger(c, Key::Overwrite, omNever);
+    const int overwrite =
+        ini.ReadInteger(c, Key::Overwrite, NumberOf(OverwriteModeWords, TOverwriteMode::omNever));
     if (overwrite < 0) {
         // No item: the run takes it as "Never", and it is written back as it is.
         FOverwriteItems->setExclusive(false);
@@ -227,22 +228,27 @@ void TMainForm::ReadConfig(const TIniFile &ini)
             item->setChecked(false);
         FOverwriteItems->setExclusive(true);
     } else {
-        FOverwriteItems->button(std::min(overwrite, int(omAlways)))->setChecked(true);
+        FOverwriteItems
+            ->button(std::min(overwrite, NumberOf(OverwriteModeWords, TOverwriteMode::omAlways)))
+            ->setChecked(true);
     }
     reTimeDiff->SetValue(ini.ReadInteger(c, Key::TimeMargin, 2));
     cbDstIgnore->setChecked(ini.ReadBool(c, Key::IgnoreDst, false));
     cbSourceDelete->setChecked(ini.ReadBool(c, Key::DeleteSource, false));
     cbBackup->setChecked(ini.ReadBool(c, Key::Backup, false));
-    const int duplicates = ini.ReadInteger(c, Key::Duplicates, 0);
-    (duplicates == 0   ? rbRetainRecent
-     : duplicates == 1 ? rbRetainOldest
-                       : rbRetainAll)
+    // A number this version does not know keeps all.
+    const auto *policy =
+        EntryOfNumber(DuplicatePolicyWords, ini.ReadInteger(c, Key::Duplicates, 0));
+    const TDuplicatePolicy duplicates = policy ? policy->Value : TDuplicatePolicy::dpRetainAll;
+    (duplicates == TDuplicatePolicy::dpRetainRecent   ? rbRetainRecent
+     : duplicates == TDuplicatePolicy::dpRetainOldest ? rbRetainOldest
+                                                      : rbRetainAll)
         ->setChecked(true);
     cbSkipIdentical->setChecked(ini.ReadBool(c, Key::SkipIdentical, false));
     cbCompanions->setChecked(ini.ReadBool(c, Key::Companions, false));
     // A style this version does not know names by the counter.
-    const int rename = ini.ReadInteger(c, Key::Rename, rmCounter);
-    cbxRename->setCurrentIndex(rename == rmFolder ? rmFolder : rmCounter);
+    const auto *rename = EntryOfNumber(RenameModeWords, ini.ReadInteger(c, Key::Rename, 0));
+    cbxRename->setCurrentIndex(rename ? rename->Number : 0);
     TmPeriod.Days = ini.ReadInteger(c, Key::Days, 7);
     const int mode = ini.ReadInteger(c, Key::TimeMode, 0) & 0xFF;
     TmPeriod.Mode = TTimeMode(mode > HighestTimeMode ? 0 : mode);
@@ -315,13 +321,11 @@ void TMainForm::WriteConfig(TIniFile &ini)
     ini.WriteBool(c, Key::IgnoreDst, cbDstIgnore->isChecked());
     ini.WriteBool(c, Key::DeleteSource, cbSourceDelete->isChecked());
     ini.WriteBool(c, Key::Backup, cbBackup->isChecked());
-    ini.WriteInteger(c, Key::Duplicates,
-                     rbRetainRecent->isChecked()   ? 0
-                     : rbRetainOldest->isChecked() ? 1
-                                                   : 2);
+    ini.WriteInteger(c, Key::Duplicates, NumberOf(DuplicatePolicyWords, DuplicatePolicy()));
     ini.WriteBool(c, Key::SkipIdentical, cbSkipIdentical->isChecked());
     ini.WriteBool(c, Key::Companions, cbCompanions->isChecked());
-    ini.WriteInteger(c, Key::Rename, cbxRename->currentIndex() == rmFolder ? rmFolder : rmCounter);
+    const auto *rename = EntryOfNumber(RenameModeWords, cbxRename->currentIndex());
+    ini.WriteInteger(c, Key::Rename, rename ? rename->Number : 0);
     ini.WriteInteger(c, Key::TimeMode, int(TmPeriod.Mode));
     ini.WriteInteger(c, Key::TimeRef, int(TmPeriod.TmRef));
     ini.WriteInteger(c, Key::Days, TmPeriod.Days);

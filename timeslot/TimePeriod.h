@@ -2,6 +2,7 @@
 // The time slot that restricts which source files a run selects.
 
 #include "fileops/FileTimes.h"
+#include "platform/EnumWords.h"
 
 #include <QDate>
 #include <QTime>
@@ -23,6 +24,11 @@ enum class TTimeMode : uint8_t {
 };
 
 enum class TTimeRef : uint8_t { trModify = 0, trCreate = 1, trBoth = 2 };
+inline constexpr TOptionWord<TTimeRef> TimeRefWords[] = {
+    {TTimeRef::trModify, "modified", 0},
+    {TTimeRef::trCreate, "created", 1},
+    {TTimeRef::trBoth, "both", 2},
+};
 
 struct TTimePeriod {
     TTimeMode Mode = TTimeMode::tmAll;

@@ -29,14 +29,14 @@ TEST(ParseCommandLine, DefaultsAreThoseOfAFirstStart)
     EXPECT_EQ(o.Filter, "*.*");
     EXPECT_TRUE(o.Recurse);
     EXPECT_EQ(o.Duplicates, TDuplicatePolicy::dpRetainRecent);
-    EXPECT_EQ(o.Overwrite, omNever);
+    EXPECT_EQ(o.Overwrite, TOverwriteMode::omNever);
     EXPECT_EQ(o.Tolerance, 2);
     EXPECT_FALSE(o.IgnoreDst);
     EXPECT_FALSE(o.Sync);
     EXPECT_FALSE(o.DeleteSource);
     EXPECT_FALSE(o.SkipIdentical);
     EXPECT_FALSE(o.Companions);
-    EXPECT_EQ(o.Rename, rmCounter);
+    EXPECT_EQ(o.Rename, TRenameMode::rmCounter);
 }
 
 TEST(ParseCommandLine, OptionSpellings)
@@ -66,7 +66,7 @@ TEST(ParseCommandLine, OptionSpellings)
         {"options between the folders",
          {"s", "-o", "always", "d"},
          [](O o) {
-             EXPECT_EQ(o.Overwrite, omAlways);
+             EXPECT_EQ(o.Overwrite, TOverwriteMode::omAlways);
              EXPECT_EQ(o.Target, "d");
          }},
         {"-- ends the options",
@@ -102,10 +102,10 @@ TEST(ParseCommandLine, OptionSpellings)
          [](O o) { EXPECT_EQ(o.Duplicates, TDuplicatePolicy::dpRetainRecent); }},
         {"overwrite older",
          {"--overwrite", "older", "s", "d"},
-         [](O o) { EXPECT_EQ(o.Overwrite, omOlder); }},
+         [](O o) { EXPECT_EQ(o.Overwrite, TOverwriteMode::omOlder); }},
         {"overwrite never",
          {"-o", "always", "-onever", "s", "d"},
-         [](O o) { EXPECT_EQ(o.Overwrite, omNever); }},
+         [](O o) { EXPECT_EQ(o.Overwrite, TOverwriteMode::omNever); }},
         {"tolerance 1", {"--tolerance=1", "s", "d"}, [](O o) { EXPECT_EQ(o.Tolerance, 1); }},
         {"tolerance 7200", {"-t", "7200", "s", "d"}, [](O o) { EXPECT_EQ(o.Tolerance, 7200); }},
         {"ignore dst", {"s", "d", "--ignore-dst"}, [](O o) { EXPECT_TRUE(o.IgnoreDst); }},
@@ -123,20 +123,20 @@ TEST(ParseCommandLine, OptionSpellings)
          }},
         {"rename folder",
          {"--rename=folder", "s", "d"},
-         [](O o) { EXPECT_EQ(o.Rename, rmFolder); }},
+         [](O o) { EXPECT_EQ(o.Rename, TRenameMode::rmFolder); }},
         {"rename counter as the next word",
          {"--rename", "counter", "s", "d"},
-         [](O o) { EXPECT_EQ(o.Rename, rmCounter); }},
+         [](O o) { EXPECT_EQ(o.Rename, TRenameMode::rmCounter); }},
         {"last rename wins",
          {"--rename=counter", "s", "d", "--rename=folder"},
-         [](O o) { EXPECT_EQ(o.Rename, rmFolder); }},
+         [](O o) { EXPECT_EQ(o.Rename, TRenameMode::rmFolder); }},
         {"the three with keep-all",
          {"-d", "all", "--companions", "--rename=folder", "--skip-identical", "s", "d"},
          [](O o) {
              EXPECT_EQ(o.Duplicates, TDuplicatePolicy::dpRetainAll);
              EXPECT_TRUE(o.Companions);
              EXPECT_TRUE(o.SkipIdentical);
-             EXPECT_EQ(o.Rename, rmFolder);
+             EXPECT_EQ(o.Rename, TRenameMode::rmFolder);
          }},
     };
     for (const ParseCase &c : cases) {

@@ -56,7 +56,7 @@ TEST_F(ByteNamesTest, NamesAreFoundCopiedAndComparedByteForByte)
     EXPECT_EQ(TempTree::MTime(DecodePath(DstBytes("caf\xe9.txt"))), T0);
     EXPECT_TRUE(Log.CopyErrors.isEmpty()) << Log.CopyErrors.join(u'\n').toStdString();
 
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     RunAgain();
     EXPECT_EQ(Log.Lines, QStringList({"Copy files:", "  * Skipped: " + Name("caf\xe9.txt"),
                                       "  * Skipped: " + Name("caf\xe8.txt"), leftOut}));
@@ -71,7 +71,7 @@ TEST_F(ByteNamesTest, TheSyncDeletesAndCountsOnlyWhatIsReallyGone)
     Make(Dst, "old\xe8.txt", "not selected either");
     Options.Filter = QStringLiteral("*.txt");
     Options.Sync = true;
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     Run.Start();
     EXPECT_EQ(Log.Lines, QStringList({"Delete files:", "  " + DecodePath(DstBytes("old\xe8.txt")),
                                       "  " + DecodePath(DstBytes("old\xe9.txt")),

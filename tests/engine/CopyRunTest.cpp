@@ -156,21 +156,22 @@ TEST_F(CopyRunTest, OverwriteDecision)
         long SourceNs;
         bool Copied;
     } cases[] = {
-        {"older: within the tolerance", omOlder, false, true, 2, 0, false},
-        {"older: beyond the tolerance", omOlder, false, true, 3, 0, true},
-        {"older: 2.6 s rounds to 3", omOlder, false, true, 2, 600000000, true},
-        {"older: source older", omOlder, false, true, -5, 0, false},
-        {"older: no target", omOlder, false, false, -5, 0, true},
-        {"older: one hour newer", omOlder, false, true, 3600, 0, true},
-        {"older+dst: one hour newer", omOlder, true, true, 3600, 0, false},
-        {"older+dst: hour plus 3", omOlder, true, true, 3603, 0, true},
-        {"older+dst: hour minus 2", omOlder, true, true, 3598, 0, false},
-        {"older+dst: hour plus 2", omOlder, true, true, 3602, 0, false},
-        {"older+dst: target an hour newer", omOlder, true, true, -3600, 0, false},
-        {"older+dst: 3 s newer", omOlder, true, true, 3, 0, true},
-        {"never: target exists", omNever, false, true, 100, 0, false},
-        {"never: no target", omNever, false, false, 0, 0, true},
-        {"always: newer target", omAlways, false, true, -100, 0, true},
+        {"older: within the tolerance", int(TOverwriteMode::omOlder), false, true, 2, 0, false},
+        {"older: beyond the tolerance", int(TOverwriteMode::omOlder), false, true, 3, 0, true},
+        {"older: 2.6 s rounds to 3", int(TOverwriteMode::omOlder), false, true, 2, 600000000, true},
+        {"older: source older", int(TOverwriteMode::omOlder), false, true, -5, 0, false},
+        {"older: no target", int(TOverwriteMode::omOlder), false, false, -5, 0, true},
+        {"older: one hour newer", int(TOverwriteMode::omOlder), false, true, 3600, 0, true},
+        {"older+dst: one hour newer", int(TOverwriteMode::omOlder), true, true, 3600, 0, false},
+        {"older+dst: hour plus 3", int(TOverwriteMode::omOlder), true, true, 3603, 0, true},
+        {"older+dst: hour minus 2", int(TOverwriteMode::omOlder), true, true, 3598, 0, false},
+        {"older+dst: hour plus 2", int(TOverwriteMode::omOlder), true, true, 3602, 0, false},
+        {"older+dst: target an hour newer", int(TOverwriteMode::omOlder), true, true, -3600, 0,
+         false},
+        {"older+dst: 3 s newer", int(TOverwriteMode::omOlder), true, true, 3, 0, true},
+        {"never: target exists", int(TOverwriteMode::omNever), false, true, 100, 0, false},
+        {"never: no target", int(TOverwriteMode::omNever), false, false, 0, 0, true},
+        {"always: newer target", int(TOverwriteMode::omAlways), false, true, -100, 0, true},
         {"unknown mode acts as never", 7, false, true, 100, 0, false},
         {"unknown mode, no target", -1, false, false, 0, 0, true},
     };
@@ -188,7 +189,7 @@ TEST_F(CopyRunTest, OverwriteDecision)
         options.Tolerance = 2;
         options.IgnoreDst = c.IgnoreDst;
         TRecordingLog log;
-        TCopyOptionsView view(options);
+        const TCopyOptionValues &view = options;
         TCopyRun run(view, log);
         run.Start();
         EXPECT_EQ(log.Lines,
@@ -202,7 +203,7 @@ TEST_F(CopyRunTest, AFutureDatedSourceIsCopiedOnce)
 {
     const int64_t ahead = int64_t(time(nullptr)) + 10 * 86'400;
     Tree.MakeFile("src/a.txt", "A", ahead);
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     Run.Start();
     EXPECT_EQ(Log.LastStatus(), Final(1, 0));
     EXPECT_EQ(TempTree::MTime(Dst + "/a.txt"), ahead);
@@ -218,7 +219,7 @@ TEST_F(CopyRunTest, AFileThatAppearsDuringTheRunStays)
     Tree.MakeFile("src/a.txt", "a", T0);
     Tree.MakeFile("src/b.txt", "b", T0 + 100);
     Tree.MakeFile("dst/a.txt", "old", T0 - 100);
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     Log.OnCheckpoint = [&] {
         if (Log.LastStatus() == "Copying: b.txt" && !QFileInfo::exists(Dst + "/b.txt"))
             Tree.MakeFile("dst/b.txt", "theirs", T0);
@@ -251,7 +252,7 @@ TEST_F(CopyRunTest, FailedCopyLeavesTheTargetAndTheRunGoesOn)
     const QString source = Tree.MakeFile("src/a.txt", "A");
     Tree.MakeFile("src/b.txt", "B");
     Tree.MakeFile("dst/a.txt", "old", T0);
-    Options.Overwrite = omAlways;
+    Options.Overwrite = TOverwriteMode::omAlways;
     Log.OnCheckpoint = [&] {
         if (Log.LastStatus() == "Copying: a.txt")
             QFile::remove(source);
@@ -270,7 +271,7 @@ TEST_F(CopyRunTest, SourceThatIsItsOwnTargetIsLeftAlone)
 {
     Tree.MakeFile("src/a.txt", "A", T0);
     Options.Target = Src;
-    Options.Overwrite = omAlways;
+    Options.Overwrite = TOverwriteMode::omAlways;
     Run.Start();
     EXPECT_EQ(Log.StartErrors, QStringList({"Source and target folder are the same"}));
     EXPECT_TRUE(Log.Lines.isEmpty());

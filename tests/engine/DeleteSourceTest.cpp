@@ -33,7 +33,7 @@ protected:
     QString Src;
     TCopyOptionValues Options;
     TRecordingLog Log;
-    TCopyOptionsView View{Options};
+    const TCopyOptionValues &View = Options;
     TCopyRun Run{View, Log};
 };
 
@@ -71,7 +71,7 @@ TEST_F(DeleteSourceTest, ASourceThatIsItsOwnTargetStays)
 {
     const QString a = Tree.MakeFile(QStringLiteral("src/a.txt"), "only copy");
     Options.Target = Src;
-    Options.Overwrite = omAlways;
+    Options.Overwrite = TOverwriteMode::omAlways;
     Run.Start();
     EXPECT_EQ(Log.StartErrors, QStringList({"Source and target folder are the same"}));
     EXPECT_TRUE(Log.Lines.isEmpty());

@@ -45,7 +45,7 @@ TEST_P(PreviewEqualsRun, SameLinesAndNothingChanged)
 
     TRecordingLog previewLog;
     options.Preview = true;
-    const TCopyOptionsView view(options);
+    const TCopyOptionValues &view = options;
     TCopyRun preview(view, previewLog);
     preview.Start();
     EXPECT_EQ(TempTree::Snapshot(tree.Path()), before) << "the preview changed the trees";
@@ -100,7 +100,7 @@ const TPreviewCase PreviewCases[] = {
          t.MakeFile(QStringLiteral("dst/newer.txt"), "x", T0 - Day);
          t.MakeFile(QStringLiteral("dst/older.txt"), "x", T0);
          t.MakeFile(QStringLiteral("dst/same.txt"), "x", T0 + 1); // within the tolerance
-         o.Overwrite = omOlder;
+         o.Overwrite = TOverwriteMode::omOlder;
      }},
     {"TimeSlotWithSync",
      [](TempTree &t, TCopyOptionValues &o) {
@@ -123,10 +123,10 @@ const TPreviewCase PreviewCases[] = {
          t.MakeFile(QStringLiteral("src/older.txt"), "same", T0);
          t.MakeFile(QStringLiteral("dst/older.txt"), "same", T0 - Day); // gets the time
          o.Duplicates = TDuplicatePolicy::dpRetainAll;
-         o.Overwrite = omOlder;
+         o.Overwrite = TOverwriteMode::omOlder;
          o.SkipIdentical = true;
          o.Companions = true;
-         o.Rename = rmFolder;
+         o.Rename = TRenameMode::rmFolder;
      }},
     {"IdenticalSourcesAndNamesByFolder",
      [](TempTree &t, TCopyOptionValues &o) {
@@ -136,7 +136,7 @@ const TPreviewCase PreviewCases[] = {
          t.MakeFile(QStringLiteral("src/c/x.jpg"), "c", T0);
          o.Duplicates = TDuplicatePolicy::dpRetainAll;
          o.SkipIdentical = true;
-         o.Rename = rmFolder;
+         o.Rename = TRenameMode::rmFolder;
      }},
     {"CompanionsRecentWithSync",
      [](TempTree &t, TCopyOptionValues &o) {

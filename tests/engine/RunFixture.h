@@ -31,6 +31,6 @@ protected:
     QString Src, Dst;
     TCopyOptionValues Options;
     TRecordingLog Log;
-    TCopyOptionsView View{Options};
+    const TCopyOptionValues &View = Options;
     TCopyRun Run{View, Log};
 };

@@ -84,19 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
                               }},
                     TUndoCase{"OnlyOlderWithBackup",
                               [](TCopyOptionValues &o) {
-                                  o.Overwrite = omOlder;
+                                  o.Overwrite = TOverwriteMode::omOlder;
                                   o.Backup = true;
                               }},
                     TUndoCase{"AlwaysSyncWithBackup",
                               [](TCopyOptionValues &o) {
-                                  o.Overwrite = omAlways;
+                                  o.Overwrite = TOverwriteMode::omAlways;
                                   o.Sync = true;
                                   o.Backup = true;
                               }},
                     TUndoCase{"DeleteSource", [](TCopyOptionValues &o) { o.DeleteSource = true; }},
                     TUndoCase{"IdenticalTargetGetsItsTimeBack",
                               [](TCopyOptionValues &o) {
-                                  o.Overwrite = omOlder;
+                                  o.Overwrite = TOverwriteMode::omOlder;
                                   o.Backup = true;
                                   o.SkipIdentical = true;
                               },
@@ -112,7 +112,7 @@ class RunUndoChangesTest : public RunUndoTest
 
 TEST_F(RunUndoChangesTest, AFileChangedAfterTheRunSurvivesAndWhatWasLostIsNamed)
 {
-    Options.Overwrite = omAlways;
+    Options.Overwrite = TOverwriteMode::omAlways;
     Options.Sync = true; // without a backup: the sync's deletion cannot come back
     Run.Start();
     const QString copy = Dst + QStringLiteral("/IMG_1.jpg");

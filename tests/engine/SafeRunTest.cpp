@@ -38,7 +38,7 @@ TEST_F(SafeRunTest, SourceAndTargetOneFolderDoesNotStart)
     Tree.MakeFile(QStringLiteral("src/old.txt"), "old", T0 - 86400 * 4000);
     const QString link = Tree.MakeLink(QStringLiteral("alias"), Src);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     Options.Sync = true;
     Options.DeleteSource = true;
     for (const QString &target : {Src, Src + u'/', link, Src + QStringLiteral("/sub/.."),
@@ -62,7 +62,7 @@ TEST_F(SafeRunTest, TargetInsideTheSourceIsNeverScanned)
     Tree.MakeFile(QStringLiteral("src/a.txt"), "A", T0);
     Tree.MakeFile(QStringLiteral("src/sub/b.txt"), "B", T0);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     Options.Sync = true;
     const QString outside = Tree.MakeFolder(QStringLiteral("elsewhere"));
     const struct {

@@ -41,7 +41,7 @@ protected:
 
     TempTree Tree;
     TCopyOptionValues Options;
-    TCopyOptionsView View{Options};
+    const TCopyOptionValues &View = Options;
     TRecordingLog Log;
     TSelectionList Selection;
     bool Unreadable = false;

@@ -133,7 +133,7 @@ protected:
     {
         TStoppedRun stopped;
         TRecordingLog log;
-        const TCopyOptionsView view{Options};
+        const TCopyOptionValues &view = Options;
         TCopyRun run{view, log};
         std::atomic<bool> ended = false;
         std::thread worker([&] {
@@ -192,10 +192,12 @@ TEST_F(StopDuringCompareTest, AStopEndsTheComparisonWithTheTargetAndNothingIsCop
         bool Companions;
         TOverwriteMode Overwrite;
     } comparisons[] = {
-        {"a file against the target's of its name, replaced when older", false, omOlder},
-        {"a file against the target's of its name, replaced always", false, omAlways},
+        {"a file against the target's of its name, replaced when older", false,
+         TOverwriteMode::omOlder},
+        {"a file against the target's of its name, replaced always", false,
+         TOverwriteMode::omAlways},
         // The group's earlier copy, by content where its time differs.
-        {"a companion group against its earlier copy", true, omOlder},
+        {"a companion group against its earlier copy", true, TOverwriteMode::omOlder},
     };
     for (const auto &comparison : comparisons)
         for (const auto &stop : StopCases) {

@@ -40,7 +40,7 @@ TEST_F(SyncRunTest, DeletesWhatMatchesAMaskButWasNotSelected)
     Tree.MakeFile(QStringLiteral("dst/notes.doc"));
     Tree.MakeFile(QStringLiteral("dst/sub/c.txt")); // subfolders are never entered
     Options.Filter = QStringLiteral("*.txt");
-    Options.Overwrite = omAlways;
+    Options.Overwrite = TOverwriteMode::omAlways;
     Run.Start();
 
     EXPECT_EQ(SyncLines(), QStringList({QStringLiteral("Delete files:"), "  " + DstFile("b.txt")}));
@@ -81,7 +81,7 @@ TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunStayAndAreUpToDate)
     Tree.MakeFile(QStringLiteral("src/b/x.jpg"), "b", T0);
     Tree.MakeFile(QStringLiteral("dst/x-2.jpg"), "stale", T0);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     Run.Start();
     EXPECT_EQ(SyncLines(), QStringList({"Delete files:", "  " + DstFile("x-2.jpg")}));
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"x-1.jpg", "x.jpg"}));

@@ -97,7 +97,7 @@ TEST_F(TargetFileSystemTest, PermissionBitsTheTargetRefusesAreNoFailure)
         Tree.MakeFile(QStringLiteral("src/a.txt"), "a");
         Tree.MakeFile(QStringLiteral("src/b.txt"), "b");
         Log.Lines.clear();
-        Options.Overwrite = omAlways;
+        Options.Overwrite = TOverwriteMode::omAlways;
         Run.Start();
         EXPECT_EQ(Run.LastResult().Copied, 2u);
         EXPECT_EQ(Run.LastResult().Failed, 0u);
@@ -128,7 +128,7 @@ TEST_F(TargetFileSystemTest, AKernelFatTargetGetsStorableNamesAndNoTooLargeFile)
     const QString large = Tree.MakeFile(QStringLiteral("src/b/video.jpg"));
     ASSERT_EQ(truncate(QFile::encodeName(large).constData(), int64_t(1) << 32), 0);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     Options.Tolerance = 1;
 
     Tree.MakeFolder(QStringLiteral("stick/flat"));
@@ -168,7 +168,7 @@ TEST_F(TargetFileSystemTest, NamesByFolderAreStorable)
     Tree.MakeFile(QStringLiteral("src/c/x_.jpg"), "c", T0);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Options.Companions = true;
-    Options.Rename = rmFolder;
+    Options.Rename = TRenameMode::rmFolder;
     Run.Start();
     EXPECT_EQ(TempTree::Names(Dst), QStringList({"Meeting 10_30 - x.jpg", "Meeting 10_30 - x.xmp",
                                                  "c - x_.jpg", "x.jpg", "x_.jpg"}))
@@ -252,7 +252,7 @@ TEST_P(RealImageTest, APhotoTreeArrivesWholeAndASecondRunIsUpToDate)
         GTEST_SKIP() << why.toStdString();
     MakePhotoTree();
     Dst = Options.Target = Image.MountPoint() + QStringLiteral("/flat");
-    Options.Overwrite = omOlder;
+    Options.Overwrite = TOverwriteMode::omOlder;
     Options.Sync = true; // keeps the replaced and the suffixed names
     Run.Start();
     const TRunResult &first = Run.LastResult();

@@ -95,7 +95,7 @@ protected:
     QString Dst;
     TCopyOptionValues Options;
     TRecordingLog Log;
-    TCopyOptionsView View{Options};
+    const TCopyOptionValues &View = Options;
     TCopyRun Run{View, Log};
 };
 
@@ -106,7 +106,7 @@ TEST_F(TargetRaceTest, AFileThatAppearsDuringTheCopyStaysUnderNever)
     const struct {
         TOverwriteMode Mode;
         bool Replaced;
-    } cases[] = {{omNever, false}, {omAlways, true}};
+    } cases[] = {{TOverwriteMode::omNever, false}, {TOverwriteMode::omAlways, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.Mode));
         QFile::remove(Dst + "/a.txt");

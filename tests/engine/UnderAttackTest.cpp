@@ -54,7 +54,7 @@ TEST_F(UnderAttackTest, ASourceChangedWhileItWasCopiedStaysWhereItIs)
          false},
     };
     Options.DeleteSource = true;
-    Options.Overwrite = omAlways;
+    Options.Overwrite = TOverwriteMode::omAlways;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         Tree.MakeDataFile(QStringLiteral("src/a.bin"), Size);
@@ -144,18 +144,21 @@ TEST_F(UnderAttackTest, NeverKeepsWhateverHasTheNameTheOthersReplaceOnlyLinks)
     const QString folder = Tree.MakeFolder(QStringLiteral("somefolder"));
     enum Kind { LinkToFolder, DanglingLink, Folder };
     const struct {
-        int Mode;
+        TOverwriteMode Mode;
         Kind What;
         bool Replaced; // else kept; a folder under older/always is a failed copy
     } cases[] = {
-        {omNever, LinkToFolder, false}, {omNever, DanglingLink, false},
-        {omNever, Folder, false},       {omOlder, LinkToFolder, true},
-        {omOlder, DanglingLink, true},  {omAlways, LinkToFolder, true},
-        {omAlways, Folder, false},
+        {TOverwriteMode::omNever, LinkToFolder, false},
+        {TOverwriteMode::omNever, DanglingLink, false},
+        {TOverwriteMode::omNever, Folder, false},
+        {TOverwriteMode::omOlder, LinkToFolder, true},
+        {TOverwriteMode::omOlder, DanglingLink, true},
+        {TOverwriteMode::omAlways, LinkToFolder, true},
+        {TOverwriteMode::omAlways, Folder, false},
     };
     const QString target = Dst + "/x.jpg";
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " kind " << c.What);
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.Mode) << " kind " << c.What);
         QDir(Dst).removeRecursively();
         QDir().mkpath(Dst);
         if (c.What == Folder)
@@ -165,7 +168,7 @@ TEST_F(UnderAttackTest, NeverKeepsWhateverHasTheNameTheOthersReplaceOnlyLinks)
                 symlink(EncodePath(c.What == LinkToFolder ? folder : Dst + "/nowhere").constData(),
                         EncodePath(target).constData()),
                 0);
-        Options.Overwrite = TOverwriteMode(c.Mode);
+        Options.Overwrite = c.Mode;
         Log = TRecordingLog();
         Run.Start();
         struct stat st {
@@ -178,7 +181,7 @@ TEST_F(UnderAttackTest, NeverKeepsWhateverHasTheNameTheOthersReplaceOnlyLinks)
             EXPECT_EQ(S_ISDIR(st.st_mode), c.What == Folder);
             EXPECT_EQ(S_ISLNK(st.st_mode), c.What != Folder);
         }
-        const bool failed = c.What == Folder && c.Mode != omNever;
+        const bool failed = c.What == Folder && c.Mode != TOverwriteMode::omNever;
         EXPECT_EQ(Run.LastResult().Failed, failed ? 1u : 0u);
         EXPECT_EQ(Run.LastResult().Skipped, c.Replaced || failed ? 0u : 1u);
         EXPECT_EQ(TempTree::Names(folder), QStringList());

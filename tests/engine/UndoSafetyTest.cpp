@@ -161,7 +161,7 @@ TEST_F(UndoSafetyTest, OnlyTheFileTheRunMovedToTheTrashComesBack)
 TEST_F(UndoSafetyTest, EveryStepLooksAgainJustBeforeItActs)
 {
     Tree.MakeFile(QStringLiteral("dst/IMG_1.jpg"), "the old one", T0);
-    Options.Overwrite = omAlways;
+    Options.Overwrite = TOverwriteMode::omAlways;
     Options.Backup = true;
     Options.DeleteSource = true;
     Run.Start();
@@ -189,7 +189,7 @@ TEST_F(UndoSafetyTest, EveryStepLooksAgainJustBeforeItActs)
 TEST_F(UndoSafetyTest, AReplacedTargetIsFoundFromTheRecordAtTheMomentItMoves)
 {
     Tree.MakeFile(QStringLiteral("dst/IMG_1.jpg"), "the old one", T0);
-    Options.Overwrite = omAlways;
+    Options.Overwrite = TOverwriteMode::omAlways;
     Options.Backup = true;
     QString seen;
     Run.SetActionsMaker([&](bool) {

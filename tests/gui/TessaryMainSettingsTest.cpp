@@ -44,7 +44,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDefaultsAndWritesEveryKeyInOrder)
     EXPECT_FALSE(Find<QCheckBox>("cbSourceDelete")->isChecked());
     for (const char *box : {"cbSkipIdentical", "cbCompanions"})
         EXPECT_FALSE(Find<QCheckBox>(box)->isChecked()) << box;
-    EXPECT_EQ(Find<QComboBox>("cbxRename")->currentIndex(), rmCounter);
+    EXPECT_EQ(Find<QComboBox>("cbxRename")->currentIndex(), int(TRenameMode::rmCounter));
     for (const char *combo : {"edSource", "edDest"})
         EXPECT_EQ(Find<QComboBox>(combo)->currentText(), QString()) << combo;
     EXPECT_EQ(form.Filter(), "*.*") << "every file, as the command line's default";
@@ -103,10 +103,10 @@ TEST_F(MainFormTest, EveryKeyReadsIntoItsControlAndIsWrittenBackAsItWas)
     EXPECT_TRUE(run.Backup);
     EXPECT_TRUE(run.SkipIdentical);
     EXPECT_TRUE(run.Companions);
-    EXPECT_EQ(run.Rename, rmFolder);
-    EXPECT_EQ(Find<QComboBox>("cbxRename")->currentIndex(), rmFolder);
+    EXPECT_EQ(run.Rename, TRenameMode::rmFolder);
+    EXPECT_EQ(Find<QComboBox>("cbxRename")->currentIndex(), int(TRenameMode::rmFolder));
     EXPECT_EQ(form.DuplicatePolicy(), TDuplicatePolicy::dpRetainOldest);
-    EXPECT_EQ(form.OverwriteMode(), omOlder);
+    EXPECT_EQ(form.OverwriteMode(), TOverwriteMode::omOlder);
     const TTimePeriod slot = form.TimeSlot();
     EXPECT_EQ(slot.Mode, TTimeMode::tmSpan);
     EXPECT_EQ(slot.TmRef, TTimeRef::trCreate);

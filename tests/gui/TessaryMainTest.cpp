@@ -277,24 +277,24 @@ TEST_F(MainFormTest, TheDuplicatesPageHandsItsChoicesToTheRun)
     TCopyOptionValues run = form.RunOptions(false);
     EXPECT_FALSE(run.SkipIdentical);
     EXPECT_FALSE(run.Companions);
-    EXPECT_EQ(run.Rename, rmCounter);
+    EXPECT_EQ(run.Rename, TRenameMode::rmCounter);
 
     Find<QRadioButton>("rbRetainAll")->click();
     EXPECT_TRUE(rename->isEnabled());
     EXPECT_EQ(rename->count(), 2);
-    rename->setCurrentIndex(rmFolder);
+    rename->setCurrentIndex(int(TRenameMode::rmFolder));
     for (const char *box : {"cbCompanions", "cbSkipIdentical"})
         Find<QCheckBox>(box)->click();
     run = form.RunOptions(true);
     EXPECT_EQ(run.Duplicates, TDuplicatePolicy::dpRetainAll);
     EXPECT_TRUE(run.Companions);
     EXPECT_TRUE(run.SkipIdentical);
-    EXPECT_EQ(run.Rename, rmFolder);
+    EXPECT_EQ(run.Rename, TRenameMode::rmFolder);
 
     // Back to one version: the choice stays, greyed, for the next "all".
     Find<QRadioButton>("rbRetainOldest")->click();
     EXPECT_FALSE(rename->isEnabled());
-    EXPECT_EQ(form.RunOptions(false).Rename, rmFolder);
+    EXPECT_EQ(form.RunOptions(false).Rename, TRenameMode::rmFolder);
 }
 
 struct FontCase {
