@@ -192,8 +192,6 @@ void TConsoleLog::Checkpoint()
 {
     if ((FOutPending || FLogFilePending) && FSinceOutFlush.ElapsedMs() >= OutFlushIntervalMs)
         Flush();
-    if (FInterrupts.StopSignal != 0 && FRun && FRun->Running())
-        FRun->RequestStop(TStopWhen::AfterThisFile);
 }
 
 namespace

@@ -12,8 +12,6 @@
 #include <QString>
 #include <cstdio>
 
-class TCopyRun;
-
 class TConsoleLog : public CopyLog
 {
 public:
@@ -23,7 +21,6 @@ public:
     ~TConsoleLog() override;
     TConsoleLog(const TConsoleLog &) = delete;
     TConsoleLog &operator=(const TConsoleLog &) = delete;
-    void SetRun(TCopyRun *run) { FRun = run; }
     void SetAssumeYes(bool yes) { FAssumeYes = yes; }
     // Only problems (lines that begin with "*") go to standard output.
     void SetQuiet(bool quiet) { FQuiet = quiet; }
@@ -73,7 +70,6 @@ private:
     FILE *FOut;
     FILE *FErr;
     TInterruptState &FInterrupts;
-    TCopyRun *FRun = nullptr;
     bool FAssumeYes = false;
     TAnswer FAnswer = TAnswer::NotAsked;
     bool FLiveStatus; // stderr is a terminal

@@ -43,14 +43,14 @@ void FlushWaitingLog()
 }
 
 [[noreturn]] void TakeSignals(TInterruptState &state, const QByteArray &notice,
-                              std::stop_source &undo)
+                              std::stop_source &stop, bool endingSignalsStop)
 {
     const sigset_t set = EndingSignals();
     for (bool taken = false;;) {
         const int signal = sigwaitinfo(&set, nullptr);
         if (signal < 0)
             continue; // EINTR
-        if (taken || (signal != SIGINT && !undo.stop_possible())) {
+        if (taken || (signal != SIGINT && !endingSignalsStop)) {
             FlushWaitingLog();
             EndWithoutPendingTempFile(128 + signal);
         }
@@ -62,7 +62,7 @@ void FlushWaitingLog()
                 write(STDERR_FILENO, notice.constData(), size_t(notice.size()));
         }
         state.StopSignal = signal;
-        undo.request_stop();
+        stop.request_stop();
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t woken = write(state.Wakeup, &one, sizeof one);
     }
@@ -75,11 +75,12 @@ void BlockEndingSignals()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void StartSignalThread(TInterruptState &state, const QByteArray &notice, std::stop_source undo)
+void StartSignalThread(TInterruptState &state, const QByteArray &notice, std::stop_source stop,
+                       bool endingSignalsStop)
 {
     state.Wakeup = eventfd(0, EFD_CLOEXEC);
-    std::thread([&state, notice, undo = std::move(undo)]() mutable {
-        TakeSignals(state, notice, undo);
+    std::thread([&state, notice, stop = std::move(stop), endingSignalsStop]() mutable {
+        TakeSignals(state, notice, stop, endingSignalsStop);
     }).detach();
 }
 

@@ -24,16 +24,16 @@ struct TInterruptState {
 void BlockEndingSignals();
 
 // Starts the thread that takes the blocked signals. The first Ctrl-C writes
-// Notice to standard error, then counts in State; the second ends the
-// program at once with 130, SIGTERM and SIGHUP with 128 + their number,
-// each without leaving the pending temporary file behind.
+// Notice to standard error, counts in State and requests Stop (the run
+// stops after the file under way); the second ends the program at once
+// with 130, SIGTERM and SIGHUP with 128 + their number, each without leaving
+// the pending temporary file behind.
 //
-// An undo is not cut off inside a step: given its stop source Undo, the
-// first of the three signals writes Notice, counts in State and requests
-// the stop, and the undo ends between two steps; a second signal ends the
-// program at once.
-void StartSignalThread(TInterruptState &state, const QByteArray &notice,
-                       std::stop_source undo = std::stop_source(std::nostopstate));
+// An undo is not cut off inside a step: with EndingSignalsStop, SIGTERM and
+// SIGHUP too request Stop when they come first, and the undo ends between
+// two steps; a second signal ends the program at once.
+void StartSignalThread(TInterruptState &state, const QByteArray &notice, std::stop_source stop,
+                       bool endingSignalsStop);
 
 // A file whose waiting lines go out, as those of standard output, when a
 // signal ends the program (the log file). It must stay open to the end.

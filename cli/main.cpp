@@ -168,10 +168,9 @@ int RunUndoCommand(const TCliRequest &request, TConsoleLog &log, const std::stop
 int RunCopy(const TCliRequest &request)
 {
     ChooseLanguage(request.Language);
-    // An undo gets a stop of its own, which the signals request.
-    std::stop_source undoStop =
-        request.Undo ? std::stop_source() : std::stop_source(std::nostopstate);
-    StartSignalThread(gInterrupts, StoppingNotice(), undoStop);
+    // The run's or the undo's stop, which the signals request.
+    const std::stop_source stop;
+    StartSignalThread(gInterrupts, StoppingNotice(), stop, request.Undo);
     // A file-size limit fails that one copy with EFBIG instead of killing the program.
     signal(SIGXFSZ, SIG_IGN);
     TConsoleLog log(stdout, stderr, gInterrupts);
@@ -188,12 +187,11 @@ int RunCopy(const TCliRequest &request)
     if (request.ListRuns)
         return ListRunsCommand(log);
     if (request.Undo)
-        return RunUndoCommand(request, log, undoStop.get_token());
+        return RunUndoCommand(request, log, stop.get_token());
     const TCopyOptionValues &options = request.Options;
     TCopyRun run(options, log);
-    log.SetRun(&run);
     log.SetQuiet(request.Quiet);
-    run.Start();
+    run.Start(stop.get_token());
     log.EndStatus();
     const TRunResult &result = run.LastResult();
     if (result.Started)

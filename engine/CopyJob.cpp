@@ -42,8 +42,6 @@ public:
     }
     void Checkpoint() override
     {
-        if (FJob.FStopRequested && FJob.FRun && FJob.FRun->Running())
-            FJob.FRun->RequestStop(TStopWhen::Now);
         if (FSinceReport.ElapsedMs() >= ReportIntervalMs)
             Report();
     }
@@ -142,8 +140,7 @@ TCopyJob::~TCopyJob()
     if (!FThread.joinable())
         return;
     FAbandoned = true;
-    FStopRequested = true;
-    FUndoStop.request_stop();
+    FStop.request_stop();
     FThread.join();
 }
 
@@ -156,9 +153,9 @@ bool TCopyJob::Start(const TCopyOptionValues &options)
     FValues = options;
     FLog = std::make_unique<TWorkerLog>(*this);
     FRun = std::make_unique<TCopyRun>(FValues, *FLog);
-    FStopRequested = false;
+    FStop = std::stop_source();
     FRunning = true;
-    FThread = std::thread([this] { Work(); });
+    FThread = std::thread([this, stop = FStop.get_token()] { Work(stop); });
     return true;
 }
 
@@ -170,16 +167,15 @@ bool TCopyJob::StartUndo(const QString &record)
         FThread.join();
     FLog = std::make_unique<TWorkerLog>(*this);
     FRun.reset();
-    FStopRequested = false;
-    FUndoStop = std::stop_source();
+    FStop = std::stop_source();
     FRunning = true;
-    FThread = std::thread([this, record] { Undo(record); });
+    FThread = std::thread([this, record, stop = FStop.get_token()] { Undo(record, stop); });
     return true;
 }
 
 // The plan reads the record and looks at every file it names: on the worker,
 // since a record of a large run is long.
-void TCopyJob::Undo(const QString &record)
+void TCopyJob::Undo(const QString &record, const std::stop_token &stop)
 {
     const TUndoPlan plan = PlanUndo(record.isEmpty() ? LastRunRecord() : record);
     if (plan.TakenBack)
@@ -188,7 +184,7 @@ void TCopyJob::Undo(const QString &record)
         FLog->ShowStartError(plan.Refusal);
     else if (plan.Changes() == 0 || FLog->ConfirmUndo(UndoQuestion(plan))) {
         FLog->RunningChanged(true);
-        RunUndo(plan, *FLog, false, FUndoStop.get_token());
+        RunUndo(plan, *FLog, false, stop);
         FLog->RunningChanged(false);
     }
     FLog->Report();
@@ -197,13 +193,13 @@ void TCopyJob::Undo(const QString &record)
 
 void TCopyJob::RequestStop()
 {
-    FStopRequested = true;
-    FUndoStop.request_stop();
+    FStop.request_stop();
 }
 
-void TCopyJob::Work()
+// The job's stop abandons the copy under way.
+void TCopyJob::Work(const std::stop_token &stop)
 {
-    FRun->Start();
+    FRun->Start({}, stop);
     FLog->Report();
     QMetaObject::invokeMethod(this, &TCopyJob::Done, Qt::QueuedConnection);
 }

@@ -77,8 +77,8 @@ private:
     class TWorkerLog;
     friend class TWorkerLog;
 
-    void Work();
-    void Undo(const QString &record);
+    void Work(const std::stop_token &stop);
+    void Undo(const QString &record, const std::stop_token &stop);
     void Done();
 
     TJobQuestions &FQuestions;
@@ -88,8 +88,7 @@ private:
     std::thread FThread; // a plain thread: the run needs no event loop of its own
     TRunResult FResult;
     std::atomic<bool> FRunning = false;
-    std::atomic<bool> FStopRequested = false;
-    std::stop_source FUndoStop;
+    std::stop_source FStop;               // of the run or the undo under way
     std::atomic<bool> FAbandoned = false; // questions get No without being asked
 };
 

@@ -34,17 +34,32 @@ const QString LineBreak = QStringLiteral("\r\n");
 
 void TCopyRun::RequestStop(TStopWhen when)
 {
+    if (!FActive)
+        return;
     if (when == TStopWhen::Now)
-        FStopNow = true;
-    FRunning = false;
+        FStopNow.request_stop();
+    FStop.request_stop();
 }
 
-void TCopyRun::Start()
+void TCopyRun::Start(const std::stop_token &stop, const std::stop_token &stopNow)
 {
-    if (FRunning)
+    if (FActive)
         return;
+    FStop = std::stop_source();
+    FStopNow = std::stop_source();
+    const std::stop_callback onStop(stop, [this] { FStop.request_stop(); });
+    const std::stop_callback onStopNow(stopNow, [this] {
+        FStopNow.request_stop();
+        FStop.request_stop();
+    });
+    FActive = true;
+    Run();
+    FActive = false;
+}
+
+void TCopyRun::Run()
+{
     FResult = TRunResult{};
-    FStopNow = false;
     FSaidNoPermissions = FSaidTimeNotKept = false;
     ChooseActions();
     TFileStat sourceStat;
@@ -65,7 +80,6 @@ void TCopyRun::Start()
 
     if (!FResult.Preview && !filter.isEmpty())
         StartRecord();
-    FRunning = true;
     FLog.RunningChanged(true);
     FResult.Started = true;
     FSourceRealPath = RealPath(FOptions.Source);
@@ -196,9 +210,9 @@ void TCopyRun::RunPhases(QString filter, const QString &targetBase, const TFileS
     for (const QString &path : FActions->RemoveLeftoverTempFiles(present.TempNames()))
         FLog.AppendLine(LogPrefix::Done + SafeFormat(gettext(RunTexts::RemovedLeftover), {path}));
     ScanPhase(std::move(filter), selection, targetStat);
-    if (FRunning && FOptions.Sync && TargetStillThere(true))
+    if (!StopRequested() && FOptions.Sync && TargetStillThere(true))
         SyncStep(selection, targetBase, present);
-    if (FRunning && TargetStillThere(true))
+    if (!StopRequested() && TargetStillThere(true))
         CopyPhase(selection, present);
 }
 
@@ -214,7 +228,7 @@ bool TCopyRun::TargetStillThere(bool now)
     if (FActions->CheckTarget() == 0)
         return true;
     FResult.TargetLost = true;
-    FRunning = false;
+    FStop.request_stop();
     FLog.AppendLine(LogPrefix::Failed +
                     SafeFormat(gettext(RunTexts::TargetFolderLost), {FOptions.Target}));
     return false;
@@ -230,9 +244,8 @@ void TCopyRun::SyncStep(const TSelectionList &selection, const QString &targetBa
     request.Exclude = FOptions.Exclude;
     request.AskBeforeDeletingAll = !FResult.Preview;
     request.ToTrash = FOptions.Backup;
-    const TSyncResult result = SyncPhase(
-        selection, FOptions, targetBase, FLog, !FResult.FolderUnreadable,
-        [this] { return FRunning.load(); }, request);
+    const TSyncResult result = SyncPhase(selection, FOptions, targetBase, FLog,
+                                         !FResult.FolderUnreadable, FStop.get_token(), request);
     FResult.Deleted = result.Deleted;
     FResult.SyncHeld = result.Held;
 }
@@ -248,7 +261,7 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
     do
         masks << ReadNextMask(filter);
     while (!filter.isEmpty());
-    scan.SetKeepRunning([this] { return FRunning.load(); });
+    scan.SetStop(FStop.get_token());
     const QString source = FOptions.Source;
     if (!source.isEmpty())
         scan.ScanFolder(IncludeTrailingPathDelimiter(source), masks);
@@ -275,7 +288,7 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, TTargetIndex &present)
     }
     FLog.SetProgress(FPhase.Done, FResult.Selected);
     FLog.SetByteProgress(FPhase.BytesDone, FResult.BytesSelected);
-    if (FRunning)
+    if (!StopRequested())
         TargetStillThere(true);
     TrashQueuedSources();
     ReportLeftOut(selection);
@@ -297,7 +310,8 @@ void TCopyRun::StartProgress(const TSelectionList &selection)
     FPhase.Copying = gettext(RunTexts::Copying);
     FPhase.Skipped = LogPrefix::Skipped + gettext(RunTexts::Skipped);
     FPhase.Chunk = [this](int64_t inFile) {
-        if (FPhase.SinceProgress.isValid() && FPhase.SinceProgress.elapsed() < 100 && !FStopNow)
+        if (FPhase.SinceProgress.isValid() && FPhase.SinceProgress.elapsed() < 100 &&
+            !StopNowRequested())
             return true;
         FPhase.SinceProgress.start();
         FLog.SetByteProgress(FPhase.BytesDone + uint64_t(inFile), FResult.BytesSelected);
@@ -325,7 +339,7 @@ TCopyRun::TItem TCopyRun::CopyItem(const TSelectionList &selection, qsizetype i,
     FLog.SetStatus(FPhase.Copying + name);
     FLog.Checkpoint();
     // A stop that came during the last copy is seen only now: start no other.
-    if (!FRunning || !TargetStillThere(false)) {
+    if (StopRequested() || !TargetStillThere(false)) {
         item.GoOn = false;
         return item;
     }
@@ -362,7 +376,7 @@ TCopyRun::TItem TCopyRun::CopyItem(const TSelectionList &selection, qsizetype i,
     FPhase.BytesDone += bytes;
     if (item.Outcome == TItemOutcome::Copied)
         FResult.BytesCopied += bytes;
-    item.GoOn = FRunning && (FResult.Failed == failedBefore || TargetStillThere(true));
+    item.GoOn = !StopRequested() && (FResult.Failed == failedBefore || TargetStillThere(true));
     FPhase.Outcomes[size_t(i)] = item.Outcome;
     return item;
 }
@@ -372,9 +386,9 @@ TCopyRun::TItem TCopyRun::CopyItem(const TSelectionList &selection, qsizetype i,
 // two seconds at the pace so far.
 bool TCopyRun::KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) const
 {
-    if (FStopNow)
+    if (StopNowRequested())
         return false;
-    if (FRunning || inFile <= 0)
+    if (!StopRequested() || inFile <= 0)
         return true;
     constexpr double MaxMoreMs = 2000;
     const double msPerByte = double(fileMs) / double(inFile);
@@ -646,12 +660,11 @@ void TCopyRun::FinishRecord()
 
 void TCopyRun::Finish()
 {
-    // A run that ends on its own is still running here; a stop request cleared the flag.
-    FResult.Stopped = FResult.Started && !FRunning && !FResult.TargetLost;
+    // A lost target stops the run too, as a fault and not as the user's stop.
+    FResult.Stopped = FResult.Started && StopRequested() && !FResult.TargetLost;
     if (FResult.Stopped)
         FLog.AppendLine(LogPrefix::Failed + gettext(RunTexts::StoppedByUser));
     FinishRecord();
-    FRunning = false;
     FLog.SetStatus(FResult.Preview ? PreviewStatus() : StatusText(FResult, FOptions.Sync));
     if (FResult.Started)
         FLog.RunningChanged(false);

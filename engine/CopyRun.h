@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 class TNameSet;
@@ -54,10 +55,13 @@ public:
     TCopyRun(const TCopyOptionValues &options, CopyLog &log) : FOptions(options), FLog(log) {}
 
     // Runs one run to its end; a refused start reports its error and returns.
-    void Start();
+    // Stop asks it to stop after the file under way, StopNow at once (see
+    // TStopWhen); both may be requested from any thread.
+    void Start(const std::stop_token &stop = {}, const std::stop_token &stopNow = {});
     // Asks the running run to stop; nothing when none runs. Any thread.
     void RequestStop(TStopWhen when = TStopWhen::Now);
-    bool Running() const { return FRunning.load(); }
+    // From the start of Start to its end.
+    bool Running() const { return FActive.load(); }
     // After the run; not while it runs on another thread.
     const TRunResult &LastResult() const { return FResult; }
 
@@ -136,7 +140,9 @@ private:
     QString TargetTypeName() const;
     QString LoggedName(const QString &name, const QString &source) const;
     bool KeepCopying(int64_t inFile, int64_t fileSize, qint64 fileMs) const;
-    bool StopRequested() const { return !FRunning.load(); }
+    void Run();
+    bool StopRequested() const { return FStop.stop_requested(); }
+    bool StopNowRequested() const { return FStopNow.stop_requested(); }
     void QueueForTrash(const QString &source, const TCopiedSource &copied);
     void TrashQueuedSources();
     void DeleteSource(const QString &source, const TCopiedSource &copied);
@@ -152,8 +158,10 @@ private:
 
     const TCopyOptionValues &FOptions;
     CopyLog &FLog;
-    std::atomic<bool> FRunning = false;
-    std::atomic<bool> FStopNow = false; // abandon the copy under way
+    std::atomic<bool> FActive = false;
+    // The stops of the run under way: Stop after the file under way, StopNow
+    // (which requests Stop as well) at once.
+    std::stop_source FStop, FStopNow;
     TRunResult FResult;
     QString FSourceRealPath; // the source folder with its links resolved, for the trash
     std::unique_ptr<TFileActions> FActions; // every change the run makes goes here

@@ -18,15 +18,11 @@
 
 using gnugettext::gettext;
 
-// A comparison of two large files hears a stop between its pieces (the
-// log's checkpoint is where a stop of the window or the first Ctrl-C comes
-// in); a stopped one finds no copy, and the run ends before it copies.
+// A comparison of two large files hears a stop between its pieces; a
+// stopped one finds no copy, and the run ends before it copies.
 TKeepComparing TCopyRun::KeepComparing() const
 {
-    return [this] {
-        FLog.Checkpoint();
-        return !StopRequested();
-    };
+    return [stop = FStop.get_token()] { return !stop.stop_requested(); };
 }
 
 // With SkipIdentical, the target file under Name, or else under one of the
@@ -156,7 +152,7 @@ TNameSet TCopyRun::CopiesHeldElsewhere(const TSelectionList &selection, TTargetI
     TNameSet keep;
     if (!FOptions.SkipIdentical || FOptions.Duplicates != TDuplicatePolicy::dpRetainAll)
         return keep;
-    for (qsizetype i = 0; i < selection.Count() && FRunning; i += selection.GroupSize(i))
+    for (qsizetype i = 0; i < selection.Count() && !StopRequested(); i += selection.GroupSize(i))
         for (qsizetype m = 0; m < selection.GroupSize(i); ++m) {
             const qsizetype e = i + m;
             if (selection.IdenticalTo(e) < 0)
@@ -208,7 +204,7 @@ bool TCopyRun::CopyGroup(const TSelectionList &selection, qsizetype first, TTarg
                               CounterName(selection.Name(first + m), selection.StemLength(first, m),
                                           counter));
             PassEntries(selection, first, count);
-            return FRunning;
+            return !StopRequested();
         }
         if (FOptions.Overwrite != TOverwriteMode::omAlways)
             if (const QString other = AnotherFileOfGroup(selection, first, present);
@@ -221,7 +217,7 @@ bool TCopyRun::CopyGroup(const TSelectionList &selection, qsizetype first, TTarg
                                            {names.join(QStringLiteral(", ")), other}));
                 FResult.Skipped += unsigned(count);
                 PassEntries(selection, first, count);
-                return FRunning;
+                return !StopRequested();
             }
     }
     std::vector<TQueuedSource> done;

@@ -31,10 +31,7 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
     FScanned = folder;
     FSourceFolder.reset();
     FKeptUnder.clear();
-    FContents.SetKeepComparing([this] {
-        FLog.Checkpoint();
-        return !FKeepRunning || FKeepRunning();
-    });
+    FContents.SetKeepComparing([this] { return !FStop.stop_requested(); });
     TFileStat st;
     if (StatPath(folder, true, st) == 0 && IsExcluded(st))
         return;
@@ -77,7 +74,7 @@ void TSourceScan::ScanTree(const QString &folder, const QString &realFolder)
 {
     FLog.SetStatus(gettext(RunTexts::Scanning) + ShortenPath(folder, StatusPathLength));
     FLog.Checkpoint();
-    if (FKeepRunning && !FKeepRunning())
+    if (FStop.stop_requested())
         FStopped = true;
     if (FStopped)
         return;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class TSourceScan
@@ -39,11 +40,9 @@ public:
     {
         ScanFolder(folder, QStringList{mask});
     }
-    // Asked at every folder; false ends the walk, and what it found stays unselected.
-    void SetKeepRunning(std::function<bool()> keepRunning)
-    {
-        FKeepRunning = std::move(keepRunning);
-    }
+    // Heard at every folder and within a comparison of two files: a stop
+    // ends the walk, and what it found stays unselected.
+    void SetStop(std::stop_token stop) { FStop = std::move(stop); }
 
     // A folder never entered, wherever it is met (the run's target folder).
     void ExcludeFolder(const TFileStat &folder);
@@ -98,7 +97,7 @@ private:
     std::unique_ptr<TCompanionGroups> FGroups;   // with companions
     // With companions: the groups of a later mask than the first, per mask.
     std::vector<std::vector<std::vector<TCompanion>>> FLaterGroups;
-    std::function<bool()> FKeepRunning;
+    std::stop_token FStop;
     bool FStopped = false;
     QString FRootSystemTree; // the kernel tree the scanned folder lies in, if any
     bool FFolderUnreadable = false;

@@ -217,7 +217,7 @@ static bool MayDelete(const TSyncPlan &plan, const TSyncRequest &request, const 
 
 TSyncResult SyncPhase(const TSelectionList &selection, const TCopyOptionValues &options,
                       const QString &targetFolder, CopyLog &log, bool sourceComplete,
-                      const std::function<bool()> &keepRunning, const TSyncRequest &request)
+                      const std::stop_token &stop, const TSyncRequest &request)
 {
     std::unique_ptr<TFileActions> ownActions;
     if (!request.Actions) {
@@ -248,7 +248,7 @@ TSyncResult SyncPhase(const TSelectionList &selection, const TCopyOptionValues &
     if (!targetFolder.isEmpty()) { // never the root folder
         const TTargetCandidates candidates =
             ReadCandidates(actions, masks, selected, exclude, plan.Kept);
-        for (size_t m = 0; m < candidates.OfMask.size() && (m == 0 || keepRunning()); ++m)
+        for (size_t m = 0; m < candidates.OfMask.size() && (m == 0 || !stop.stop_requested()); ++m)
             PlanMask(candidates.OfMask[m], actions, plan);
     }
     TSyncResult result;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <stop_token>
 
 // A set of names without duplicates, compared case-insensitively: the keys
 // are the names with their case folded. With SyncTargetFolder, the tests'
@@ -70,11 +71,11 @@ struct TSyncResult {
 
 // The whole phase over every mask of the filter in TargetFolder, the folder
 // the run checked at its start (the target of Request.Actions when it has
-// them); KeepRunning is asked between masks. With
+// them); Stop is heard between masks. With
 // SourceComplete false (a source folder could not be read) nothing is
 // deleted, since the selection lacks files that may still exist.
 // The files are listed for every mask first and deleted afterwards, so that
 // the limit and the question come before the first deletion.
 TSyncResult SyncPhase(const TSelectionList &selection, const TCopyOptionValues &options,
                       const QString &targetFolder, CopyLog &log, bool sourceComplete,
-                      const std::function<bool()> &keepRunning, const TSyncRequest &request);
+                      const std::stop_token &stop, const TSyncRequest &request);
