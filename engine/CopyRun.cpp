@@ -8,7 +8,6 @@
 #include "engine/SelectionList.h"
 #include "engine/SourceBounds.h"
 #include "engine/SourceScan.h"
-#include "engine/StorableNames.h"
 #include "engine/SyncTarget.h"
 #include "engine/TargetIndex.h"
 #include "fileops/FileCopy.h"
@@ -17,6 +16,7 @@
 #include "fileops/SystemErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/Mounts.h"
+#include "platform/StorableNames.h"
 #include "platform/Trash.h"
 
 #include <QDateTime>
@@ -256,7 +256,7 @@ void TCopyRun::ScanPhase(QString filter, TSelectionList &selection, const TFileS
     // A target inside the source tree holds earlier copies, not sources.
     if (!FTargetMissing)
         scan.ExcludeFolder(targetStat);
-    scan.ReplaceUnstorableNames(FActions->TargetTraits().RestrictedNames);
+    scan.SetTargetTraits(FActions->TargetTraits());
     QStringList masks;
     do
         masks << ReadNextMask(filter);

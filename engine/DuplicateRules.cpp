@@ -2,7 +2,7 @@
 
 #include "engine/RunTexts.h"
 #include "engine/ScanNames.h"
-#include "engine/StorableNames.h"
+#include "platform/StorableNames.h"
 
 TDuplicateVerdict TDuplicateRules::Decide(const TContender &kept, const TContender &added,
                                           const std::function<bool()> &isCopyOfKept) const

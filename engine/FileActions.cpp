@@ -1,8 +1,8 @@
 #include "engine/FileActions.h"
 
-#include "engine/SyncTarget.h"
 #include "fileops/ContentCompare.h"
 #include "fileops/CopyTempFiles.h"
+#include "fileops/FileDelete.h"
 #include "fileops/PathUtils.h"
 #include "platform/FolderHandle.h"
 
@@ -44,9 +44,7 @@ public:
                                   const TCopyFileOptions &options) override
     {
         TCopyFileOptions onTarget = options;
-        onTarget.SetPermissions = options.SetPermissions && FTraits.KeepsPermissions;
-        onTarget.TimeGranularityNs = std::max(options.TimeGranularityNs, FTraits.TimeGranularityNs);
-        onTarget.ReserveSpace = FTraits.GainsByReserving;
+        onTarget.TargetTraits = &FTraits;
         return ::CopyFileWithTime(source, FTarget, name, onTarget);
     }
     int FlushTarget() override { return syncfs(FTarget.Fd()) == 0 ? 0 : errno; }

@@ -9,6 +9,7 @@
 
 #include "fileops/ContentCompare.h"
 #include "fileops/FileCopy.h"
+#include "fileops/FileDelete.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderHandle.h"
 #include "platform/Mounts.h"
@@ -23,12 +24,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-enum class TDeleteResult {
-    Deleted, // this call removed it
-    Missing, // there was nothing to remove (it may have vanished just now)
-    Failed,
-};
 
 class TFileActions
 {

@@ -3,8 +3,6 @@
 #include "engine/RunTexts.h"
 #include "engine/ScanNames.h"
 #include "engine/SourceBounds.h"
-#include "engine/StorableNames.h"
-#include "engine/SyncTarget.h"
 #include "fileops/ContentCompare.h"
 #include "fileops/FileCopy.h"
 #include "fileops/PathUtils.h"
@@ -37,8 +35,9 @@ void TSourceScan::ScanFolder(const QString &folder, const QStringList &masks)
         return;
     const QString realFolder = RealPath(folder);
     FRootSystemTree = SystemTreeOf(realFolder);
-    FRules = std::make_unique<TDuplicateRules>(TDuplicateRules::TChoice{
-        FOptions.Duplicates, FOptions.Rename, FOptions.SkipIdentical, FReplaceNames});
+    FRules = std::make_unique<TDuplicateRules>(
+        TDuplicateRules::TChoice{FOptions.Duplicates, FOptions.Rename, FOptions.SkipIdentical,
+                                 FTargetTraits.RestrictedNames});
     if (FOptions.Companions) {
         FGroups = std::make_unique<TCompanionGroups>(
             FSelection, *FRules, [this](uint32_t f) { return IsSourceFolder(f); }, FContents);
@@ -209,7 +208,7 @@ TCompanion TSourceScan::FoundFile(uint32_t folder, const TSearchRec &entry) cons
         file.Ts = 0;
     file.Size = entry.Stat.Size;
     // The name the file has in the target, which is the one the duplicates share.
-    found.Name = FReplaceNames ? StorableName(entry.Name) : entry.Name;
+    found.Name = FTargetTraits.NameFor(entry.Name);
     return found;
 }
 
@@ -218,8 +217,7 @@ void TSourceScan::AddFound(uint32_t folder, const TSearchRec &entry)
     const TCompanion inTarget = FoundFile(folder, entry);
     const TFoundFile &file = inTarget.File;
     const QString &name = inTarget.Name;
-    const QString key =
-        !FReplaceNames || name == entry.Name ? entry.FoldedName : TSelectionList::KeyOf(name);
+    const QString key = name == entry.Name ? entry.FoldedName : TSelectionList::KeyOf(name);
     const qsizetype found = FSelection.FindOrAppend(name, key, file);
     if (found < 0)
         return;

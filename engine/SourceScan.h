@@ -13,6 +13,7 @@
 #include "fileops/ContentCompare.h"
 #include "platform/DirSearch.h"
 #include "platform/FileMask.h"
+#include "platform/Mounts.h"
 
 #include <QHash>
 #include <QString>
@@ -47,9 +48,9 @@ public:
     // A folder never entered, wherever it is met (the run's target folder).
     void ExcludeFolder(const TFileStat &folder);
 
-    // Gives each file the name a target of Windows' rules can store
-    // (StorableName) before the duplicate policy looks at it.
-    void ReplaceUnstorableNames(bool replace) { FReplaceNames = replace; }
+    // Gives each file the name the target's file system gives it
+    // (TFileSystemTraits::NameFor) before the duplicate policy looks at it.
+    void SetTargetTraits(const TFileSystemTraits &traits) { FTargetTraits = traits; }
 
     // True once a folder could not be listed; its files are missing from the selection.
     bool FolderUnreadable() const { return FFolderUnreadable; }
@@ -101,7 +102,7 @@ private:
     bool FStopped = false;
     QString FRootSystemTree; // the kernel tree the scanned folder lies in, if any
     bool FFolderUnreadable = false;
-    bool FReplaceNames = false;
+    TFileSystemTraits FTargetTraits;
     QString FScanned;                      // the folder ScanFolder walks
     std::optional<uint32_t> FSourceFolder; // its number, once a file of its own is selected
     // Keep-all: the entries whose files went in under names of their own,

@@ -34,19 +34,6 @@ private:
     QSet<QString> FKeys;
 };
 
-class TFolderHandle;
-
-// Removes the file Path, read-only or not (its permissions stay as they
-// are: a hard link elsewhere keeps its mode). A link is removed itself; what
-// it leads to is never changed. The run deletes through the held-open
-// folder (below); the tests' way to the same deletion by path.
-TDeleteResult DeleteTargetFile(const QString &path);
-// The same for Name in a folder held open.
-TDeleteResult DeleteTargetFile(const TFolderHandle &folder, const QString &name);
-
-// True when Path is gone afterwards or did not exist (for the tests).
-bool ForceDeleteFile(const QString &path);
-
 // Deletes the extraneous files of one mask in Folder; returns how many this
 // call removed (a file that vanished by itself meanwhile is not counted).
 unsigned SyncTargetFolder(const TNameSet &names, const QString &folder, const QString &mask,

@@ -268,7 +268,7 @@ void CopyContent(const QString &source, TExtFileStream &in, const TTargetPlace &
 {
     TDataCopyHints hints;
     hints.MayHaveHoles = src.Blocks < 0 || src.Blocks < src.Size / 512;
-    hints.ReserveSpace = options.ReserveSpace;
+    hints.ReserveSpace = options.TargetTraits && options.TargetTraits->GainsByReserving;
     const TDataCopyResult data = CopyFileData(in.Handle(), out.Handle(), src.Size,
                                               options.BufferSize, options.Progress, hints);
     if (data.Error != 0)
@@ -290,7 +290,7 @@ bool RefusesPermissions(int err)
 void SetCopyPermissions(int copyFd, mode_t wanted, const TFileStat &source,
                         const TTargetPlace &target, const TCopyFileOptions &options)
 {
-    if (!options.SetPermissions)
+    if (options.TargetTraits && !options.TargetTraits->KeepsPermissions)
         return;
     const int err = SetPermissionsFd(copyFd, CopyMode(wanted, source, copyFd));
     if (err == 0)
@@ -324,7 +324,8 @@ void KeepTime(const TTargetPlace &target, TimeSpec atime, TimeSpec mtime,
             return true;
         if (options.Written)
             *options.Written = st;
-        return Within(st.MTime, mtime, options.TimeGranularityNs);
+        return Within(st.MTime, mtime,
+                      options.TargetTraits ? options.TargetTraits->TimeGranularityNs : 1);
     };
     if (arrived())
         return;

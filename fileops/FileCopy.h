@@ -12,6 +12,7 @@
 #include "fileops/DataCopy.h"
 #include "fileops/ExtFileStream.h"
 #include "platform/FileSystem.h"
+#include "platform/Mounts.h"
 
 #include <QString>
 #include <cstdint>
@@ -46,16 +47,14 @@ struct TCopyFileOptions {
     TChunkProgress Progress;
     // Filled in when the source was opened.
     TCopiedSource *Copied = nullptr;
-    // False where the target's file system keeps no permission bits: none are set.
-    bool SetPermissions = true;
-    // How far off the source's time the copy's may come out (the granularity
-    // of the target's file system) before it counts as not kept.
-    int64_t TimeGranularityNs = 1;
+    // What the target's file system keeps and how it is best written: no
+    // permission bits are set where it keeps none, a time off the source's
+    // by no more than its granularity counts as kept, and the space of each
+    // large data extent is reserved before it is written where it gains by
+    // that. Nothing: a file system that keeps everything exactly.
+    const TFileSystemTraits *TargetTraits = nullptr;
     // Told what the target did not keep.
     TCopyNotes *Notes = nullptr;
-    // Reserve the space of each large data extent before writing it: only
-    // where the target's file system gains by it (TFileSystemTraits).
-    bool ReserveSpace = false;
     // Told what the finished copy is, as read back under its name (device,
     // inode, size, time); left as it is where it could not be read.
     TFileStat *Written = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/Mounts.h"
 
 #include "platform/FileSystem.h"
+#include "platform/StorableNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,4 +260,9 @@ bool DirectoryExistsWithin(const QString &path, int timeoutMs)
         SetHung(mountPoint, true);
     }
     return answer->Ready && answer->IsDir;
+}
+
+QString TFileSystemTraits::NameFor(const QString &name) const
+{
+    return RestrictedNames ? StorableName(name) : name;
 }

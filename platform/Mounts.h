@@ -39,6 +39,10 @@ struct TFileSystemTraits {
     // btrfs or XFS replaces it) or change how data is kept (btrfs writes
     // reserved space uncompressed).
     bool GainsByReserving = false;
+
+    // The name a file called Name gets there: itself, or on a file system
+    // of Windows' name rules the name such a one can store (StorableName).
+    QString NameFor(const QString &name) const;
 };
 TFileSystemTraits TraitsOfType(const QString &type, const QString &options = {});
 // The traits of the file system that holds Path (links resolved).

@@ -6,7 +6,7 @@
 #include "ImageMount.h"
 #include "QtPrinters.h"
 #include "RunFixture.h"
-#include "engine/StorableNames.h"
+#include "platform/StorableNames.h"
 #include "fileops/ExtFileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Mounts.h"

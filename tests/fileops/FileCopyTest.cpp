@@ -542,8 +542,10 @@ TEST(CopyFileWithTime, ReservedSpaceKeepsTheHolesAndNothingPastTheEnd)
         MakeSparseFile(tree, QStringLiteral("sparse"), 256 * MiB, {0, 128 * MiB}, data);
     if (DiskBytes(sparse) > 8 * MiB)
         GTEST_SKIP() << "this file system keeps no holes";
+    TFileSystemTraits reserving;
+    reserving.GainsByReserving = true;
     TCopyFileOptions options;
-    options.ReserveSpace = true;
+    options.TargetTraits = &reserving;
     const QString copy = tree.Path(QStringLiteral("copy"));
     CopyFileWithTime(sparse, copy, options);
     EXPECT_EQ(QFileInfo(copy).size(), 256 * MiB);

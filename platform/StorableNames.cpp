@@ -1,4 +1,4 @@
-#include "engine/StorableNames.h"
+#include "platform/StorableNames.h"
 
 namespace
 {
