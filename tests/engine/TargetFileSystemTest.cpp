@@ -6,10 +6,10 @@
 #include "ImageMount.h"
 #include "QtPrinters.h"
 #include "RunFixture.h"
-#include "platform/StorableNames.h"
 #include "fileops/ExtFileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Mounts.h"
+#include "platform/StorableNames.h"
 
 #include <QFile>
 #include <cerrno>
