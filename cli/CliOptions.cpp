@@ -274,6 +274,10 @@ constexpr TOption CopyOptions[] = {
      [](auto &, auto &r) { return Assign(r.Options.Backup, true); }},
     {0, "log-file", "PATH", "write every log line to PATH as well (mode 0600)",
      [](auto &arg, auto &r) { return Assign(r.LogFile, arg.Value); }},
+    {0, "debug", nullptr,
+     "say on standard error how each copy's bytes went:\ncopy_file_range or read/write, "
+     "reserved space,\nholes kept",
+     [](auto &, auto &r) { return Assign(r.Debug, true); }},
     {0, "undo", "N|RECORD",
      "take back the last run, the run numbered N by\n--runs, or the run of RECORD (a file of\n"
      "~/.local/state/tessary/runs); asks first, and\nwithout a terminal needs --yes; with -n "

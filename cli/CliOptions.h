@@ -18,6 +18,7 @@ struct TCliRequest {
     QString UndoRecord;     // the record of the run to take back; empty: the last run
     bool ListRuns = false;  // --runs: list the kept runs instead of copying
     QString LogFile;        // --log-file: every log line to this file as well
+    bool Debug = false;     // --debug: the way each copy's bytes went, on standard error
 };
 
 // Arguments without the program name.

@@ -131,6 +131,30 @@ void TConsoleLog::AppendLine(const QString &line)
     ShowLine(line);
 }
 
+// As cp --debug says it: "'SOURCE' -> 'NAME': copy_file_range, space
+// reserved, 4096 bytes of holes kept". Not translated, as the names of the
+// system calls are not.
+void TConsoleLog::CopyDataPath(const QString &source, const QString &name, const TDataPath &path)
+{
+    if (!FDebug)
+        return;
+    QStringList how;
+    if (path.InKernel)
+        how << QStringLiteral("copy_file_range");
+    if (path.ReadWrite)
+        how << QStringLiteral("read/write");
+    if (how.isEmpty())
+        how << QStringLiteral("no data");
+    if (path.Reserved)
+        how << QStringLiteral("space reserved");
+    if (path.HoleBytes > 0)
+        how << QStringLiteral("%1 bytes of holes kept").arg(path.HoleBytes);
+    EndStatus();
+    Write(FErr,
+          QStringLiteral("tessary-copy: debug: '%1' -> '%2': %3\n")
+              .arg(EscapeControls(source), EscapeControls(name), how.join(QStringLiteral(", "))));
+}
+
 void TConsoleLog::AppendAlways(const QString &line)
 {
     WriteToLogFile(line);

@@ -24,6 +24,7 @@ public:
     void SetAssumeYes(bool yes) { FAssumeYes = yes; }
     // Only problems (lines that begin with "*") go to standard output.
     void SetQuiet(bool quiet) { FQuiet = quiet; }
+    void SetDebug(bool debug) { FDebug = debug; }
     // Every line goes to File as well, names as their bytes (--log-file),
     // written out with the lines of standard output (Flush).
     void SetLogFile(FILE *file) { FLogFile = file; }
@@ -38,6 +39,7 @@ public:
     void AppendLine(const QString &line) override;
     void SetStatus(const QString &text) override;
     void Checkpoint() override;
+    void CopyDataPath(const QString &source, const QString &name, const TDataPath &path) override;
     bool ConfirmDeleteSource(const QString &question) override;
     bool ConfirmDeleteAll(const QString &question) override;
     void ReportSyncHeld(const QString &message) override;
@@ -81,6 +83,7 @@ private:
     TCoarseTimer FSinceStatus;
     QString FStatus;
     bool FQuiet = false;
+    bool FDebug = false;
     FILE *FLogFile = nullptr;
     bool FLogFilePending = false; // lines wait in the buffer of FLogFile
     bool FWriteFailed = false;

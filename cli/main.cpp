@@ -191,6 +191,7 @@ int RunCopy(const TCliRequest &request)
     const TCopyOptionValues &options = request.Options;
     TCopyRun run(options, log);
     log.SetQuiet(request.Quiet);
+    log.SetDebug(request.Debug);
     run.Start(stop.get_token());
     log.EndStatus();
     const TRunResult &result = run.LastResult();

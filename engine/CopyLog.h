@@ -4,6 +4,8 @@
 // the job on its worker thread) and the command line provide it. Every call
 // comes from the thread the run goes on.
 
+#include "fileops/DataCopy.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -37,4 +39,9 @@ public:
     virtual void ShowCopyError(const QString &message) = 0;
     // A run that cannot start, for example without a source folder.
     virtual void ShowStartError(const QString &message) = 0;
+    // The way the bytes of a finished copy went (for the command line's --debug).
+    virtual void CopyDataPath(const QString &source, const QString &name, const TDataPath &path)
+    {
+        (void)source, (void)name, (void)path;
+    }
 };

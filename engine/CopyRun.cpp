@@ -272,7 +272,7 @@ void TCopyRun::CopyPhase(const TSelectionList &selection, TTargetIndex &present)
 {
     FLog.AppendLine(gettext(RunTexts::CopyFiles));
     if (!FActions->TargetTraits().KeepsPermissions)
-        NoteWhatTargetDropped({true, false}, {});
+        NoteWhatTargetDropped({true, false, {}}, {});
     StartProgress(selection);
     for (qsizetype i = 0; i < selection.Count();) {
         const qsizetype members = selection.GroupSize(i);
@@ -462,6 +462,7 @@ TCopyRun::TItemOutcome TCopyRun::CopyEntry(const QString &name, const QString &s
         FLog.AppendLine(LogPrefix::Done + logged);
         ++FResult.Copied;
         NoteWhatTargetDropped(attempt.Notes, used);
+        FLog.CopyDataPath(source, used, attempt.Notes.Data);
         // A source that is its own target is the only copy there is.
         if (attempt.Outcome == TCopyOutcome::SameFile)
             return TItemOutcome::Skipped;

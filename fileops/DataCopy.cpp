@@ -106,9 +106,10 @@ private:
         constexpr int64_t MinReserved = int64_t(1) << 20;
         if (!FReserve || to - from < MinReserved)
             return;
-        if (fallocate(FOut, FALLOC_FL_KEEP_SIZE, from, to - from) == 0)
+        if (fallocate(FOut, FALLOC_FL_KEEP_SIZE, from, to - from) == 0) {
             FReservedTo = std::max(FReservedTo, to);
-        else if (errno == EOPNOTSUPP || errno == ENOSYS)
+            FResult.Path.Reserved = true;
+        } else if (errno == EOPNOTSUPP || errno == ENOSYS)
             FReserve = false;
     }
 
@@ -139,6 +140,7 @@ private:
             const ssize_t n = copy_file_range(FIn, &inPos, FOut, &outPos, size_t(to - inPos), 0);
             if (n > 0) {
                 FDone += n;
+                FResult.Path.InKernel = true;
                 continue;
             }
             if (n == 0)
@@ -174,6 +176,7 @@ private:
                 return from;
             from += n;
             FDone += n;
+            FResult.Path.ReadWrite = true;
         }
         return from;
     }
@@ -266,13 +269,15 @@ TDataCopyResult CopyFileData(int in, int out, int64_t size, int64_t bufferSize,
     if (!hints.MayHaveHoles) {
         filled = copier.CopyRange(0, size);
     } else {
-        int64_t start = 0, end = 0;
+        int64_t start = 0, end = 0, data = 0;
         for (int64_t from = 0; from < size && NextDataExtent(in, from, size, start, end);
              from = end) {
+            data += end - start;
             if (!copier.CopyRange(start, end))
                 break;
             filled = end == size;
         }
+        result.Path.HoleBytes = std::max<int64_t>(size - data, 0);
     }
     if (result.Error != 0)
         return result;

@@ -12,10 +12,19 @@
 // chunk is not reported); false stops the copy.
 using TChunkProgress = std::function<bool(int64_t done)>;
 
+// The way the bytes went, for a line of --debug.
+struct TDataPath {
+    bool InKernel = false;  // copy_file_range moved some of them
+    bool ReadWrite = false; // reading and writing moved some (no copy_file_range there)
+    bool Reserved = false;  // space was reserved before a large extent was written
+    int64_t HoleBytes = 0;  // of the size, left as holes and never read
+};
+
 struct TDataCopyResult {
     int Error = 0;           // 0 or an errno value
     bool ReadFailed = false; // the error came from the source
     int64_t Size = 0; // the size the copy has: Size of the source, or less where it ended early
+    TDataPath Path;
 };
 
 // What is known of the source and wanted of the copy beyond its bytes.

@@ -274,6 +274,8 @@ void CopyContent(const QString &source, TExtFileStream &in, const TTargetPlace &
     if (data.Error != 0)
         Raise(data.ReadFailed ? msgErrorReading : msgErrorWriting,
               data.ReadFailed ? source : target.Path, data.Error);
+    if (options.Notes)
+        options.Notes->Data = data.Path;
     if (options.Copied) {
         TFileStat after;
         options.Copied->ChangedWhileCopied = StatAt(in.Handle(), "", false, after) != 0 ||

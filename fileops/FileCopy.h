@@ -34,6 +34,7 @@ struct TCopiedSource {
 struct TCopyNotes {
     bool PermissionsRefused = false; // it refused the permission bits; the copy stands
     bool TimeNotKept = false;        // its time is off the source's by more than the granularity
+    TDataPath Data;                  // the way the bytes went
 };
 
 struct TCopyFileOptions {

@@ -136,6 +136,29 @@ constexpr int64_t T0 = 1700000000;
 
 } // namespace
 
+// --debug tells on standard error how the bytes of each copy went, as
+// cp --debug does; standard output stays as it is.
+TEST_F(CopyCommandTest, DebugSaysHowEachCopysBytesWent)
+{
+    Tree.MakeFile("src/small.txt", "small");
+    const QString sparse = Tree.MakeFile("src/sparse.img", "");
+    ASSERT_EQ(truncate(QFile::encodeName(sparse).constData(), 1 << 20), 0);
+    const TOutput run = RunCopy({"--debug", Src, Dst});
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Out, QStringList({"Copy files:", "  small.txt", "  sparse.img",
+                                    "Status: 2 copied, 0 skipped"}));
+    const QStringList debug = run.Err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(debug.size(), 2) << run.Err.toStdString();
+    EXPECT_TRUE(
+        debug[0].startsWith("tessary-copy: debug: '" + Src + "/small.txt' -> 'small.txt': "))
+        << debug[0].toStdString();
+    EXPECT_TRUE(debug[0].contains("copy_file_range") || debug[0].contains("read/write"))
+        << debug[0].toStdString();
+    EXPECT_TRUE(debug[1].endsWith("'sparse.img': no data, 1048576 bytes of holes kept") ||
+                debug[1].contains("read/write")) // a file system that shows no holes
+        << debug[1].toStdString();
+}
+
 TEST_F(CopyCommandTest, CopiesThenSkipsWhatIsUpToDate)
 {
     Tree.MakeFile("src/a.txt", "A", T0);
