@@ -291,16 +291,29 @@ qsizetype TCompanionGroups::IdenticalGroup(const std::vector<qsizetype> &holders
 // copy of the photos all the same.
 bool TCompanionGroups::SameFiles(const TGroup &kept, const TGroup &g)
 {
+    const QHash<QString, size_t> keptAt = MembersByName(kept);
     for (const TCompanion &member : g.Members) {
-        const QString key = TSelectionList::KeyOf(member.Name);
-        const auto match =
-            std::find_if(kept.Members.begin(), kept.Members.end(),
-                         [&](const TCompanion &k) { return TSelectionList::KeyOf(k.Name) == key; });
-        if (match == kept.Members.end() || match->File.Size != member.File.Size ||
-            !FContents.Same(FFolders.SourcePathOf(match->File), FFolders.SourcePathOf(member.File)))
+        const auto at = keptAt.constFind(TSelectionList::KeyOf(member.Name));
+        if (at == keptAt.cend())
+            return false;
+        const TCompanion &match = kept.Members[*at];
+        if (match.File.Size != member.File.Size ||
+            !FContents.Same(FFolders.SourcePathOf(match.File), FFolders.SourcePathOf(member.File)))
             return false;
     }
     return true;
+}
+
+// A group's members by their name keys: a group may hold thousands of
+// files of one stem ("x.1" ... "x.20000"), and a look-up by name must not
+// walk them all.
+QHash<QString, size_t> TCompanionGroups::MembersByName(const TGroup &g)
+{
+    QHash<QString, size_t> byName;
+    byName.reserve(qsizetype(g.Members.size()));
+    for (size_t m = 0; m < g.Members.size(); ++m)
+        byName.insert(TSelectionList::KeyOf(g.Members[m].Name), m);
+    return byName;
 }
 
 qsizetype TCompanionGroups::Winner(qsizetype group) const
@@ -315,11 +328,20 @@ void TCompanionGroups::AppendTo(TSelectionList &selection) const
     // Each group's members in the order they are copied, and where its first entry is.
     std::vector<std::vector<size_t>> order(FGroups.size());
     std::vector<qsizetype> first(FGroups.size(), -1);
-    const auto memberAt = [&](const TGroup &g, const QString &key) -> qsizetype {
-        for (size_t m = 0; m < g.Members.size(); ++m)
-            if (TSelectionList::KeyOf(g.Members[m].Name) == key)
-                return qsizetype(m);
-        return -1;
+    // The entry of a kept group's member of a name, or -1; by group, made once.
+    QHash<qsizetype, QHash<QString, qsizetype>> entries;
+    const auto entryOf = [&](qsizetype kept, const QString &name) -> qsizetype {
+        auto at = entries.find(kept);
+        if (at == entries.end()) {
+            QHash<QString, qsizetype> byName;
+            const TGroup &g = FGroups[size_t(kept)];
+            const std::vector<size_t> &members = order[size_t(kept)];
+            for (size_t place = 0; place < members.size(); ++place)
+                byName.insert(TSelectionList::KeyOf(g.Members[members[place]].Name),
+                              first[size_t(kept)] + qsizetype(place));
+            at = entries.insert(kept, byName);
+        }
+        return at->value(TSelectionList::KeyOf(name), -1);
     };
     for (const qsizetype id : FOrder) {
         if (id < 0)
@@ -343,26 +365,17 @@ void TCompanionGroups::AppendTo(TSelectionList &selection) const
                 continue;
             }
             // The copy of the member of the same name in the group it copies.
-            const TGroup &kept = FGroups[size_t(g.CopyOf)];
-            const qsizetype k = memberAt(kept, TSelectionList::KeyOf(member.Name));
-            const auto &keptOrder = order[size_t(g.CopyOf)];
-            const auto at = std::find(keptOrder.begin(), keptOrder.end(), size_t(k));
-            selection.AppendIdentical(first[size_t(g.CopyOf)] + (at - keptOrder.begin()),
-                                      member.File);
+            selection.AppendIdentical(entryOf(g.CopyOf, member.Name), member.File);
         }
         if (members.size() > 1)
             selection.MarkGroup(first[size_t(id)], std::move(stems));
     }
     for (const qsizetype lost : FLeftOut) {
         const qsizetype winner = Winner(lost);
-        const TGroup &kept = FGroups[size_t(winner)];
-        const auto &keptOrder = order[size_t(winner)];
         for (const TCompanion &member : FGroups[size_t(lost)].Members) {
             // The file of the same name that was kept, else the winner's first.
-            const qsizetype k = memberAt(kept, TSelectionList::KeyOf(member.Name));
-            const auto at = std::find(keptOrder.begin(), keptOrder.end(), size_t(k));
-            const qsizetype offset = k < 0 ? 0 : at - keptOrder.begin();
-            selection.AddLeftOut(member.File, first[size_t(winner)] + offset);
+            const qsizetype kept = entryOf(winner, member.Name);
+            selection.AddLeftOut(member.File, kept >= 0 ? kept : first[size_t(winner)]);
         }
     }
 }

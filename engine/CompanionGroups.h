@@ -83,6 +83,7 @@ private:
     void GiveOwnStem(qsizetype base, qsizetype group);
     qsizetype IdenticalGroup(const std::vector<qsizetype> &holders, const TGroup &g);
     bool SameFiles(const TGroup &kept, const TGroup &g);
+    static QHash<QString, size_t> MembersByName(const TGroup &g);
     qsizetype Winner(qsizetype group) const;
 
     const TSelectionList &FFolders;
