@@ -316,6 +316,19 @@ QHash<QString, size_t> TCompanionGroups::MembersByName(const TGroup &g)
     return byName;
 }
 
+// The photo before its sidecars: a photo that cannot be copied leaves no
+// sidecar of its own in the target.
+std::vector<size_t> TCompanionGroups::CopyOrder(const TGroup &g)
+{
+    std::vector<size_t> members(g.Members.size());
+    for (size_t m = 0; m < members.size(); ++m)
+        members[m] = m;
+    std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+        return g.Members[a].File.Size > g.Members[b].File.Size;
+    });
+    return members;
+}
+
 qsizetype TCompanionGroups::Winner(qsizetype group) const
 {
     while (FGroups[size_t(group)].BeatenBy >= 0)
@@ -348,13 +361,7 @@ void TCompanionGroups::AppendTo(TSelectionList &selection) const
             continue;
         const TGroup &g = FGroups[size_t(id)];
         std::vector<size_t> &members = order[size_t(id)];
-        for (size_t m = 0; m < g.Members.size(); ++m)
-            members.push_back(m);
-        // The photo before its sidecars: a photo that cannot be copied
-        // leaves no sidecar of its own in the target.
-        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
-            return g.Members[a].File.Size > g.Members[b].File.Size;
-        });
+        members = CopyOrder(g);
         first[size_t(id)] = selection.Count();
         std::vector<uint16_t> stems;
         for (const size_t m : members) {

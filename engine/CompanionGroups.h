@@ -84,6 +84,7 @@ private:
     qsizetype IdenticalGroup(const std::vector<qsizetype> &holders, const TGroup &g);
     bool SameFiles(const TGroup &kept, const TGroup &g);
     static QHash<QString, size_t> MembersByName(const TGroup &g);
+    static std::vector<size_t> CopyOrder(const TGroup &g);
     qsizetype Winner(qsizetype group) const;
 
     const TSelectionList &FFolders;

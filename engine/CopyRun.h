@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -114,6 +115,10 @@ private:
     TItem CopyItem(const TSelectionList &selection, qsizetype i, TTargetIndex &present,
                    const TItemRole &role);
     bool CopyGroup(const TSelectionList &selection, qsizetype first, TTargetIndex &present);
+    std::optional<bool> SettleGroupInTarget(const TSelectionList &selection, qsizetype first,
+                                            TTargetIndex &present);
+    bool CopyMembers(const TSelectionList &selection, qsizetype first, TTargetIndex &present,
+                     const std::vector<TItemRole> &roles);
     void SkipCompanions(const TSelectionList &selection, qsizetype first, qsizetype failed);
     int GroupIdenticalAt(const TSelectionList &selection, qsizetype first, TTargetIndex &present);
     QString AnotherFileOfGroup(const TSelectionList &selection, qsizetype first,

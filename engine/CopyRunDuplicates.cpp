@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 using gnugettext::gettext;
 
@@ -192,34 +193,52 @@ bool TCopyRun::CopyGroup(const TSelectionList &selection, qsizetype first, TTarg
     std::vector<TItemRole> roles;
     for (qsizetype m = 0; m < count; ++m)
         roles.push_back({true, selection.StemLength(first, m), {}, {}});
-    if (selection.IdenticalTo(first) >= 0) {
+    if (selection.IdenticalTo(first) >= 0)
         PlaceCopiesOfGroup(selection, first, present, roles);
-    } else {
-        const int counter = GroupIdenticalAt(selection, first, present);
-        if (StopRequested())
-            return false;
-        if (counter > 0) {
-            for (qsizetype m = 0; m < count; ++m)
-                SkipIdentical(selection.SourcePath(first + m),
-                              CounterName(selection.Name(first + m), selection.StemLength(first, m),
-                                          counter));
-            PassEntries(selection, first, count);
-            return !StopRequested();
-        }
-        if (FOptions.Overwrite != TOverwriteMode::omAlways)
-            if (const QString other = AnotherFileOfGroup(selection, first, present);
-                !other.isEmpty() && !StopRequested()) {
-                QStringList names;
-                for (qsizetype m = 0; m < count; ++m)
-                    names << selection.Name(first + m);
-                FLog.AppendLine(LogPrefix::Skipped +
-                                SafeFormat(gettext(RunTexts::GroupMeetsAnotherFile),
-                                           {names.join(QStringLiteral(", ")), other}));
-                FResult.Skipped += unsigned(count);
-                PassEntries(selection, first, count);
-                return !StopRequested();
-            }
+    else if (const std::optional<bool> goOn = SettleGroupInTarget(selection, first, present))
+        return *goOn;
+    return CopyMembers(selection, first, present, roles);
+}
+
+// A group the target holds already (its copies under one number of the
+// counter) or that meets another file there is skipped whole, and whether
+// the run goes on is returned; nothing for a group that is to be copied.
+std::optional<bool> TCopyRun::SettleGroupInTarget(const TSelectionList &selection, qsizetype first,
+                                                  TTargetIndex &present)
+{
+    const qsizetype count = selection.GroupSize(first);
+    const int counter = GroupIdenticalAt(selection, first, present);
+    if (StopRequested())
+        return false;
+    if (counter > 0) {
+        for (qsizetype m = 0; m < count; ++m)
+            SkipIdentical(
+                selection.SourcePath(first + m),
+                CounterName(selection.Name(first + m), selection.StemLength(first, m), counter));
+        PassEntries(selection, first, count);
+        return !StopRequested();
     }
+    if (FOptions.Overwrite == TOverwriteMode::omAlways)
+        return std::nullopt;
+    const QString other = AnotherFileOfGroup(selection, first, present);
+    if (other.isEmpty() || StopRequested())
+        return std::nullopt;
+    QStringList names;
+    for (qsizetype m = 0; m < count; ++m)
+        names << selection.Name(first + m);
+    FLog.AppendLine(LogPrefix::Skipped + SafeFormat(gettext(RunTexts::GroupMeetsAnotherFile),
+                                                    {names.join(QStringLiteral(", ")), other}));
+    FResult.Skipped += unsigned(count);
+    PassEntries(selection, first, count);
+    return !StopRequested();
+}
+
+// The members one after the other; the sources go to the trash once every
+// one of them is copied or identical to its copy in the target.
+bool TCopyRun::CopyMembers(const TSelectionList &selection, qsizetype first, TTargetIndex &present,
+                           const std::vector<TItemRole> &roles)
+{
+    const qsizetype count = selection.GroupSize(first);
     std::vector<TQueuedSource> done;
     for (qsizetype m = 0; m < count; ++m) {
         const TItem item = CopyItem(selection, first + m, present, roles[size_t(m)]);

@@ -573,6 +573,43 @@ void MarkTakenBack(const TUndoPlan &plan, CopyLog &log, TUndoResult &result)
     }
 }
 
+void TakeStep(const TStep &step, const TRecordEntry &e, bool preview, TRunRecordWriter &record,
+              CopyLog &log, TUndoResult &result)
+{
+    if (step.Action == TAction::Keep) {
+        ++result.Kept;
+        result.Waiting += step.Waits ? 1 : 0;
+        log.AppendLine(LogPrefix::Skipped + step.Text);
+    } else if (const int err = preview ? 0 : Carry(step, e, record); err == 0) {
+        ++result.Done;
+        log.AppendLine(LogPrefix::Done + step.Text);
+    } else {
+        ++result.Failed;
+        log.AppendLine(LogPrefix::Failed + step.Text + QStringLiteral(" - ") +
+                       SystemMessageText(err));
+    }
+}
+
+// The undo's own record ends, or goes where it holds no change, and the run
+// is marked as taken back.
+void EndOwnRecord(const TUndoPlan &plan, TRunRecordWriter &record, CopyLog &log,
+                  TUndoResult &result)
+{
+    if (record.Failed() && !result.RecordIncomplete) {
+        result.RecordIncomplete = true;
+        log.AppendLine(LogPrefix::Failed + gettext(Texts::OwnRecordFailed));
+    } else if (result.RecordIncomplete) {
+        log.AppendLine(LogPrefix::Failed + gettext(Texts::OwnRecordFailed));
+    }
+    if (result.Done == 0) {
+        record.Discard();
+        result.Record.clear();
+    } else {
+        record.Finish();
+    }
+    MarkTakenBack(plan, log, result);
+}
+
 } // namespace
 
 TUndoResult RunUndo(const TUndoPlan &plan, CopyLog &log, bool preview, const std::stop_token &stop)
@@ -609,35 +646,11 @@ TUndoResult RunUndo(const TUndoPlan &plan, CopyLog &log, bool preview, const std
         // Read again: it must still be a line of this run.
         if (!reader.ReadAt(offset, e) || !e.IsChange() || !WhyOutside(e, folders).isEmpty())
             continue;
-        const TStep step = pass.Evaluate(e);
-        if (step.Action == TAction::Keep) {
-            ++result.Kept;
-            result.Waiting += step.Waits ? 1 : 0;
-            log.AppendLine(LogPrefix::Skipped + step.Text);
-        } else if (const int err = preview ? 0 : Carry(step, e, record); err == 0) {
-            ++result.Done;
-            log.AppendLine(LogPrefix::Done + step.Text);
-        } else {
-            ++result.Failed;
-            log.AppendLine(LogPrefix::Failed + step.Text + QStringLiteral(" - ") +
-                           SystemMessageText(err));
-        }
+        TakeStep(pass.Evaluate(e), e, preview, record, log, result);
         log.Checkpoint();
     }
-    if (!preview) {
-        if (record.Failed() && !result.RecordIncomplete) {
-            result.RecordIncomplete = true;
-            log.AppendLine(LogPrefix::Failed + gettext(Texts::OwnRecordFailed));
-        } else if (result.RecordIncomplete) {
-            log.AppendLine(LogPrefix::Failed + gettext(Texts::OwnRecordFailed));
-        }
-        if (result.Done == 0) {
-            record.Discard();
-            result.Record.clear();
-        } else
-            record.Finish();
-        MarkTakenBack(plan, log, result);
-    }
+    if (!preview)
+        EndOwnRecord(plan, record, log, result);
     log.SetStatus(
         preview ? SafeFormat(gettext(Texts::PreviewStatus),
                              {uint64_t(result.Done), uint64_t(result.Kept)})
