@@ -1,5 +1,6 @@
 #include "MainWindowPictures.h"
 
+#include "ScopedEnv.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/TimeSlotDlg.h"
@@ -107,8 +108,13 @@ private:
 int ShootMainWindow(const QString &folder, const QString &language)
 {
     QTemporaryDir tree;
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tree.filePath(QStringLiteral("config"))));
+    // The window starts from the settings of a new user, and its run keeps
+    // its record (and would keep its trash) in the tree: the pictures read
+    // and change nothing in the home of whoever makes them.
+    ScopedEnv env;
+    env.Set("XDG_CONFIG_HOME", tree.filePath(QStringLiteral("config")));
+    env.Set("XDG_DATA_HOME", tree.filePath(QStringLiteral("data")));
+    env.Set("XDG_STATE_HOME", tree.filePath(QStringLiteral("state")));
     MakeSourceTree(tree.path());
     TPictures pictures(folder, language);
     {
@@ -164,6 +170,5 @@ int ShootMainWindow(const QString &folder, const QString &language)
         Settle();
         pictures.Save("after", &form);
     }
-    savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
     return pictures.Saved();
 }
