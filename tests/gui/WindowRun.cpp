@@ -47,8 +47,10 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
+    // Settings, run records and the trash of its runs stay in a folder of its own.
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    for (const char *folder : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"})
+        qputenv(folder, QFile::encodeName(config.path()));
     const bool older = args.removeAll(QStringLiteral("--older")) > 0;
     qint64 stopAfterMs = -1;
     if (const qsizetype at = args.indexOf(QStringLiteral("--stop-after"));
