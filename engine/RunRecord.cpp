@@ -443,13 +443,20 @@ bool TRunRecordReader::Next(TRecordEntry &entry, int64_t &offset, bool &malforme
         const qsizetype end = FBuffer.indexOf('\n', FUsed);
         if (end < 0) {
             if (FBuffer.size() - FUsed > MaxLineLength) {
-                // No line of a record: skipped to its end.
+                // No line of a record: skipped to its end, which may lie
+                // beyond what is read yet; its rest is no line of its own.
                 FUsed = FBuffer.size();
+                FInLongLine = true;
                 malformed = true;
             }
             if (FillBuffer())
                 continue;
             return false; // the rest, if any, is a line cut short
+        }
+        if (FInLongLine) {
+            FUsed = end + 1;
+            FInLongLine = false;
+            continue;
         }
         offset = FBufferAt + FUsed;
         const QByteArray line = FBuffer.mid(FUsed, end - FUsed);

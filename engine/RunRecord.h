@@ -156,6 +156,7 @@ private:
     int64_t FBufferAt = 0;   // the file offset of the buffer's first byte
     int64_t FLineNumber = 1; // the header
     bool FAtEnd = false;
+    bool FInLongLine = false; // in a line too long for a record, skipped to its end
 };
 
 // The entries of the record Path, in the order they were written; a line

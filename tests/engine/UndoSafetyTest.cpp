@@ -67,6 +67,34 @@ protected:
     }
 };
 
+// A line longer than a record's line can be is skipped whole: its end,
+// however it reads, is no change of the run.
+TEST_F(UndoSafetyTest, TheEndOfAnOverlongLineIsNoLineOfItsOwn)
+{
+    const QString copy = Tree.MakeFile(QStringLiteral("dst/x.jpg"), "x");
+    const QByteArray planted = "created\t" + QFile::encodeName(Src) + "/x.jpg\t" +
+                               QFile::encodeName(copy) + "\t0:0.0:0:0\t\t\t\t";
+    const QByteArray head = "option\tnote\t";
+    // The reader reads in pieces of 1 MiB after the first line and skips a
+    // line longer than that where its second piece ends: the planted entry
+    // begins there and ends the line.
+    const QString first = HandMadeRecord({});
+    const qsizetype before =
+        QFileInfo(first).size() - qsizetype(strlen("ended\t1,0,0,0,0\t\t\t\t\t\t\n"));
+    const qsizetype skipAt = qsizetype(strlen("tessary-record\t2\n")) + (2 << 20);
+    const QByteArray line = head + QByteArray(skipAt - before - head.size(), 'a') + planted;
+    const QString path = HandMadeRecord({QString::fromLatin1(line)});
+    TRunRecordReader reader;
+    ASSERT_EQ(reader.Open(path), QString());
+    TRecordEntry e;
+    int64_t offset = 0;
+    bool malformed = false;
+    int created = 0;
+    while (reader.Next(e, offset, malformed))
+        created += !malformed && e.Kind == TRecordKind::Created ? 1 : 0;
+    EXPECT_EQ(created, 0) << "a piece of the long line was read as a line of its own";
+}
+
 // The trash emptied, or the card that holds the trash not inserted, or the
 // source's name taken by another file: the copies stay, the run stays open,
 // and once the sources can come back a later undo finishes it.
