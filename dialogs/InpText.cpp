@@ -81,25 +81,25 @@ TInputTextDialog::TInputTextDialog(QWidget *parent)
     ScaleGlyphs(this, 96, qRound(screen()->logicalDotsPerInch()));
 }
 
-bool TInputTextDialog::Execute(QPoint APos, const QString &Titel, const QString &Desc,
-                               QString &AText)
+bool TInputTextDialog::Execute(QPoint pos, const QString &title, const QString &description,
+                               QString &text)
 {
-    if (!Titel.isEmpty())
-        setWindowTitle(Titel);
-    Descriptor->setText(Desc);
-    TextFeld->setEditText(AText);
+    if (!title.isEmpty())
+        setWindowTitle(title);
+    Descriptor->setText(description);
+    TextFeld->setEditText(text);
     TextFeld->setFocus();
     // As wide as the field needs to show the whole text, and as the captions need.
     layout()->activate();
     const QSize least = minimumSizeHint();
     const int width =
-        std::max({DesignWidth, FieldWidthFor(TextFeld, AText) + 2 * Margin, least.width()});
+        std::max({DesignWidth, FieldWidthFor(TextFeld, text) + 2 * Margin, least.width()});
     setFixedSize(width, std::max(DesignHeight, least.height()));
     // Placed once the width is known, so that the whole window fits the work area.
-    PlaceForm(this, APos, false);
+    PlaceForm(this, pos, false);
     if (exec() != QDialog::Accepted)
         return false;
-    AText = TextFeld->currentText();
+    text = TextFeld->currentText();
     return true;
 }
 
@@ -121,10 +121,10 @@ bool TInputTextDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool InputText(QPoint APos, const QString &Titel, const QString &Desc, QString &AText)
+bool InputText(QPoint pos, const QString &title, const QString &description, QString &text)
 {
     auto *dialog = new TInputTextDialog;
-    const bool ok = dialog->Execute(APos, Titel, Desc, AText);
+    const bool ok = dialog->Execute(pos, title, description, text);
     dialog->deleteLater();
     return ok;
 }

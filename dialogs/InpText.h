@@ -17,11 +17,11 @@ class TInputTextDialog : public QDialog
 public:
     explicit TInputTextDialog(QWidget *parent = nullptr);
 
-    // Shows the dialog modally with its top-left corner at APos (a negative
-    // coordinate centres it), Titel as caption (empty keeps "Edit text") and Desc
-    // above the field, which starts with AText. True when OK closed it; AText then
-    // holds the field's text, otherwise it is unchanged.
-    bool Execute(QPoint APos, const QString &Titel, const QString &Desc, QString &AText);
+    // Shows the dialog modally with its top-left corner at Pos (a negative
+    // coordinate centres it), Title as caption (empty keeps "Edit text") and
+    // Description above the field, which starts with Text. True when OK closed
+    // it; Text then holds the field's text, otherwise it is unchanged.
+    bool Execute(QPoint pos, const QString &title, const QString &description, QString &text);
 
 protected:
     // Enter in the field closes with OK, Escape with Cancel.
@@ -37,4 +37,4 @@ private:
 
 // Runs a TInputTextDialog of its own once; the dialog is deleted when the event
 // loop next handles deferred deletions.
-bool InputText(QPoint APos, const QString &Titel, const QString &Desc, QString &AText);
+bool InputText(QPoint pos, const QString &title, const QString &description, QString &text);

@@ -62,41 +62,41 @@ TSelectDialog::TSelectDialog(QWidget *parent, bool screenReader)
     ActiveScreenReader = screenReader;
 }
 
-int TSelectDialog::Execute(QPoint APos, const QString &ATitle, const QString &ACaption,
-                           TMsgDlgType DlgType, TFontStyles ACaptionFormat,
-                           const QStringList &AButtons, const QString &AOption, int ButtonWidth,
-                           int PreSelection, const QString &DefaultButton)
+int TSelectDialog::Execute(QPoint pos, const QString &title, const QString &caption,
+                           TMsgDlgType type, TFontStyles captionFormat, const QStringList &buttons,
+                           const QString &option, int buttonWidth, int preSelection,
+                           const QString &cancelCaption)
 {
-    setWindowTitle(ATitle);
-    if (QScreen *at = QGuiApplication::screenAt(APos); at && APos.x() >= 0 && APos.y() >= 0)
+    setWindowTitle(title);
+    if (QScreen *at = QGuiApplication::screenAt(pos); at && pos.x() >= 0 && pos.y() >= 0)
         setScreen(at);
     FPixelsPerInch = qRound(screen()->logicalDotsPerInch());
-    CreateButtons(AButtons, DefaultButton.isEmpty()
-                                ? gnugettext::dgettext(gnugettext::DialogsDomain, "Cancel")
-                                : DefaultButton);
-    int bw = Scaled(ButtonWidth > 0 ? ButtonWidth : 105);
+    CreateButtons(buttons, cancelCaption.isEmpty()
+                               ? gnugettext::dgettext(gnugettext::DialogsDomain, "Cancel")
+                               : cancelCaption);
+    int bw = Scaled(buttonWidth > 0 ? buttonWidth : 105);
     int bh = 0;
     for (const QPushButton *button : Buttons) {
         bw = std::max(bw, button->sizeHint().width());
         bh = std::max(bh, button->sizeHint().height());
     }
     int width = Scaled(70) + 3 * bw;
-    const int fontHeight = LayoutCaption(ACaption, ACaptionFormat, width);
+    const int fontHeight = LayoutCaption(caption, captionFormat, width);
     bh = std::max(bh, fontHeight * 24 / 10);
     int y = stCaption->y() + stCaption->height() + Scaled(10);
-    y = LayoutOption(AOption, PreSelection, width, y);
-    LayoutIcon(DlgType);
+    y = LayoutOption(option, preSelection, width, y);
+    LayoutIcon(type);
     y = LayoutButtons(width, bw, bh, y);
     setFixedSize(width, y + bh * 30 / 26 + Scaled(5));
 
     Selection = SelectCancelled;
-    if (PreSelection > 0)
-        PreSelection &= 0xFF;
-    if (PreSelection > AButtons.size())
-        PreSelection = -1;
-    SetFocusOrder(PreSelection);
+    if (preSelection > 0)
+        preSelection &= 0xFF;
+    if (preSelection > buttons.size())
+        preSelection = -1;
+    SetFocusOrder(preSelection);
 
-    PlaceForm(this, APos, false);
+    PlaceForm(this, pos, false);
     exec();
     const int result =
         Selection >= 0 && cbOption->isChecked() ? Selection + SelectOptionTicked : Selection;

@@ -41,16 +41,16 @@ public:
     // ScreenReader: a screen reader runs (by default asked of the platform now).
     explicit TSelectDialog(QWidget *parent = nullptr, bool screenReader = ScreenReaderRunning());
 
-    // Lays the window out for one question, shows it modally at APos (below
+    // Lays the window out for one question, shows it modally at Pos (below
     // the point; centred when a coordinate is negative) and returns the result.
     // ButtonWidth is in pixels at 96 dpi (0: 105); buttons grow to their
     // captions. PreSelection: the index of the button that gets the focus
     // (negative or beyond the captions: the cancel button), plus 256 to tick
-    // the check box. An empty DefaultButton captions the cancel button "Cancel".
+    // the check box. An empty CancelCaption captions the cancel button "Cancel".
     // A running screen reader starts at the message instead of a button.
-    int Execute(QPoint APos, const QString &ATitle, const QString &ACaption, TMsgDlgType DlgType,
-                TFontStyles ACaptionFormat, const QStringList &AButtons, const QString &AOption,
-                int ButtonWidth, int PreSelection, const QString &DefaultButton);
+    int Execute(QPoint pos, const QString &title, const QString &caption, TMsgDlgType type,
+                TFontStyles captionFormat, const QStringList &buttons, const QString &option,
+                int buttonWidth, int preSelection, const QString &cancelCaption);
 
 private:
     int Scaled(int pixels) const { return pixels * FPixelsPerInch / 96; }

@@ -87,8 +87,10 @@ void TSelectFromListDialog::CreateEditPanel()
     btnEdit = MakeButton(gbxEdit, "btnEdit", D_("Change"), D_("Edit item"));
     btnDefault = MakeButton(gbxEdit, "btnDefault", D_("Default"), D_("Reset to default values"));
     auto *editLayout = new QVBoxLayout(gbxEdit);
-    for (QPushButton *button : {btnInsert, btnDelete, btnEdit, btnDefault})
-        editLayout->addWidget(button);
+    editLayout->addWidget(btnInsert);
+    editLayout->addWidget(btnDelete);
+    editLayout->addWidget(btnEdit);
+    editLayout->addWidget(btnDefault);
     // Hidden, the edit group keeps its place as empty space above the rest.
     QSizePolicy keepPlace = gbxEdit->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
@@ -148,53 +150,54 @@ void TSelectFromListDialog::ConnectHandlers()
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
-int TSelectFromListDialog::Execute(QPoint APos, const QString &Titel, const QString &Desc,
-                                   const QString &Hint, TSelectOptions Options, int ACols,
-                                   TTextChange Convert, const QString &Default, QStringList &SList,
-                                   QString &AText, bool ShowCancel, const TCheckEntry &CheckEntry)
+int TSelectFromListDialog::Execute(QPoint pos, const QString &title, const QString &description,
+                                   const QString &hint, TSelectOptions options, int columns,
+                                   TTextChange convert, const QString &defaultList,
+                                   QStringList &list, QString &text, bool showCancel,
+                                   const TCheckEntry &checkEntry)
 {
-    setWindowTitle(Titel);
-    CancelBtn->setVisible(ShowCancel);
-    FCheckEntry = CheckEntry;
-    lbDesc->setText(Desc);
-    lbHint->setText(Hint);
-    lbHint->setFocusPolicy(Hint.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
-    FEdit = Options.testFlag(soEdit);
-    btnPrompt->setVisible(Options.testFlag(soPrompt));
+    setWindowTitle(title);
+    CancelBtn->setVisible(showCancel);
+    FCheckEntry = checkEntry;
+    lbDesc->setText(description);
+    lbHint->setText(hint);
+    lbHint->setFocusPolicy(hint.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    FEdit = options.testFlag(soEdit);
+    btnPrompt->setVisible(options.testFlag(soPrompt));
     gbxEdit->setVisible(FEdit);
-    gbxMove->setVisible(Options.testFlag(soOrder));
+    gbxMove->setVisible(options.testFlag(soOrder));
 
-    LayoutEditPanel(!Default.isEmpty());
+    LayoutEditPanel(!defaultList.isEmpty());
 
-    DefDelimitedText = Default;
-    lbxStringList->setToolTip(Desc);
-    FCols = ACols;
+    DefDelimitedText = defaultList;
+    lbxStringList->setToolTip(description);
+    FCols = columns;
     ApplyColumns();
-    const bool multi = Options.testFlag(soMulti);
+    const bool multi = options.testFlag(soMulti);
     lbxStringList->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
                                           : QAbstractItemView::SingleSelection);
-    SetEntries(SList);
+    SetEntries(list);
     const QStringList entries = Entries();
     const auto found = std::find_if(entries.begin(), entries.end(), [&](const QString &entry) {
-        return entry.compare(AText, Qt::CaseInsensitive) == 0;
+        return entry.compare(text, Qt::CaseInsensitive) == 0;
     });
     if (found != entries.end())
         MakeCurrent(int(found - entries.begin()), !multi);
-    WidenForEntries(APos);
+    WidenForEntries(pos);
     lbxStringList->setFocus();
     // Placed once the layout has fixed the height, so that the whole window fits.
-    PlaceForm(this, APos, false);
+    PlaceForm(this, pos, false);
 
     const int result = exec();
     if (result != mrOk && result != mrYes)
         return mrCancel;
     for (int row = 0; row < lbxStringList->count(); ++row) {
         QListWidgetItem *item = lbxStringList->item(row);
-        item->setText(ApplyTextChange(item->text(), Convert));
+        item->setText(ApplyTextChange(item->text(), convert));
     }
     if (FEdit)
-        SList = Entries();
-    AText = Answer();
+        list = Entries();
+    text = Answer();
     return result;
 }
 

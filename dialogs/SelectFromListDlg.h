@@ -45,21 +45,22 @@ class TSelectFromListDialog : public QDialog
 public:
     explicit TSelectFromListDialog(QWidget *parent = nullptr);
 
-    // Shows SList modally with its top-left corner at APos (a negative coordinate
-    // centres it), Titel as caption, Desc above the list and Hint below the
-    // groups. ACols > 1 lays the list out in that many columns. Default is a
-    // delimited list text ("," and '"') for the Default button, empty to hide
-    // it. AText names the entry current at the start (letter case ignored).
+    // Shows List modally with its top-left corner at Pos (a negative coordinate
+    // centres it), Title as caption, Description above the list and Hint below
+    // the groups. Columns > 1 lays the list out in that many columns.
+    // DefaultList is a delimited list text ("," and '"') for the Default
+    // button, empty to hide it. Text names the entry current at the start
+    // (letter case ignored).
     // Returns mrCancel (also for the window's close box), mrOk or mrYes. On
-    // Cancel SList and AText are unchanged; otherwise every entry is converted
-    // by Convert, SList takes the entries with soEdit, and AText becomes the
+    // Cancel List and Text are unchanged; otherwise every entry is converted
+    // by Convert, List takes the entries with soEdit, and Text becomes the
     // current entry: empty without one, and with soMulti the selected entries
     // in list order joined by "|". In one column the window is as wide as
     // its longest entry needs, within the screen.
-    int Execute(QPoint APos, const QString &Titel, const QString &Desc, const QString &Hint,
-                TSelectOptions Options, int ACols, TTextChange Convert, const QString &Default,
-                QStringList &SList, QString &AText, bool ShowCancel,
-                const TCheckEntry &CheckEntry = {});
+    int Execute(QPoint pos, const QString &title, const QString &description, const QString &hint,
+                TSelectOptions options, int columns, TTextChange convert,
+                const QString &defaultList, QStringList &list, QString &text, bool showCancel,
+                const TCheckEntry &checkEntry = {});
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

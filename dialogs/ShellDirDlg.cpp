@@ -64,22 +64,22 @@ QString RootFolderPath(TRootFolder root)
     return QStringLiteral("/");
 }
 
-bool TShellDirDialog::Execute(const QString &ATitle, bool Hidden, bool FileView, bool ZipAsFiles,
-                              const QString &HomeDir, QString &Dir)
+bool TShellDirDialog::Execute(const QString &title, bool hidden, bool fileView, bool zipAsFiles,
+                              const QString &homeDir, QString &dir)
 {
-    Q_UNUSED(ZipAsFiles); // the Linux desktop shows archives as files
-    setWindowTitle(ATitle);
-    FDefaultDir = HomeDir;
-    ShellTreeView->SetShowHidden(Hidden);
-    ShowDirectory(Dir);
+    Q_UNUSED(zipAsFiles); // the Linux desktop shows archives as files
+    setWindowTitle(title);
+    FDefaultDir = homeDir;
+    ShellTreeView->SetShowHidden(hidden);
+    ShowDirectory(dir);
     QDir::Filters listFilter = QDir::Files;
-    if (Hidden)
+    if (hidden)
         listFilter |= QDir::Hidden | QDir::System;
     FListModel->setFilter(listFilter);
     ShowExistingRoots();
     SetPathField(ShellTreeView->Path());
-    cbxFiles->setVisible(FileView);
-    ShowFileView(FileView && cbxFiles->isChecked());
+    cbxFiles->setVisible(fileView);
+    ShowFileView(fileView && cbxFiles->isChecked());
 
     FitFormToWorkArea(this);
     spbHome->setVisible(!FDefaultDir.isEmpty());
@@ -89,7 +89,7 @@ bool TShellDirDialog::Execute(const QString &ATitle, bool Hidden, bool FileView,
     ShellTreeView->setFocus();
     if (exec() != mrOk)
         return false;
-    Dir = AddPathDelimiter(PathField());
+    dir = AddPathDelimiter(PathField());
     return true;
 }
 

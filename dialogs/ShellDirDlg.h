@@ -47,8 +47,8 @@ public:
     // files), HomeDir is the folder of the home button (empty hides it). True
     // when closed with OK; Dir then holds the path field's text with a
     // trailing delimiter (empty stays empty), else it is unchanged.
-    bool Execute(const QString &ATitle, bool Hidden, bool FileView, bool ZipAsFiles,
-                 const QString &HomeDir, QString &Dir);
+    bool Execute(const QString &title, bool hidden, bool fileView, bool zipAsFiles,
+                 const QString &homeDir, QString &dir);
 
 protected:
     // The window sees the keys of its controls first: F5 and Enter.

@@ -368,37 +368,37 @@ TTimeMode TTimeSlotDialog::CheckedMode() const
     return TTimeMode::tmAll;
 }
 
-bool TTimeSlotDialog::Execute(QPoint APos, TTimePeriod &TimeSlot)
+bool TTimeSlotDialog::Execute(QPoint pos, TTimePeriod &timeSlot)
 {
     {
         // Values set here are no changes of the user.
         const QSignalBlocker fromBlocker(FromDate);
         const QSignalBlocker toBlocker(ToDate);
-        FFromValue = QDateTime(DateTimeToDate(TimeSlot.Dat1), DateTimeToTime(TimeSlot.DayTime));
+        FFromValue = QDateTime(DateTimeToDate(timeSlot.Dat1), DateTimeToTime(timeSlot.DayTime));
         FromDate->setDateTime(FFromValue);
-        ToDate->setDate(DateTimeToDate(TimeSlot.Dat2));
+        ToDate->setDate(DateTimeToDate(timeSlot.Dat2));
     }
-    reDays->SetValue(TimeSlot.Days);
+    reDays->SetValue(timeSlot.Days);
     QRadioButton *checked = rbTmAll; // also for a mode the dialog does not offer
     for (const auto &[button, mode] : ModeButtons()) {
-        if (mode == TimeSlot.Mode)
+        if (mode == timeSlot.Mode)
             checked = button;
     }
     checked->setChecked(true);
-    QAbstractButton *item = FTimeSelectItems->button(int(TimeSlot.TmRef));
+    QAbstractButton *item = FTimeSelectItems->button(int(timeSlot.TmRef));
     (item ? item : FTimeSelectItems->button(0))->setChecked(true);
     // Sized for its controls before it is placed, so that all of it fits the work area.
     ShowModeControls();
     adjustSize();
-    PlaceForm(this, APos, false);
+    PlaceForm(this, pos, false);
     if (exec() != QDialog::Accepted)
         return false;
     const QDateTime from = FFromValue;
-    TimeSlot.Dat1 = DateToDateTime(from.date());
-    TimeSlot.Dat2 = DateToDateTime(ToDate->date());
-    TimeSlot.DayTime = (from.time().hour() * 60 + from.time().minute()) / 1440.0;
-    TimeSlot.Days = int32_t(reDays->Value());
-    TimeSlot.Mode = CheckedMode();
-    TimeSlot.TmRef = TTimeRef(FTimeSelectItems->checkedId());
+    timeSlot.Dat1 = DateToDateTime(from.date());
+    timeSlot.Dat2 = DateToDateTime(ToDate->date());
+    timeSlot.DayTime = (from.time().hour() * 60 + from.time().minute()) / 1440.0;
+    timeSlot.Days = int32_t(reDays->Value());
+    timeSlot.Mode = CheckedMode();
+    timeSlot.TmRef = TTimeRef(FTimeSelectItems->checkedId());
     return true;
 }

@@ -39,11 +39,11 @@ class TTimeSlotDialog : public QDialog
 public:
     explicit TTimeSlotDialog(QWidget *parent = nullptr);
 
-    // Shows the dialog for the period with its top-left corner at APos (a
+    // Shows the dialog for the period with its top-left corner at Pos (a
     // negative coordinate centres it). True when OK closed it: then every
     // field of TimeSlot is rewritten, whatever the mode; otherwise TimeSlot
     // stays as it was.
-    bool Execute(QPoint APos, TTimePeriod &TimeSlot);
+    bool Execute(QPoint pos, TTimePeriod &timeSlot);
 
     // The picker formats chosen from the locale, in the pickers' notation:
     // "MM/dd/yyyy", "dd.MM.yyyy" or "yyyy-MM-dd"; "HH:mm" or "hh:mm AP".

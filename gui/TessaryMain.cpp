@@ -1,7 +1,6 @@
 #include "gui/TessaryMain.h"
 
 #include "dialogs/MsgDialogs.h"
-#include "dialogs/NumberEd.h"
 #include "dialogs/Placement.h"
 #include "dialogs/SelectFromListDlg.h"
 #include "dialogs/ShellDirDlg.h"
@@ -11,14 +10,16 @@
 #include "fileops/PathUtils.h"
 #include "frame/Histories.h"
 #include "frame/VersionInfo.h"
+#include "gui/DuplicatesPage.h"
 #include "gui/LogListModel.h"
+#include "gui/OptionsPage.h"
+#include "gui/OverwriteBox.h"
 #include "gui/PopupWatch.h"
 #include "gui/TessaryMainSettings.h"
+#include "gui/TimePage.h"
 #include "platform/Translation.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
@@ -28,7 +29,6 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
@@ -81,7 +81,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::ConnectHandlers()
 {
-    connect(FOverwriteItems, &QButtonGroup::idClicked, this, [this] { rgOverwriteClick(); });
+    connect(rgOverwrite, &TOverwriteBox::Clicked, this, [this] { rgOverwriteClick(); });
     connect(btSource, &QToolButton::clicked, this, [this] { btSourceClick(); });
     connect(btTarget, &QToolButton::clicked, this, [this] { btTargetClick(); });
     connect(btFilter, &QToolButton::clicked, this, [this] { btFilterClick(); });
@@ -123,12 +123,11 @@ void TMainForm::showEvent(QShowEvent *event)
 // pages, the buttons from left to right, then the log.
 void TMainForm::SetTabOrder()
 {
-    const QList<QWidget *> order = {
-        edSource,    btSource,  edFilter,       btFilter,        edTimeSlot,     btTimeSlot,
-        edDest,      btTarget,  rbNever,        rbOlder,         rbAlways,       pcOptions,
-        cbSubDir,    cbSync,    cbSourceDelete, cbBackup,        rbRetainRecent, rbRetainOldest,
-        rbRetainAll, cbxRename, cbCompanions,   cbSkipIdentical, reTimeDiff,     cbDstIgnore,
-        btUndo,      btInfo,    btPreview,      btCopy,          btnQuit,        lbFiles};
+    QList<QWidget *> order = {edSource,   btSource,   edFilter, btFilter,
+                              edTimeSlot, btTimeSlot, edDest,   btTarget};
+    order << rgOverwrite->TabOrder() << pcOptions << tsOptions->TabOrder()
+          << tsDuplicates->TabOrder() << tsTime->TabOrder();
+    order << QList<QWidget *>{btUndo, btInfo, btPreview, btCopy, btnQuit, lbFiles};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -214,7 +213,7 @@ void TMainForm::DropFolder(THistoryCombo *combo, const QString &folder)
 void TMainForm::rgOverwriteClick()
 {
     pcOptions->setTabVisible(pcOptions->indexOf(tsTime),
-                             FOverwriteItems->checkedId() == int(TOverwriteMode::omOlder));
+                             rgOverwrite->Values().Mode == TOverwriteMode::omOlder);
 }
 
 bool TMainForm::ChooseFolder(const char *title, QString &folder)

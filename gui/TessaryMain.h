@@ -12,27 +12,23 @@
 
 #include <QMainWindow>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QToolButton;
+class TDuplicatesPage;
 class TIniFile;
 class THistoryCombo;
 class TLogListModel;
-class TNumUpDown;
+class TOptionsPage;
+class TOverwriteBox;
 class TPopupWatch;
-class TRangeEdit;
 class TSelectFromListDialog;
 class TShellDirDialog;
+class TTimePage;
 class TTimeSlotDialog;
 
 // The dialogs the window's buttons open, created once after the window.
@@ -114,7 +110,6 @@ private:
     void BuildControls();
     QWidget *BuildFolderRows();
     QWidget *BuildOptionPages();
-    QHBoxLayout *BuildRenameRow();
     QWidget *BuildButtonRow();
     void ConnectHandlers();
     void SetTabOrder();
@@ -123,7 +118,6 @@ private:
     void FormCreate();
     void FormDestroy();
     void ReadConfig(const TIniFile &ini);
-    void ReadTimeSlotTexts(const TIniFile &ini);
     void WriteConfig(TIniFile &ini);
 
     void FormShow();
@@ -181,48 +175,29 @@ private:
     QString FPendingStatus;
     TProgressState FPendingProgress;
 
-    QLabel *Label1;
+    QLabel *lbSource;
     THistoryCombo *edSource;
     QToolButton *btSource;
-    QLabel *Label2;
+    QLabel *lbFilter;
     THistoryCombo *edFilter;
     QToolButton *btFilter;
-    QLabel *Label6;
+    QLabel *lbTimeSlot;
     QLineEdit *edTimeSlot;
     QToolButton *btTimeSlot;
-    QLabel *Label3;
+    QLabel *lbTarget;
     THistoryCombo *edDest;
     QToolButton *btTarget;
-    QGroupBox *rgOverwrite;
-    QRadioButton *rbNever;
-    QRadioButton *rbOlder;
-    QRadioButton *rbAlways;
-    QButtonGroup *FOverwriteItems;
+    TOverwriteBox *rgOverwrite;
     QTabWidget *pcOptions;
-    QWidget *tsOptions;
-    QCheckBox *cbSubDir;
-    QCheckBox *cbSync;
-    QCheckBox *cbBackup;
-    QCheckBox *cbSourceDelete;
-    QWidget *tsDuplicates;
-    QRadioButton *rbRetainRecent;
-    QRadioButton *rbRetainOldest;
-    QRadioButton *rbRetainAll;
-    QLabel *lbRename;
-    QComboBox *cbxRename;
-    QCheckBox *cbCompanions;
-    QCheckBox *cbSkipIdentical;
-    QWidget *tsTime;
-    QLabel *Label5;
-    TRangeEdit *reTimeDiff;
-    TNumUpDown *udTimeDiff;
-    QCheckBox *cbDstIgnore;
+    TOptionsPage *tsOptions;
+    TDuplicatesPage *tsDuplicates;
+    TTimePage *tsTime;
     QPushButton *btInfo;
     QPushButton *btCopy;
     QPushButton *btPreview;
     QPushButton *btUndo;
     QPushButton *btnQuit;
-    QLabel *Label4;
+    QLabel *lbLog;
     QListView *lbFiles;
     TLogListModel *FLogModel;
     QLabel *FStatusText;

@@ -3,27 +3,25 @@
 // reports, and its dialogs answer the run's questions.
 
 #include "dialogs/MsgDialogs.h"
-#include "dialogs/NumberEd.h"
 #include "dialogs/Placement.h"
 #include "dialogs/ShellDirDlgHistory.h"
 #include "engine/ProgressText.h"
 #include "engine/RunTexts.h"
 #include "fileops/SafeFormat.h"
+#include "gui/DuplicatesPage.h"
 #include "gui/LogListModel.h"
+#include "gui/OptionsPage.h"
+#include "gui/OverwriteBox.h"
 #include "gui/TessaryMain.h"
+#include "gui/TimePage.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
-#include <algorithm>
 
 namespace
 {
@@ -55,14 +53,12 @@ void TMainForm::btPreviewClick()
 bool TMainForm::ToleranceInRange()
 {
     if (!pcOptions->isTabVisible(pcOptions->indexOf(tsTime))) {
-        reTimeDiff->SetValue(
-            std::clamp(reTimeDiff->Value(), reTimeDiff->MinValue(), reTimeDiff->MaxValue()));
+        tsTime->ClampTolerance();
         return true;
     }
-    const int64_t value = reTimeDiff->Value();
-    if (value < reTimeDiff->MinValue() || value > reTimeDiff->MaxValue())
+    if (!tsTime->ToleranceInRange())
         pcOptions->setCurrentWidget(tsTime); // where the edit can take the focus
-    return reTimeDiff->CheckRange();
+    return tsTime->CheckTolerance();
 }
 
 void TMainForm::RunOnce(bool preview)
@@ -129,43 +125,38 @@ QString TMainForm::TargetFolder() const
 
 bool TMainForm::Recurse() const
 {
-    return cbSubDir->isChecked();
+    return tsOptions->Values().Recurse;
 }
 
 TDuplicatePolicy TMainForm::DuplicatePolicy() const
 {
-    if (rbRetainRecent->isChecked())
-        return TDuplicatePolicy::dpRetainRecent;
-    if (rbRetainOldest->isChecked())
-        return TDuplicatePolicy::dpRetainOldest;
-    return TDuplicatePolicy::dpRetainAll;
+    return tsDuplicates->Values().Policy;
 }
 
 TOverwriteMode TMainForm::OverwriteMode() const
 {
     // No item checked (an unknown number in the settings) runs as "never".
-    const auto *item = EntryOfNumber(OverwriteModeWords, FOverwriteItems->checkedId());
-    return item ? item->Value : TOverwriteMode::omNever;
+    return rgOverwrite->Values().RunMode();
 }
 
 int64_t TMainForm::Tolerance() const
 {
-    return reTimeDiff->Value();
+    return tsTime->Values().Tolerance;
 }
 
 bool TMainForm::IgnoreDst() const
 {
-    return cbDstIgnore->isChecked();
+    return tsTime->Values().IgnoreDst;
 }
 
 bool TMainForm::SyncTarget() const
 {
-    return cbSync->isChecked();
+    return tsOptions->Values().Sync;
 }
 
 bool TMainForm::DeleteSource() const
 {
-    return cbSourceDelete->isChecked();
+    return tsOptions->Values().DeleteSource;
 }
 
 TTimePeriod TMainForm::TimeSlot() const
@@ -179,18 +170,10 @@ TCopyOptionValues TMainForm::RunOptions(bool preview) const
     options.Source = SourceFolder();
     options.Filter = Filter();
     options.Target = TargetFolder();
-    options.Recurse = Recurse();
-    options.Duplicates = DuplicatePolicy();
-    options.Overwrite = OverwriteMode();
-    options.Tolerance = Tolerance();
-    options.IgnoreDst = IgnoreDst();
-    options.Sync = SyncTarget();
-    options.DeleteSource = DeleteSource();
-    options.Backup = cbBackup->isChecked();
-    options.SkipIdentical = cbSkipIdentical->isChecked();
-    options.Companions = cbCompanions->isChecked();
-    const auto *rename = EntryOfNumber(RenameModeWords, cbxRename->currentIndex());
-    options.Rename = rename ? rename->Value : TRenameMode::rmCounter;
+    rgOverwrite->Values().ApplyTo(options);
+    tsOptions->Values().ApplyTo(options);
+    tsDuplicates->Values().ApplyTo(options);
+    tsTime->Values().ApplyTo(options);
     options.TimeSlot = TimeSlot();
     options.Preview = preview;
     return options;

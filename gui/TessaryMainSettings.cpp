@@ -3,47 +3,35 @@
 
 #include "gui/TessaryMainSettings.h"
 
-#include "dialogs/NumberEd.h"
 #include "dialogs/ShellDirDlgHistory.h"
 #include "dialogs/TranslateComponent.h"
 #include "engine/RunTexts.h"
 #include "fileops/PathUtils.h"
+#include "fileops/SystemErrors.h"
 #include "frame/Histories.h"
 #include "frame/InitProg.h"
 #include "frame/VersionInfo.h"
+#include "gui/DuplicatesPage.h"
 #include "gui/LogListModel.h"
+#include "gui/OptionsPage.h"
+#include "gui/OverwriteBox.h"
 #include "gui/TessaryMain.h"
+#include "gui/TimePage.h"
 #include "platform/IniFile.h"
 #include "platform/LocaleFormats.h"
 #include "platform/PathCodec.h"
 #include "platform/Translation.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
 
 namespace Key
 {
-const QString Config = QStringLiteral("Config");
-const QString Subdirectories = QStringLiteral("Subdirectories");
-const QString Overwrite = QStringLiteral("Overwrite");
-const QString TimeMargin = QStringLiteral("TimeMargin");
-const QString IgnoreDst = QStringLiteral("IgnoreDst");
-const QString DeleteSource = QStringLiteral("DeleteSource");
-const QString Backup = QStringLiteral("Backup");
-const QString Duplicates = QStringLiteral("Duplicates");
-const QString SkipIdentical = QStringLiteral("SkipIdentical");
-const QString Companions = QStringLiteral("Companions");
-const QString Rename = QStringLiteral("Rename");
 const QString TimeMode = QStringLiteral("TimeMode");
 const QString TimeRef = QStringLiteral("TimeRef");
 const QString Days = QStringLiteral("Days");
@@ -215,73 +203,22 @@ void TMainForm::FormCreate()
     SetRunningCaption(false);
 }
 
+// Each page maps its values to its controls in one place.
 void TMainForm::ReadConfig(const TIniFile &ini)
 {
-    const QString &c = Key::Config;
-    cbSubDir->setChecked(ini.ReadBool(c, Key::Subdirectories, true));
-    const int overwrite =
-        ini.ReadInteger(c, Key::Overwrite, NumberOf(OverwriteModeWords, TOverwriteMode::omNever));
-    if (overwrite < 0) {
-        // No item: the run takes it as "Never", and it is written back as it is.
-        FOverwriteItems->setExclusive(false);
-        for (QAbstractButton *item : FOverwriteItems->buttons())
-            item->setChecked(false);
-        FOverwriteItems->setExclusive(true);
-    } else {
-        FOverwriteItems
-            ->button(std::min(overwrite, NumberOf(OverwriteModeWords, TOverwriteMode::omAlways)))
-            ->setChecked(true);
-    }
-    reTimeDiff->SetValue(ini.ReadInteger(c, Key::TimeMargin, 2));
-    cbDstIgnore->setChecked(ini.ReadBool(c, Key::IgnoreDst, false));
-    cbSourceDelete->setChecked(ini.ReadBool(c, Key::DeleteSource, false));
-    cbBackup->setChecked(ini.ReadBool(c, Key::Backup, false));
-    // A number this version does not know keeps all.
-    const auto *policy =
-        EntryOfNumber(DuplicatePolicyWords, ini.ReadInteger(c, Key::Duplicates, 0));
-    const TDuplicatePolicy duplicates = policy ? policy->Value : TDuplicatePolicy::dpRetainAll;
-    (duplicates == TDuplicatePolicy::dpRetainRecent   ? rbRetainRecent
-     : duplicates == TDuplicatePolicy::dpRetainOldest ? rbRetainOldest
-                                                      : rbRetainAll)
-        ->setChecked(true);
-    cbSkipIdentical->setChecked(ini.ReadBool(c, Key::SkipIdentical, false));
-    cbCompanions->setChecked(ini.ReadBool(c, Key::Companions, false));
-    // A style this version does not know names by the counter.
-    const auto *rename = EntryOfNumber(RenameModeWords, ini.ReadInteger(c, Key::Rename, 0));
-    cbxRename->setCurrentIndex(rename ? rename->Number : 0);
-    TmPeriod.Days = ini.ReadInteger(c, Key::Days, 7);
-    const int mode = ini.ReadInteger(c, Key::TimeMode, 0) & 0xFF;
-    TmPeriod.Mode = TTimeMode(mode > HighestTimeMode ? 0 : mode);
-    TmPeriod.TmRef = TTimeRef(ini.ReadInteger(c, Key::TimeRef, 0) & 0xFF);
-    ReadTimeSlotTexts(ini);
-}
-
-// A text that does not convert sets the slot to all files; the values after it
-// keep their initial ones.
-void TMainForm::ReadTimeSlotTexts(const TIniFile &ini)
-{
-    const QString &c = Key::Config;
-    const QDate today = QDate::currentDate();
-    const QTime dayTime =
-        ReadSettingsTime(ini.ReadString(c, Key::DayTime, SettingsTimeText(QTime(6, 0))));
-    if (!dayTime.isValid()) {
-        TmPeriod.Mode = TTimeMode::tmAll;
-        return;
-    }
-    TmPeriod.DayTime = dayTime.msecsSinceStartOfDay() / 86400000.0;
-    const QDate from = ReadSettingsDate(
-        ini.ReadString(c, Key::DateFrom, SettingsDateText(today.addDays(-DefaultDaysBack))));
-    if (!from.isValid()) {
-        TmPeriod.Mode = TTimeMode::tmAll;
-        return;
-    }
-    TmPeriod.Dat1 = DateToDateTime(from);
-    const QDate to = ReadSettingsDate(ini.ReadString(c, Key::DateTo, SettingsDateText(today)));
-    if (!to.isValid()) {
-        TmPeriod.Mode = TTimeMode::tmAll;
-        return;
-    }
-    TmPeriod.Dat2 = DateToDateTime(to);
+    TOverwriteBox::TValues overwrite;
+    overwrite.Read(ini);
+    rgOverwrite->SetValues(overwrite);
+    TOptionsPage::TValues options;
+    options.Read(ini);
+    tsOptions->SetValues(options);
+    TDuplicatesPage::TValues duplicates;
+    duplicates.Read(ini);
+    tsDuplicates->SetValues(duplicates);
+    TTimePage::TValues time;
+    time.Read(ini);
+    tsTime->SetValues(time);
+    ReadTimeSlot(ini, TmPeriod);
 }
 
 bool TMainForm::ReportUnreadFile(const QString &fileName, int error)
@@ -306,30 +243,67 @@ void TMainForm::FormDestroy()
     SaveHistory(ini, Key::DestHistory, Key::HistoryPrefix, HistoryDropDownCount, ComboItems(edDest),
                 true);
     if (const int error = ini.UpdateFile(); error != 0 && error != FToldIniError)
-        fprintf(stderr, "tessary: %s: %s\n", qPrintable(IniName), strerror(error));
+        fprintf(stderr, "tessary: %s: %s\n", qPrintable(IniName),
+                qPrintable(SystemMessageText(error)));
 }
 
 void TMainForm::WriteConfig(TIniFile &ini)
 {
-    const QString &c = Key::Config;
-    ini.WriteBool(c, Key::Subdirectories, cbSubDir->isChecked());
-    ini.WriteInteger(c, Key::Overwrite, FOverwriteItems->checkedId());
-    // The file never keeps a tolerance outside its range, however the program ends.
-    ini.WriteInteger(
-        c, Key::TimeMargin,
-        int(std::clamp(reTimeDiff->Value(), reTimeDiff->MinValue(), reTimeDiff->MaxValue())));
-    ini.WriteBool(c, Key::IgnoreDst, cbDstIgnore->isChecked());
-    ini.WriteBool(c, Key::DeleteSource, cbSourceDelete->isChecked());
-    ini.WriteBool(c, Key::Backup, cbBackup->isChecked());
-    ini.WriteInteger(c, Key::Duplicates, NumberOf(DuplicatePolicyWords, DuplicatePolicy()));
-    ini.WriteBool(c, Key::SkipIdentical, cbSkipIdentical->isChecked());
-    ini.WriteBool(c, Key::Companions, cbCompanions->isChecked());
-    const auto *rename = EntryOfNumber(RenameModeWords, cbxRename->currentIndex());
-    ini.WriteInteger(c, Key::Rename, rename ? rename->Number : 0);
-    ini.WriteInteger(c, Key::TimeMode, int(TmPeriod.Mode));
-    ini.WriteInteger(c, Key::TimeRef, int(TmPeriod.TmRef));
-    ini.WriteInteger(c, Key::Days, TmPeriod.Days);
-    ini.WriteString(c, Key::DayTime, SettingsTimeText(DateTimeToTime(TmPeriod.DayTime)));
-    ini.WriteString(c, Key::DateFrom, SettingsDateText(DateTimeToDate(TmPeriod.Dat1)));
-    ini.WriteString(c, Key::DateTo, SettingsDateText(DateTimeToDate(TmPeriod.Dat2)));
+    // A new file lists the keys in the order earlier versions wrote them:
+    // each missing key is put in its place first, and written over in place.
+    const char *const keyOrder[] = {"Subdirectories", "Overwrite", "TimeMargin", "IgnoreDst",
+                                    "DeleteSource",   "Backup",    "Duplicates", "SkipIdentical",
+                                    "Companions",     "Rename",    "TimeMode",   "TimeRef",
+                                    "Days",           "DayTime",   "DateFrom",   "DateTo"};
+    // No value read from the file holds a line break.
+    const QString missing = QStringLiteral("\n");
+    for (const char *key : keyOrder)
+        if (ini.ReadString(ConfigSection, QString::fromLatin1(key), missing) == missing)
+            ini.WriteString(ConfigSection, QString::fromLatin1(key), QString());
+    rgOverwrite->Values().Write(ini);
+    tsOptions->Values().Write(ini);
+    tsDuplicates->Values().Write(ini);
+    tsTime->Values().Write(ini);
+    WriteTimeSlot(ini, TmPeriod);
+}
+
+void ReadTimeSlot(const TIniFile &ini, TTimePeriod &slot)
+{
+    const QString &c = ConfigSection;
+    slot.Days = ini.ReadInteger(c, Key::Days, 7);
+    const int mode = ini.ReadInteger(c, Key::TimeMode, 0) & 0xFF;
+    slot.Mode = TTimeMode(mode > HighestTimeMode ? 0 : mode);
+    slot.TmRef = TTimeRef(ini.ReadInteger(c, Key::TimeRef, 0) & 0xFF);
+    const QDate today = QDate::currentDate();
+    const QTime dayTime =
+        ReadSettingsTime(ini.ReadString(c, Key::DayTime, SettingsTimeText(QTime(6, 0))));
+    if (!dayTime.isValid()) {
+        slot.Mode = TTimeMode::tmAll;
+        return;
+    }
+    slot.DayTime = dayTime.msecsSinceStartOfDay() / 86400000.0;
+    const QDate from = ReadSettingsDate(
+        ini.ReadString(c, Key::DateFrom, SettingsDateText(today.addDays(-DefaultDaysBack))));
+    if (!from.isValid()) {
+        slot.Mode = TTimeMode::tmAll;
+        return;
+    }
+    slot.Dat1 = DateToDateTime(from);
+    const QDate to = ReadSettingsDate(ini.ReadString(c, Key::DateTo, SettingsDateText(today)));
+    if (!to.isValid()) {
+        slot.Mode = TTimeMode::tmAll;
+        return;
+    }
+    slot.Dat2 = DateToDateTime(to);
+}
+
+void WriteTimeSlot(TIniFile &ini, const TTimePeriod &slot)
+{
+    const QString &c = ConfigSection;
+    ini.WriteInteger(c, Key::TimeMode, int(slot.Mode));
+    ini.WriteInteger(c, Key::TimeRef, int(slot.TmRef));
+    ini.WriteInteger(c, Key::Days, slot.Days);
+    ini.WriteString(c, Key::DayTime, SettingsTimeText(DateTimeToTime(slot.DayTime)));
+    ini.WriteString(c, Key::DateFrom, SettingsDateText(DateTimeToDate(slot.Dat1)));
+    ini.WriteString(c, Key::DateTo, SettingsDateText(DateTimeToDate(slot.Dat2)));
 }

@@ -1,13 +1,27 @@
 #pragma once
-// Dates and times as the settings file keeps them: ISO dates (yyyy-mm-dd)
-// and times (hh:mm:ss), which no change of language can misread; files of
-// earlier versions, in the user's formats, still read.
+// The settings file of the main window: the section of its options, the
+// time slot's keys, and dates and times as the file keeps them: ISO dates
+// (yyyy-mm-dd) and times (hh:mm:ss), which no change of language can
+// misread; files of earlier versions, in the user's formats, still read.
+// The window's pages read and write their own keys of the section.
 
 #include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+
+class TIniFile;
+struct TTimePeriod;
+
+// The section of the window's options and its time slot.
+inline const QString ConfigSection = QStringLiteral("Config");
+
+// The time slot of the settings file over Slot's values. A mode this version
+// does not know is all files; a day time or date that does not read sets all
+// files and leaves the values after it as they were.
+void ReadTimeSlot(const TIniFile &ini, TTimePeriod &slot);
+void WriteTimeSlot(TIniFile &ini, const TTimePeriod &slot);
 
 // The locale's short date format with the year widened to four digits,
 // for example "M/d/yyyy" or "dd.MM.yyyy".

@@ -9,8 +9,8 @@
 
 struct ListCall {
     QPoint Pos{100, 40};
-    QString Titel = "Filters";
-    QString Desc = "File filter:";
+    QString Title = "Filters";
+    QString Description = "File filter:";
     QString Hint;
     TSelectOptions Options = soEdit | soOrder;
     int Cols = 1;
@@ -23,8 +23,8 @@ struct ListCall {
 
     int Run(TSelectFromListDialog &dialog)
     {
-        return dialog.Execute(Pos, Titel, Desc, Hint, Options, Cols, Convert, Default, List, Text,
-                              ShowCancel, Check);
+        return dialog.Execute(Pos, Title, Description, Hint, Options, Cols, Convert, Default, List,
+                              Text, ShowCancel, Check);
     }
 };
 
