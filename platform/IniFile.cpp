@@ -129,6 +129,29 @@ bool IsBlank(QByteArrayView raw)
     });
 }
 
+// Reads what fd holds into content, which has room for the size the file
+// had and grows for a file that grows, to one byte past the limit at most;
+// 0 or the errno value.
+int ReadUpTo(int fd, QByteArray &content)
+{
+    qsizetype got = 0;
+    int error = 0;
+    while (got < content.size()) {
+        const ssize_t n = read(fd, content.data() + got, size_t(content.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n == 0 ? 0 : errno;
+            break;
+        }
+        got += n;
+        if (got == content.size() && got <= IniFileSizeLimit)
+            content.resize(std::min<qsizetype>(got * 2, IniFileSizeLimit + 1));
+    }
+    content.truncate(got);
+    return error;
+}
+
 // Reads the whole file; 0, or the errno value (ENOENT for a missing file).
 // Only a regular file of at most IniFileSizeLimit bytes is read: a bigger
 // one gives EFBIG, a folder EISDIR, anything else (a FIFO, a device such as
@@ -148,21 +171,8 @@ int ReadAll(const QByteArray &path, QByteArray &content)
         error = EFBIG;
     if (!error) {
         content.resize(qsizetype(st.st_size) + 1);
-        qsizetype got = 0;
-        while (got < content.size()) {
-            const ssize_t n = read(fd, content.data() + got, size_t(content.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                error = n == 0 ? 0 : errno;
-                break;
-            }
-            got += n;
-            if (got == content.size() && got <= IniFileSizeLimit)
-                content.resize(std::min<qsizetype>(got * 2, IniFileSizeLimit + 1));
-        }
-        content.truncate(got);
-        if (!error && got > IniFileSizeLimit)
+        error = ReadUpTo(fd, content);
+        if (!error && content.size() > IniFileSizeLimit)
             error = EFBIG;
     }
     close(fd);
@@ -299,16 +309,17 @@ struct TIniFile::TData {
     int ReadError = 0; // the file exists but could not be read: never replace it
 
     void Parse(const QByteArray &content);
+    void TakeBom(QByteArray &text);
     TSection *Find(const QString &section);
     TSection &FindOrAdd(const QString &section);
     QByteArray NewLine(const QString &text) const;
     QByteArray Content() const;
 };
 
-void TIniFile::TData::Parse(const QByteArray &content)
+// Takes the byte-order mark off the text and notes it; a UTF-16 text is
+// turned into the bytes the rest of the reading takes.
+void TIniFile::TData::TakeBom(QByteArray &text)
 {
-    Sections.assign(1, TSection());
-    QByteArray text = content;
     HasBom = text.startsWith(Utf8Bom);
     if (HasBom) {
         text.remove(0, Utf8Bom.size());
@@ -318,6 +329,13 @@ void TIniFile::TData::Parse(const QByteArray &content)
                                                              : QStringConverter::Utf16BE);
         text = EncodePath(decode(QByteArrayView(text).sliced(2)));
     }
+}
+
+void TIniFile::TData::Parse(const QByteArray &content)
+{
+    Sections.assign(1, TSection());
+    QByteArray text = content;
+    TakeBom(text);
     if (text.isEmpty())
         return;
     const qsizetype firstBreak = text.indexOf('\n');

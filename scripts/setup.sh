@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only those missing) and
-# builds into build/ (or build-asan/ with --sanitize, build-tsan/ with --tsan,
-# or, with --package, a Release build for /usr without the tests into
-# build-pkg/, with what making and checking the Debian package needs).
+# builds with one of the presets of CMakePresets.json, where the flags of
+# every build are: dev into build/ (the default), asan into build-asan/
+# (--sanitize), tsan into build-tsan/ (--tsan), clang into build-clang/
+# (--clang), fuzz, the fuzz targets built by clang, into build-fuzz/
+# (--fuzz), or package, a Release build for /usr without the tests into
+# build-pkg/, with what making and checking the Debian package needs
+# (--package). TESSARY_WERROR=ON in the environment makes warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make clang-format clang-tidy qt6-base-dev qt6-qpa-plugins fonts-dejavu-core gettext libgtest-dev
+packages=(cmake g++ clang make clang-format clang-tidy qt6-base-dev qt6-qpa-plugins fonts-dejavu-core gettext libgtest-dev
           libgmock-dev desktop-file-utils python3-fusepy fuse3 dosfstools fusefat exfatprogs exfat-fuse
           strace xvfb openbox xdotool imagemagick librsvg2-bin appstream man-db)
 [ "${1:-}" = "--package" ] && packages+=(dpkg-dev lintian)
+[ "${1:-}" = "--fuzz" ] && packages+=(libclang-rt-dev) # libFuzzer and clang's sanitizers
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -25,31 +30,39 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-build=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
-if [ "${1:-}" = "--sanitize" ]; then
-    build=build-asan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON)
-elif [ "${1:-}" = "--tsan" ]; then
-    build=build-tsan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE_THREAD=ON)
-elif [ "${1:-}" = "--package" ]; then
-    build=build-pkg
+case "${1:-}" in
+"") preset=dev ;;
+--sanitize) preset=asan ;;
+--tsan) preset=tsan ;;
+--clang) preset=clang ;;
+--fuzz) preset=fuzz ;;
+--package)
+    preset=package
     # Debian's hardening flags, as a package of the distribution is built with
-    # (without -g: the packaged programs are stripped anyway).
+    # (without -g: the packaged programs are stripped anyway). They differ from
+    # one Debian to the next, so dpkg-buildflags tells them and the package
+    # preset takes them from the environment.
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-    flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTESSARY_BUILD_TESTS=OFF
-           "-DCMAKE_CXX_FLAGS=${cxxflags//-g /}"
-           "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
+    cppflags="$(dpkg-buildflags --get CPPFLAGS)"
+    cxxflags="$(dpkg-buildflags --get CXXFLAGS)"
+    CPPFLAGS="$cppflags" CXXFLAGS="${cxxflags//-g /}" LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    export CPPFLAGS CXXFLAGS LDFLAGS
+    ;;
+*)
+    echo "usage: setup.sh [--sanitize | --tsan | --clang | --fuzz | --package]" >&2
+    exit 2
+    ;;
+esac
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
-# CI sets TESSARY_WERROR=ON: there a warning fails the build.
-flags+=(-DTESSARY_WERROR="${TESSARY_WERROR:-OFF}")
-command -v ccache >/dev/null && flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Standard output names the build folder (the other scripts read it); the
 # build's progress goes to standard error: the first build takes minutes.
+configured="$(cmake --preset "$preset")"
+build="$(sed -n 's|^-- Build files have been written to: ||p' <<<"$configured")"
+build="${build#"$PWD/"}"
+[ -n "$build" ] || { echo "setup.sh: cmake --preset $preset named no build folder" >&2; exit 1; }
 echo "Building into $build/ ..." >&2
-cmake -S . -B "$build" "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)" \
+cmake --build --preset "$preset" -j "$(nproc)" \
     > >(grep --line-buffered -E '^\[ *[0-9]+%\] Built target' >&2)
 echo "$build"

@@ -2,14 +2,22 @@
 # Sets up, builds and runs every test; --sanitize builds and runs them under
 # AddressSanitizer and UndefinedBehaviorSanitizer; --tsan runs the tests of
 # the run's worker thread (the job, the engine's runs, the window's runs)
-# under ThreadSanitizer.
+# under ThreadSanitizer, and the check that its suppressions still let a race
+# of ours through; --clang builds with clang and runs every test. The flags,
+# the sanitizers' options and the tests each build runs are the presets' of
+# CMakePresets.json.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="$("$top/scripts/setup.sh" "$@")"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:suppressions=$top/tests/tsan.supp"
-export QT_QPA_PLATFORM=offscreen
-only=()
-[ "${1:-}" = "--tsan" ] && only=(-R 'CopyJob|CopyRun|UnderAttack|MainForm')
-ctest --test-dir "$top/$build" --output-on-failure -j "$(nproc)" "${only[@]}"
+case "${1:-}" in
+"") preset=dev ;;
+--sanitize) preset=asan ;;
+--tsan) preset=tsan ;;
+--clang) preset=clang ;;
+*)
+    echo "usage: test.sh [--sanitize | --tsan | --clang]" >&2
+    exit 2
+    ;;
+esac
+"$top/scripts/setup.sh" "$@" >/dev/null
+cd "$top"
+ctest --preset "$preset" -j "$(nproc)"

@@ -3,12 +3,13 @@
 // drivers (fusefat; exfat-fuse on a loop device), for runs onto the file
 // systems of USB sticks and SD cards.
 
+#include "fileops/SystemErrors.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <cerrno>
-#include <cstring>
 #include <ostream>
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ public:
             if (Find(tool).isEmpty())
                 return tool + QStringLiteral(" is not installed");
         if (access("/dev/fuse", R_OK | W_OK) != 0)
-            return QStringLiteral("no usable /dev/fuse: ") + strerror(errno);
+            return QStringLiteral("no usable /dev/fuse: ") + SystemMessageText(errno);
         const QString image = folder + QStringLiteral("/image");
         FMountPoint = folder + QStringLiteral("/mnt");
         if (!Run("truncate", {"-s", "64M", image}) || !Run("mkdir", {"-p", FMountPoint}))

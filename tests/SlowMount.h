@@ -2,6 +2,8 @@
 // A FUSE mount of a real folder whose reads take their time (slowfs.py of
 // the test tools), for the cases of a slow or changing source.
 
+#include "fileops/SystemErrors.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -13,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <unistd.h>
 
 class TSlowMount
@@ -29,7 +30,7 @@ public:
         if (FUnmount.isEmpty())
             return QStringLiteral("no fusermount (package fuse3)");
         if (access("/dev/fuse", R_OK | W_OK) != 0)
-            return QStringLiteral("no usable /dev/fuse: ") + strerror(errno);
+            return QStringLiteral("no usable /dev/fuse: ") + SystemMessageText(errno);
         QProcess probe;
         probe.start(Python, {"-c", "import fusepy"});
         if (!probe.waitForFinished(30000) || probe.exitCode() != 0)

@@ -57,7 +57,7 @@ QString TempTree::Path(const QString &relative) const
 
 QString TempTree::MakeFile(const QString &relative, const QByteArray &content, int64_t mtime)
 {
-    const QString path = Path(relative);
+    QString path = Path(relative);
     QDir().mkpath(path.section(u'/', 0, -2));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
@@ -70,7 +70,7 @@ QString TempTree::MakeFile(const QString &relative, const QByteArray &content, i
 
 QString TempTree::MakeDataFile(const QString &relative, int64_t size)
 {
-    const QString path = MakeFile(relative);
+    QString path = MakeFile(relative);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     const QByteArray block(1 << 20, 'd');
@@ -81,14 +81,14 @@ QString TempTree::MakeDataFile(const QString &relative, int64_t size)
 
 QString TempTree::MakeFolder(const QString &relative)
 {
-    const QString path = Path(relative);
+    QString path = Path(relative);
     QDir().mkpath(path);
     return path;
 }
 
 QString TempTree::MakeLink(const QString &relative, const QString &target)
 {
-    const QString path = Path(relative);
+    QString path = Path(relative);
     QDir().mkpath(path.section(u'/', 0, -2));
     EXPECT_EQ(symlink(EncodePath(target).constData(), EncodePath(path).constData()), 0);
     return path;

@@ -1,6 +1,7 @@
 #include "Unprivileged.h"
 
 #include "TempTree.h"
+#include "fileops/SystemErrors.h"
 
 #include <QDir>
 #include <cerrno>
@@ -36,11 +37,14 @@ struct TNobodyStateFolder {
 
     TNobodyStateFolder()
     {
-        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        pattern += "/tessary-state-XXXXXX";
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp ? tmp : "/tmp") + "/tessary-state-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             return;
-        const passwd *nobody = getpwnam("nobody");
+        passwd entry{};
+        passwd *nobody = nullptr;
+        char buffer[1024];
+        getpwnam_r("nobody", &entry, buffer, sizeof buffer, &nobody);
         if (nobody && chown(pattern.c_str(), nobody->pw_uid, nobody->pw_gid) == 0)
             Path = pattern;
         else
@@ -99,7 +103,7 @@ bool RerunAsUnprivilegedUser()
     pid_t pid = 0;
     const int err = posix_spawn(&pid, SetPriv, nullptr, nullptr, argv.data(), env.data());
     if (err != 0) {
-        ADD_FAILURE() << "cannot start setpriv: " << strerror(err);
+        ADD_FAILURE() << "cannot start setpriv: " << SystemMessageText(err).toStdString();
         return true;
     }
     int status = 0;

@@ -398,7 +398,7 @@ TEST_F(CopyCommandTest, DeleteSourceAsksForYesWithoutATerminal)
 TEST_F(CopyCommandTest, SyncAndTimeSlotFromTheCommandLine)
 {
     Tree.MakeFile("src/new.txt", "N");
-    Tree.MakeFile("src/old.txt", "O", T0 - 86400 * 4000);
+    Tree.MakeFile("src/old.txt", "O", T0 - int64_t{86400} * 4000);
     Tree.MakeFile("dst/old.txt", "earlier copy");
     const TOutput run = RunCopy({Src, Dst, "--sync", "--last-days=30"});
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
@@ -533,7 +533,7 @@ TEST_F(CopyCommandTest, TermAndHangupEndTheRunAndLeaveTheOldTargets)
         int Exit;
     } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(strsignal(c.Signal));
+        SCOPED_TRACE(sigdescr_np(c.Signal));
         for (const QString &name : names)
             Tree.MakeFile("dst/" + name, "old", T0);
         const QString logFile = Tree.Path("run.log");
@@ -871,6 +871,7 @@ struct TTerminalRun {
         for (const QString &arg : args)
             encoded.push_back(QFile::encodeName(arg));
         std::vector<char *> argv;
+        argv.reserve(encoded.size() + 1);
         for (QByteArray &arg : encoded)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -1280,7 +1281,7 @@ TEST_F(CopyCommandTest, ASignalStopsAnUndoBetweenTwoStepsAndTheRunStaysOpen)
         int Exit;
     } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(strsignal(c.Signal));
+        SCOPED_TRACE(sigdescr_np(c.Signal));
         ASSERT_EQ(RunCopy({Src, Dst}, env).Exit, 0);
         ASSERT_EQ(TempTree::Names(Dst).size(), Files);
 

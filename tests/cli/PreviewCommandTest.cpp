@@ -154,6 +154,7 @@ TTerminalOutput RunOnTerminal(const QStringList &args)
     for (const QString &arg : args)
         argBytes.push_back(arg.toLocal8Bit());
     std::vector<char *> argv;
+    argv.reserve(argBytes.size() + 1);
     for (QByteArray &arg : argBytes)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -164,8 +165,9 @@ TTerminalOutput RunOnTerminal(const QStringList &args)
         dup2(out[1], 1);
         dup2(slave, 2);
         close(master);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        unsetenv("LANGUAGE");
+        // The forked child has one thread: it may change its environment.
+        setenv("LC_ALL", "C.UTF-8", 1); // NOLINT(concurrency-mt-unsafe)
+        unsetenv("LANGUAGE");           // NOLINT(concurrency-mt-unsafe)
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -46,7 +46,7 @@ public:
                     [act](QWidget *w) { act(qobject_cast<Dialog *>(w)); });
     }
     // A message box: a dialog that shows a message text.
-    ModalScript &OnMessage(std::function<void(QDialog *)> act)
+    ModalScript &OnMessage(const std::function<void(QDialog *)> &act)
     {
         return Then(
             [](QWidget *w) {

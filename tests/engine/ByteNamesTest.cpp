@@ -24,7 +24,7 @@ protected:
     QString Make(const QString &folder, const QByteArray &name, const QByteArray &content,
                  int64_t mtime = T0)
     {
-        const QString path = MakeRawFile(folder, name, content);
+        QString path = MakeRawFile(folder, name, content);
         TempTree::SetMTime(path, mtime);
         return path;
     }

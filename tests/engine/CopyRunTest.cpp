@@ -45,6 +45,8 @@ TEST_F(CopyRunTest, CopiesFlatAndReportsEveryStep)
                                        "status:Scanning: " + Src + "/sub",
                                        "line:Copy files:", "status:Copying: a.txt", "line:  a.txt",
                                        "status:Copying: b.txt", "line:  b.txt",
+                                       // One line of the log, in two pieces:
+                                       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                                        "line:  1 file not copied: a newer file of the same name "
                                        "was kept",
                                        "status:" + Final(2, 0), "ended"}));
@@ -201,7 +203,7 @@ TEST_F(CopyRunTest, OverwriteDecision)
 
 TEST_F(CopyRunTest, AFutureDatedSourceIsCopiedOnce)
 {
-    const int64_t ahead = int64_t(time(nullptr)) + 10 * 86'400;
+    const int64_t ahead = int64_t(time(nullptr)) + int64_t{10} * 86'400;
     Tree.MakeFile("src/a.txt", "A", ahead);
     Options.Overwrite = TOverwriteMode::omOlder;
     Run.Start();

@@ -35,7 +35,7 @@ TEST_F(SafeRunTest, SourceAndTargetOneFolderDoesNotStart)
 {
     Tree.MakeFile(QStringLiteral("src/a.txt"), "top", T0);
     Tree.MakeFile(QStringLiteral("src/sub/a.txt"), "sub", T0 + 10);
-    Tree.MakeFile(QStringLiteral("src/old.txt"), "old", T0 - 86400 * 4000);
+    Tree.MakeFile(QStringLiteral("src/old.txt"), "old", T0 - int64_t{86400} * 4000);
     const QString link = Tree.MakeLink(QStringLiteral("alias"), Src);
     Options.Duplicates = TDuplicatePolicy::dpRetainAll;
     Options.Overwrite = TOverwriteMode::omOlder;

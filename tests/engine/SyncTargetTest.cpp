@@ -97,7 +97,7 @@ TEST_F(SyncRunTest, SuffixedCopiesOfAnEarlierRunStayAndAreUpToDate)
 
 TEST_F(SyncRunTest, AFileOutsideTheTimeSlotLosesItsEarlierCopy)
 {
-    Tree.MakeFile(QStringLiteral("src/old.txt"), "x", T0 - 86400 * 3000);
+    Tree.MakeFile(QStringLiteral("src/old.txt"), "x", T0 - int64_t{86400} * 3000);
     Tree.MakeFile(QStringLiteral("src/new.txt"));
     Tree.MakeFile(QStringLiteral("dst/old.txt"));
     Options.TimeSlot.Mode = TTimeMode::tmLastDays;

@@ -5,6 +5,7 @@
 #include "TempTree.h"
 #include "engine/CopyRun.h"
 #include "fileops/CopyTempFiles.h"
+#include "fileops/SystemErrors.h"
 #include "platform/FileSystem.h"
 
 #include <atomic>
@@ -117,7 +118,8 @@ TEST_F(TargetRaceTest, AFileThatAppearsDuringTheCopyStaysUnderNever)
         // Another program writes a.txt after the run has decided to copy it.
         TOpenTrap trap(a, [&] { Tree.MakeFile("dst/a.txt", "theirs", T0 + 60); });
         if (!trap.Armed())
-            GTEST_SKIP() << "cannot watch opens here (needs root): " << strerror(errno);
+            GTEST_SKIP() << "cannot watch opens here (needs root): "
+                         << SystemMessageText(errno).toStdString();
         Run.Start();
         EXPECT_TRUE(trap.Sprung());
         EXPECT_EQ(

@@ -61,7 +61,7 @@ protected:
         for (const QString &line : lines)
             text += line.toUtf8() + '\n';
         text += "ended\t1,0,0,0,0\t\t\t\t\t\t\n";
-        const QString path = Tree.MakeFile(QStringLiteral("state/hand.record"), text);
+        QString path = Tree.MakeFile(QStringLiteral("state/hand.record"), text);
         chmod(QFile::encodeName(path).constData(), 0600);
         return path;
     }

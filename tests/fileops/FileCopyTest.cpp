@@ -477,7 +477,7 @@ namespace
 QString MakeSparseFile(TempTree &tree, const QString &name, int64_t size,
                        const std::vector<int64_t> &dataAt, const QByteArray &data)
 {
-    const QString path = tree.MakeFile(name);
+    QString path = tree.MakeFile(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadWrite));
     EXPECT_TRUE(file.resize(size));

@@ -28,6 +28,7 @@ FILETIME FromUnix(int64_t seconds)
 class ZoneTest : public testing::Test
 {
 protected:
+    // TZ is set and put back while the test's thread is the only one.
     void UseZone(const char *zone)
     {
         if (!FHadSaved) {
@@ -35,7 +36,7 @@ protected:
             FSaved = old ? std::optional<std::string>(old) : std::nullopt;
             FHadSaved = true;
         }
-        setenv("TZ", zone, 1);
+        setenv("TZ", zone, 1); // NOLINT(concurrency-mt-unsafe)
         tzset();
     }
     void TearDown() override
@@ -43,9 +44,9 @@ protected:
         if (!FHadSaved)
             return;
         if (FSaved)
-            setenv("TZ", FSaved->c_str(), 1);
+            setenv("TZ", FSaved->c_str(), 1); // NOLINT(concurrency-mt-unsafe)
         else
-            unsetenv("TZ");
+            unsetenv("TZ"); // NOLINT(concurrency-mt-unsafe)
         tzset();
     }
 
@@ -65,11 +66,11 @@ TEST(FileTimeConversion, UtcValuesAndRoundTrips)
     const Case cases[] = {
         {Unix1970, 25569.0},
         {FromUnix(315'532'800), 29221.0}, // 1980-01-01
-        {Unix1970 + Day + 6 * 3600 * Second, 25570.25},
+        {Unix1970 + Day + Second * 6 * 3600, 25570.25},
         {Unix1970 + Second / 2, 25569.0 + 0.5 * OneSecond},
         {Unix1970 - 25569 * Day, 0.0},
         // Before 1899-12-30 the day counts down but the time of day still counts up.
-        {Unix1970 - 25570 * Day + 6 * 3600 * Second, -1.25},
+        {Unix1970 - 25570 * Day + Second * 6 * 3600, -1.25},
         {0, -109'205.0}, // 1601-01-01
     };
     for (const auto &c : cases) {

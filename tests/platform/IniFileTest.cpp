@@ -537,7 +537,7 @@ qint64 PeakResidentBytes()
 // end, written piece by piece so that making it does not raise the peak memory.
 QString MakeMostlyBlankFile(TempTree &tree, qint64 size)
 {
-    const QString path = tree.Path(QStringLiteral("big.ini"));
+    QString path = tree.Path(QStringLiteral("big.ini"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray tail = "[S]\nK=v\n";

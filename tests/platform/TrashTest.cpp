@@ -31,7 +31,7 @@ protected:
     QByteArray RealWork() const
     {
         char *real = realpath(EncodePath(Work).constData(), nullptr);
-        const QByteArray bytes(real);
+        QByteArray bytes(real);
         free(real);
         return bytes;
     }

@@ -103,7 +103,7 @@ TEST(FileInPeriod, ModificationAndCreationTimes)
 {
     TempTree tree;
     // Modified long ago; created (or, without birth times, modified) ... also long ago.
-    const QString old = tree.MakeFile(QStringLiteral("old.txt"), "x", 86400 * 365 * 20);
+    const QString old = tree.MakeFile(QStringLiteral("old.txt"), "x", int64_t{86400} * 365 * 20);
     const QString fresh = tree.MakeFile(QStringLiteral("fresh.txt"), "x");
     TTimePeriod period;
     period.Mode = TTimeMode::tmLastDays;

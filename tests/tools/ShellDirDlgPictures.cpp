@@ -21,7 +21,7 @@ QString MakeSampleTree(const QTemporaryDir &dir)
     for (const char *folder : {"Desktop", "Documents/Letters", "Music", "Pictures/2023",
                                "Pictures/2024/Holiday", "Pictures/2024/Garden", "Videos"})
         QDir().mkpath(home + u'/' + QString::fromLatin1(folder));
-    const QString chosen = home + QStringLiteral("/Pictures/2024");
+    QString chosen = home + QStringLiteral("/Pictures/2024");
     for (const char *file : {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "Panorama.png",
                              "Notes on the trip.txt"}) {
         QFile photo(chosen + u'/' + QString::fromLatin1(file));
