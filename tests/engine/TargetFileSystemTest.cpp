@@ -3,6 +3,7 @@
 // drivers' behaviour (refused permission bits, names, sizes) through the
 // platform's seams where FUSE cannot show it.
 
+#include "ForwardingActions.h"
 #include "ImageMount.h"
 #include "QtPrinters.h"
 #include "RunFixture.h"
@@ -179,56 +180,17 @@ TEST_F(TargetFileSystemTest, NamesByFolderAreStorable)
 TEST_F(TargetFileSystemTest, ANameRefusedAsInvalidIsTriedOnceMoreStorable)
 {
     // A file system whose type tells nothing, refusing names as the kernel's FAT driver does.
-    class TRefusingActions : public TFileActions
+    class TRefusingActions : public TForwardingActions
     {
     public:
-        std::unique_ptr<TFileActions> Real = MakeRealFileActions();
-        int ForceDirectories(const QString &f) override { return Real->ForceDirectories(f); }
-        int OpenTarget(const QString &f) override { return Real->OpenTarget(f); }
-        int CheckTarget() override { return Real->CheckTarget(); }
-        QString TargetFolder() const override { return Real->TargetFolder(); }
         const TFileSystemTraits &TargetTraits() const override { return Unknown; }
         TFileSystemTraits Unknown;
-        QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &names) override
-        {
-            return Real->RemoveLeftoverTempFiles(names);
-        }
-        int ForEachTargetName(const std::function<void(const char *name)> &take) override
-        {
-            return Real->ForEachTargetName(take);
-        }
-        TDeleteResult DeleteTargetFile(const QString &n) override
-        {
-            return Real->DeleteTargetFile(n);
-        }
         TCopyOutcome CopyFileWithTime(const QString &source, const QString &name,
                                       const TCopyFileOptions &options) override
         {
             if (name != StorableName(name))
                 throw ECopyError::CreateResFmt("Error creating \"%s\"", name, EINVAL);
             return Real->CopyFileWithTime(source, name, options);
-        }
-        int FlushTarget() override { return Real->FlushTarget(); }
-        int RecycleFile(const QString &p, const TFileStat &e, TTrashedFile *w) override
-        {
-            return Real->RecycleFile(p, e, w);
-        }
-        int TrashTargetFile(const QString &n, TTrashedFile *w, const TBeforeTrashMove &b) override
-        {
-            return Real->TrashTargetFile(n, w, b);
-        }
-        int StatTarget(const QString &n, bool f, TFileStat &st) override
-        {
-            return Real->StatTarget(n, f, st);
-        }
-        bool TargetHasContentOf(const QString &s, const QString &n,
-                                const TKeepComparing &k) override
-        {
-            return Real->TargetHasContentOf(s, n, k);
-        }
-        int SetTargetTimes(const QString &n, TimeSpec a, TimeSpec m) override
-        {
-            return Real->SetTargetTimes(n, a, m);
         }
     };
     Run.SetActionsMaker([](bool) { return std::make_unique<TRefusingActions>(); });

@@ -3,6 +3,7 @@
 // looks again just before it acts, and only a record of the user's own whose
 // paths stay inside its run is carried out.
 
+#include "ForwardingActions.h"
 #include "ImageMount.h"
 #include "QtPrinters.h"
 #include "RunFixture.h"
@@ -221,36 +222,8 @@ TEST_F(UndoSafetyTest, AReplacedTargetIsFoundFromTheRecordAtTheMomentItMoves)
     Options.Backup = true;
     QString seen;
     Run.SetActionsMaker([&](bool) {
-        struct TActions : public TFileActions {
-            std::unique_ptr<TFileActions> Real = MakeRealFileActions();
+        struct TActions : public TForwardingActions {
             std::function<void()> AfterTrashing;
-            int ForceDirectories(const QString &f) override { return Real->ForceDirectories(f); }
-            int OpenTarget(const QString &f) override { return Real->OpenTarget(f); }
-            int CheckTarget() override { return Real->CheckTarget(); }
-            QString TargetFolder() const override { return Real->TargetFolder(); }
-            const TFileSystemTraits &TargetTraits() const override { return Real->TargetTraits(); }
-            QStringList RemoveLeftoverTempFiles(const std::vector<QByteArray> &n) override
-            {
-                return Real->RemoveLeftoverTempFiles(n);
-            }
-            int ForEachTargetName(const std::function<void(const char *)> &t) override
-            {
-                return Real->ForEachTargetName(t);
-            }
-            TDeleteResult DeleteTargetFile(const QString &n) override
-            {
-                return Real->DeleteTargetFile(n);
-            }
-            TCopyOutcome CopyFileWithTime(const QString &s, const QString &n,
-                                          const TCopyFileOptions &o) override
-            {
-                return Real->CopyFileWithTime(s, n, o);
-            }
-            int FlushTarget() override { return Real->FlushTarget(); }
-            int RecycleFile(const QString &p, const TFileStat &e, TTrashedFile *w) override
-            {
-                return Real->RecycleFile(p, e, w);
-            }
             int TrashTargetFile(const QString &n, TTrashedFile *w,
                                 const TBeforeTrashMove &b) override
             {
@@ -258,19 +231,6 @@ TEST_F(UndoSafetyTest, AReplacedTargetIsFoundFromTheRecordAtTheMomentItMoves)
                 if (AfterTrashing)
                     AfterTrashing();
                 return err;
-            }
-            int StatTarget(const QString &n, bool f, TFileStat &st) override
-            {
-                return Real->StatTarget(n, f, st);
-            }
-            bool TargetHasContentOf(const QString &s, const QString &n,
-                                    const TKeepComparing &k) override
-            {
-                return Real->TargetHasContentOf(s, n, k);
-            }
-            int SetTargetTimes(const QString &n, TimeSpec a, TimeSpec m) override
-            {
-                return Real->SetTargetTimes(n, a, m);
             }
         };
         auto actions = std::make_unique<TActions>();
